@@ -1,0 +1,29 @@
+# Thin wrapper over the CMake presets; every target installs what it needs first.
+.PHONY: all deps demo test build release clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug
+
+release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+
+demo: release
+	@scripts/demo.sh build/release
+
+test: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug
+	ctest --preset debug
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
+
+clean:
+	rm -rf build

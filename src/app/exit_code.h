@@ -1,0 +1,16 @@
+// The exit codes a calling batch file sees. A run error exits with its error
+// number instead (see RunError in stop.h); 100 and 101 are the two the
+// program itself gives, for a short read and a failed write.
+#pragma once
+
+enum class ExitCode : int {
+  kNormal = 0,
+  kUsersMissing = 1,
+  kConfigMissing = 2,
+  kAsciiScreenFailed = 3,
+  kAnsiScreenFailed = 4,
+  kNodeMissing = 5,
+  kSystemMissing = 6,
+  kShortRead = 100,
+  kWriteFailed = 101,
+};

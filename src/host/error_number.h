@@ -1,0 +1,23 @@
+// The error numbers the program reports, in the DOS tradition its batch files
+// know. Host error codes (errno) are turned into these in one place,
+// errorNumberFromErrno, so no other code looks at errno.
+#pragma once
+
+namespace error_number {
+
+inline constexpr int kOk = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kInvalidAccessCode = 12;
+inline constexpr int kDiskReadError = 100;   // also: a read shorter than a record
+inline constexpr int kDiskWriteError = 101;  // also: disk full
+
+enum class Operation { kOpen, kRead, kWrite, kClose };
+
+// The error number for a failed host call of the given kind.
+int errorNumberFromErrno(int hostErrno, Operation operation);
+
+}  // namespace error_number

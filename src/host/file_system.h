@@ -1,0 +1,52 @@
+// FileSystem is the program's only way to files. Names are DOS names as the
+// BBS files and the configuration give them (a real host resolves them; see
+// posix_file_system.h). Every operation returns an error number: 0 for
+// success, otherwise the DOS-style number of error_number.h, which a run
+// error shows and exits with. Nothing here throws.
+//
+// Reading opens only existing files and never writes. Writing never changes
+// an existing file in place: a screen is written to a replacement that takes
+// the target's place only when committed, so a failed run leaves the old file
+// whole. Tests use MemoryFileSystem and wrap either in FaultyFileSystem.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `into.size()` bytes at the current position and advances;
+  // `*count` is the number of bytes read, 0 at the end of the file.
+  virtual int read(std::span<std::uint8_t> into, std::size_t* count) = 0;
+  // The file's length in bytes.
+  virtual int length(std::uint64_t* bytes) = 0;
+  virtual int close() = 0;
+};
+
+class OutputFile {
+ public:
+  // A file dropped without a successful commit() is removed.
+  virtual ~OutputFile() = default;
+  // Writes all of `bytes` or fails (a full disk is error 101).
+  virtual int write(std::span<const std::uint8_t> bytes) = 0;
+  // Closes the file and puts it in the target's place.
+  virtual int commit() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens an existing file for reading, at position 0.
+  virtual int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) = 0;
+  // Proves that `name` can be replaced without changing any byte of it: the
+  // file is opened for writing (created empty when absent, never truncated)
+  // and a replacement can be created beside it.
+  virtual int checkWritable(std::string_view name) = 0;
+  // Starts a new file that will replace `name` on commit; until then `name`
+  // keeps its bytes.
+  virtual int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) = 0;
+};

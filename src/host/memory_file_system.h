@@ -1,0 +1,49 @@
+// MemoryFileSystem keeps files in memory under their names exactly as given,
+// for tests. A name's directory is everything before its last '\' or '/';
+// the empty directory always exists, others must be added. Files and
+// directories can be made read-only. A replacement is a visible file of its
+// own (named target + ".~tmp") until it is committed or dropped, so a test
+// can see that none is left behind.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/file_system.h"
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  using Bytes = std::vector<std::uint8_t>;
+
+  void addDirectory(std::string name) { directories_.insert(std::move(name)); }
+  void setFile(const std::string& name, Bytes bytes) { files_[name] = std::move(bytes); }
+  void setFile(const std::string& name, std::string_view text) {
+    files_[name] = Bytes(text.begin(), text.end());
+  }
+  void setReadOnly(const std::string& name) { readOnly_.insert(name); }
+  void removeFile(const std::string& name) { files_.erase(name); }
+
+  bool exists(const std::string& name) const { return files_.count(name) != 0; }
+  const Bytes& file(const std::string& name) const { return files_.at(name); }
+  std::string text(const std::string& name) const {
+    const Bytes& b = files_.at(name);
+    return std::string(b.begin(), b.end());
+  }
+  std::vector<std::string> fileNames() const;
+
+  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
+  int checkWritable(std::string_view name) override;
+  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
+
+ private:
+  friend class MemoryOutputFile;
+  static std::string directoryOf(const std::string& name);
+  int writableError(const std::string& name) const;
+
+  std::map<std::string, Bytes> files_;
+  std::set<std::string> directories_;
+  std::set<std::string> readOnly_;
+};

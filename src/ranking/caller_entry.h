@@ -1,0 +1,16 @@
+// CallerEntry is one listed caller: the texts a screen row shows and the
+// stamp that orders callers, most recent first.
+#pragma once
+
+#include <cstdint>
+
+#include "app/bounded_text.h"
+
+struct CallerEntry {
+  BoundedText<22> Name;
+  BoundedText<27> From;
+  BoundedText<8> TimeText;
+  BoundedText<9> DateText;
+  std::int16_t SecurityLevel = 0;
+  std::int32_t CallStamp = 0;
+};
