@@ -1,0 +1,51 @@
+// FaultyFileSystem wraps another FileSystem and makes chosen operations fail
+// with chosen error numbers, so tests can show what a run does when a file
+// cannot be opened, a read breaks off, the disk fills or a rename fails.
+// Rules match a name by substring; a rule with an empty pattern matches all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/file_system.h"
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // Opens for reading of matching names fail.
+  void failOpen(std::string pattern, int error) { openFault_ = {std::move(pattern), error, 0}; }
+  // Reads of matching files fail once `afterBytes` bytes have been read.
+  void failReadAfter(std::string pattern, std::uint64_t afterBytes, int error) {
+    readFault_ = {std::move(pattern), error, afterBytes};
+  }
+  // checkWritable of matching names fails.
+  void failCheck(std::string pattern, int error) { checkFault_ = {std::move(pattern), error, 0}; }
+  // createReplacement of matching names fails.
+  void failCreate(std::string pattern, int error) { createFault_ = {std::move(pattern), error, 0}; }
+  // Writes to matching replacements fail once `afterBytes` bytes have been
+  // written in all; the bytes up to the limit are written first, as a disk
+  // that fills would take them.
+  void failWriteAfter(std::string pattern, std::uint64_t afterBytes, int error) {
+    writeFault_ = {std::move(pattern), error, afterBytes};
+  }
+  // commit() of matching replacements fails.
+  void failCommit(std::string pattern, int error) { commitFault_ = {std::move(pattern), error, 0}; }
+
+  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
+  int checkWritable(std::string_view name) override;
+  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
+
+  struct Fault {
+    std::string pattern;
+    int error = 0;  // 0: no fault
+    std::uint64_t afterBytes = 0;
+    bool matches(std::string_view name) const {
+      return error != 0 && name.find(pattern) != std::string_view::npos;
+    }
+  };
+
+ private:
+  FileSystem& inner_;
+  Fault openFault_, readFault_, checkFault_, createFault_, writeFault_, commitFault_;
+};
