@@ -23,6 +23,15 @@ class [[nodiscard]] Status {
   int exitCode_;
 };
 
+// The stage part of a run error's location: the stage's step in the run.
+enum RunStage : std::uint16_t {
+  kNodeFilesStage = 2,
+  kConfigStage = 4,
+  kUserScanStage = 6,
+  kAsciiScreenStage = 7,
+  kAnsiScreenStage = 8,
+};
+
 // An input/output failure after a successful open: the error number is the
 // exit code, and `stage`:`operation` is the location shown with it, stable
 // from build to build (the stage's step in the run, then the operation's

@@ -1,0 +1,19 @@
+// A user record's last-call text ("MM-DD-YY HH:MM", read by position) turned
+// into what a CallerEntry needs: the CallStamp that orders callers, and the
+// DateText ('Mar. 5th ') and 12-hour TimeText (' 2:07 pm') the screens show.
+#pragma once
+
+#include <cstdint>
+
+#include "app/bounded_text.h"
+
+struct CallValues {
+  std::int32_t CallStamp = 0;
+  BoundedText<9> DateText;
+  BoundedText<8> TimeText;
+};
+
+CallValues makeCallValues(const BoundedText<14>& LastSeenText);
+
+// The 12-hour time text for a number of seconds since midnight.
+BoundedText<8> timeText(double seconds);
