@@ -28,13 +28,16 @@ class BoundedText {
   }
   constexpr void assign(std::span<const std::uint8_t> bytes) {
     length_ = 0;
-    for (std::uint8_t b : bytes) push_back(static_cast<char>(b));
+    for (std::uint8_t b : bytes)
+      push_back(static_cast<char>(b));
   }
   constexpr void append(std::string_view text) {
-    for (char c : text) push_back(c);
+    for (char c : text)
+      push_back(c);
   }
   constexpr void push_back(char c) {
-    if (length_ < N) chars_[length_++] = c;
+    if (length_ < N)
+      chars_[length_++] = c;
   }
   // Appends a number in decimal, without leading zeros.
   void appendNumber(long long value) {
@@ -44,12 +47,14 @@ class BoundedText {
   }
   // Keeps the first `length` characters (no change when already shorter).
   constexpr void truncate(std::size_t length) {
-    if (length < length_) length_ = static_cast<std::uint8_t>(length);
+    if (length < length_)
+      length_ = static_cast<std::uint8_t>(length);
   }
   // Cuts or pads with spaces to exactly `length` characters (at most N).
   constexpr void resize(std::size_t length) {
     truncate(length);
-    while (length_ < length && length_ < N) chars_[length_++] = ' ';
+    while (length_ < length && length_ < N)
+      chars_[length_++] = ' ';
   }
 
   constexpr std::size_t size() const { return length_; }

@@ -27,8 +27,8 @@ Status leaveConsole(RunState& run) {
 // their messages stand on a cleared screen, and the ASCII screen pads the row
 // fields the ANSI screen reuses.
 constexpr Status (*kStages[])(RunState&) = {
-    readNodeAndSystemFiles, drawTitle,         readConfiguration, setUpRecentCallers,
-    scanUsers,              writeAsciiScreen,  writeAnsiScreen,   leaveConsole,
+    readNodeAndSystemFiles, drawTitle,       readConfiguration, setUpRecentCallers, scanUsers,
+    writeAsciiScreen,       writeAnsiScreen, leaveConsole,
 };
 
 }  // namespace

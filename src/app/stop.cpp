@@ -7,7 +7,8 @@ namespace {
 
 void appendHex4(BoundedText<40>& text, std::uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) text.push_back(kDigits[(value >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4)
+    text.push_back(kDigits[(value >> shift) & 0xF]);
 }
 
 }  // namespace
@@ -17,7 +18,9 @@ Status stop(RunState& run, int exitCode) {
   return Status::end(exitCode);
 }
 
-Status stop(RunState& run, ExitCode exitCode) { return stop(run, static_cast<int>(exitCode)); }
+Status stop(RunState& run, ExitCode exitCode) {
+  return stop(run, static_cast<int>(exitCode));
+}
 
 Status stop(RunState& run, RunError error) {
   BoundedText<40> message("Runtime error ");
@@ -27,7 +30,8 @@ Status stop(RunState& run, RunError error) {
   message.push_back(':');
   appendHex4(message, error.operation);
   message.push_back('.');
-  if (run.console.column() != 1) run.console.endLine();
+  if (run.console.column() != 1)
+    run.console.endLine();
   run.console.write(message);
   run.console.endLine();
   return stop(run, error.number);

@@ -10,7 +10,8 @@ void Console::clearScreen() {
 }
 
 void Console::moveTo(int column, int row) {
-  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  if (column < 1 || column > kColumns || row < 1 || row > kRows)
+    return;
   column_ = column;
   row_ = row;
 }
@@ -28,12 +29,14 @@ void Console::write(std::string_view text) {
     int i = index(column_, row_);
     chars_[i] = c;
     attrs_[i] = attr;
-    if (++column_ > kColumns) endLine();
+    if (++column_ > kColumns)
+      endLine();
   }
 }
 
 void Console::writeRepeated(char c, int count) {
-  for (int i = 0; i < count; ++i) write(std::string_view(&c, 1));
+  for (int i = 0; i < count; ++i)
+    write(std::string_view(&c, 1));
 }
 
 void Console::endLine() {
@@ -53,9 +56,11 @@ void Console::scrollUp() {
 }
 
 void Console::flush() {
-  if (display_ != nullptr) display_->update(*this);
+  if (display_ != nullptr)
+    display_->update(*this);
 }
 
 void Console::finish() {
-  if (display_ != nullptr) display_->finish(*this);
+  if (display_ != nullptr)
+    display_->finish(*this);
 }

@@ -84,9 +84,7 @@ class Console {
 
  private:
   static int index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
-  std::uint8_t attribute() const {
-    return static_cast<std::uint8_t>(background_ << 4 | text_);
-  }
+  std::uint8_t attribute() const { return static_cast<std::uint8_t>(background_ << 4 | text_); }
   void scrollUp();
 
   Display* display_;

@@ -10,8 +10,8 @@ namespace {
 struct ConsoleCase {
   const char* name;
   std::function<void(Console&)> act;
-  int column, row;              // expected cursor
-  int probeColumn, probeRow;    // a cell to check
+  int column, row;            // expected cursor
+  int probeColumn, probeRow;  // a cell to check
   char ch;
   std::uint8_t attr;
 };

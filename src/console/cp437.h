@@ -8,12 +8,12 @@
 
 namespace cp437 {
 
-inline constexpr char kBoxTopLeft = '\xDA';      // ┌
-inline constexpr char kBoxTopRight = '\xBF';     // ┐
-inline constexpr char kBoxBottomLeft = '\xC0';   // └
-inline constexpr char kBoxBottomRight = '\xD9';  // ┘
-inline constexpr char kBoxHorizontal = '\xC4';   // ─
-inline constexpr char kBoxVertical = '\xB3';     // │
+inline constexpr char kBoxTopLeft = '\xDA';         // ┌
+inline constexpr char kBoxTopRight = '\xBF';        // ┐
+inline constexpr char kBoxBottomLeft = '\xC0';      // └
+inline constexpr char kBoxBottomRight = '\xD9';     // ┘
+inline constexpr char kBoxHorizontal = '\xC4';      // ─
+inline constexpr char kBoxVertical = '\xB3';        // │
 inline constexpr char kDoubleTopLeft = '\xD5';      // ╒
 inline constexpr char kDoubleTopRight = '\xB8';     // ╕
 inline constexpr char kDoubleBottomLeft = '\xD4';   // ╘
@@ -21,10 +21,10 @@ inline constexpr char kDoubleBottomRight = '\xBE';  // ╛
 inline constexpr char kDoubleHorizontal = '\xCD';   // ═
 inline constexpr char kTeeLeft = '\xB5';            // ╡
 inline constexpr char kTeeRight = '\xC6';           // ╞
-inline constexpr char kFullBlock = '\xDB';   // █
-inline constexpr char kLowerHalf = '\xDC';   // ▄
-inline constexpr char kUpperHalf = '\xDF';   // ▀
-inline constexpr char kSquare = '\xFE';      // ■
+inline constexpr char kFullBlock = '\xDB';          // █
+inline constexpr char kLowerHalf = '\xDC';          // ▄
+inline constexpr char kUpperHalf = '\xDF';          // ▀
+inline constexpr char kSquare = '\xFE';             // ■
 
 // The Unicode code point a byte shows as on a PC screen (0x00 shows blank).
 char32_t toUnicode(std::uint8_t byte);

@@ -5,7 +5,8 @@
 
 void RecentCallers::clear(int callerCount) {
   CallerCount = callerCount;
-  for (int i = 0; i < CallerCount; ++i) Slots[i] = CallerEntry{};
+  for (int i = 0; i < CallerCount; ++i)
+    Slots[i] = CallerEntry{};
 }
 
 void RecentCallers::offer(CallerEntry candidate) {
