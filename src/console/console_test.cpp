@@ -16,6 +16,8 @@ struct ConsoleCase {
   std::uint8_t attr;
 };
 
+void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
+
 class ConsoleOperation : public testing::TestWithParam<ConsoleCase> {};
 
 TEST_P(ConsoleOperation, LeavesCursorAndCell) {
