@@ -1,8 +1,78 @@
 #include "screens/ascii_screen.h"
 
 #include "app/run_state.h"
+#include "console/cp437.h"
+#include "console/status_box.h"
+#include "screens/heading.h"
+#include "screens/screen_file.h"
+
+using namespace cp437;
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kColumnTitles =
+    "      NAME                   CALLING FROM             DATE      TIME   ";
+
+// "  █" + left + middle + right + "█" and the line end.
+void appendFramed(std::string& out, char left, std::string_view middle, char right) {
+  out.append("  ");
+  out.push_back(kFullBlock);
+  out.push_back(left);
+  out.append(middle);
+  out.push_back(right);
+  out.push_back(kFullBlock);
+  out.append(kCrLf);
+}
+
+}  // namespace
+
+std::string buildAsciiScreen(const Settings& settings, std::string_view headingLine,
+                             const RecentCallers& callers) {
+  const std::string kRule(71, kBoxHorizontal);
+  std::string out;
+  out.reserve(2048);
+  if (settings.StartCode) {
+    out.push_back('\x03');
+    out.append(kCrLf);
+  }
+  out.push_back('\x02');
+  out.append("  ");
+  out.append(75, kLowerHalf);
+  out.append(kCrLf);
+  appendFramed(out, kBoxTopLeft, kRule, kBoxTopRight);
+  appendFramed(out, kBoxVertical, headingLine, kBoxVertical);
+  appendFramed(out, kBoxVertical, std::string(71, ' '), kBoxVertical);
+  appendFramed(out, kBoxVertical, kColumnTitles, kBoxVertical);
+  std::string row;
+  row.reserve(71);
+  for (int i = 0; i < settings.CallerCount(); ++i) {
+    row.assign(" ");
+    appendRowContent(row, callers.Slots[static_cast<std::size_t>(i)]);
+    row.push_back(' ');
+    appendFramed(out, kBoxVertical, row, kBoxVertical);
+  }
+  appendFramed(out, kBoxBottomLeft, kRule, kBoxBottomRight);
+  out.append("  ");
+  out.append(75, kUpperHalf);
+  if (settings.EndCodes)
+    out.append("\x05\x10");
+  out.append(kCrLf);
+  return out;
+}
 
 Status writeAsciiScreen(RunState& run) {
-  (void)run;
+  std::unique_ptr<OutputFile> file;
+  if (Status status = createScreenFile(run, kAsciiScreenStage, run.Settings.AsciiScreenPath, &file);
+      status.ended())
+    return status;
+  showStatus(run.console, "   Creating ASCII screen.       ");
+  int callerCount = run.Settings.CallerCount();
+  run.HeadingLine = headingLine(callerCount, run.BbsName);
+  padRowFields(run.RecentCallers, callerCount);
+  std::string bytes = buildAsciiScreen(run.Settings, run.HeadingLine, run.RecentCallers);
+  if (Status status = saveScreenFile(run, kAsciiScreenStage, *file, bytes); status.ended())
+    return status;
+  showDone(run.console);
   return Status::proceed();
 }
