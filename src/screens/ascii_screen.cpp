@@ -14,15 +14,24 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kColumnTitles =
     "      NAME                   CALLING FROM             DATE      TIME   ";
 
-// "  █" + left + middle + right + "█" and the line end.
-void appendFramed(std::string& out, char left, std::string_view middle, char right) {
+// "  █" + left, the start of every line inside the block frame.
+void openFramed(std::string& out, char left) {
   out.append("  ");
   out.push_back(kFullBlock);
   out.push_back(left);
-  out.append(middle);
+}
+
+// right + "█" and the line end.
+void closeFramed(std::string& out, char right) {
   out.push_back(right);
   out.push_back(kFullBlock);
   out.append(kCrLf);
+}
+
+void appendFramed(std::string& out, char left, std::string_view middle, char right) {
+  openFramed(out, left);
+  out.append(middle);
+  closeFramed(out, right);
 }
 
 }  // namespace
@@ -44,13 +53,12 @@ std::string buildAsciiScreen(const Settings& settings, std::string_view headingL
   appendFramed(out, kBoxVertical, headingLine, kBoxVertical);
   appendFramed(out, kBoxVertical, std::string(71, ' '), kBoxVertical);
   appendFramed(out, kBoxVertical, kColumnTitles, kBoxVertical);
-  std::string row;
-  row.reserve(71);
   for (int i = 0; i < settings.CallerCount(); ++i) {
-    row.assign(" ");
-    appendRowContent(row, callers.Slots[static_cast<std::size_t>(i)]);
-    row.push_back(' ');
-    appendFramed(out, kBoxVertical, row, kBoxVertical);
+    openFramed(out, kBoxVertical);
+    out.push_back(' ');
+    appendRowContent(out, callers.Slots[static_cast<std::size_t>(i)]);
+    out.push_back(' ');
+    closeFramed(out, kBoxVertical);
   }
   appendFramed(out, kBoxBottomLeft, kRule, kBoxBottomRight);
   out.append("  ");
