@@ -1,8 +1,121 @@
 #include "screens/ansi_screen.h"
 
+#include <charconv>
+
 #include "app/run_state.h"
+#include "console/cp437.h"
+#include "console/status_box.h"
+#include "screens/heading.h"
+#include "screens/screen_file.h"
+
+using namespace cp437;
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kEsc = "\x1B[";
+
+void appendNumber(std::string& out, int value) {
+  char digits[12];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+// ESC "[" + count + command: a cursor movement.
+void appendMove(std::string& out, int count, char command) {
+  out.append(kEsc);
+  appendNumber(out, count);
+  out.push_back(command);
+}
+
+}  // namespace
+
+std::string buildAnsiScreen(const Settings& settings, std::string_view headingLine,
+                            const RecentCallers& callers, RowColours& colours) {
+  const int callerCount = settings.CallerCount();
+  std::string out;
+  out.reserve(4096);
+  out.append("\x02");
+  out.append(kCrLf);
+  out.append("\x1B[1;34;40m");
+  if (settings.StartCode) {
+    out.push_back('\x03');
+    out.append(kCrLf);
+  }
+  if (settings.ClearScreen)
+    out.append("\x1B[2J");
+
+  // The block frame, top to bottom, then back up for the line box inside it.
+  out.append("\x1B[1B\x1B[1;34m\x1B[2C");
+  out.append(75, kLowerHalf);
+  out.append(kCrLf);
+  for (int i = 0; i < callerCount + 5; ++i) {
+    out.append("\x1B[2C");
+    out.push_back(kFullBlock);
+    out.append("\x1B[73C");
+    out.push_back(kFullBlock);
+    out.append(kCrLf);
+  }
+  out.append("\x1B[2C");
+  out.append(75, kUpperHalf);
+
+  out.append("\x1B[37m\x1B[74D");
+  appendMove(out, callerCount + 5, 'A');
+  out.push_back(kBoxTopLeft);
+  out.append(71, kBoxHorizontal);
+  out.push_back(kBoxTopRight);
+  out.append(kCrLf);
+  for (int i = 0; i < callerCount + 3; ++i) {
+    out.append("\x1B[3C");
+    out.push_back(kBoxVertical);
+    out.append("\x1B[71C");
+    out.push_back(kBoxVertical);
+    out.append(kCrLf);
+  }
+  out.append("\x1B[3C");
+  out.push_back(kBoxBottomLeft);
+  out.append(71, kBoxHorizontal);
+  out.push_back(kBoxBottomRight);
+
+  // Back up into the box for the heading, the titles and the rows.
+  out.append("\x1B[31m\x1B[72D");
+  appendMove(out, callerCount + 3, 'A');
+  out.append(headingLine);
+  out.append(kCrLf);
+  out.append(kCrLf);
+  out.append("\x1B[33m\x1B[8CNAME\x1B[20CCALLING FROM\x1B[14CDATE\x1B[6CTIME");
+  out.append(kCrLf);
+  for (int i = 0; i < callerCount; ++i) {
+    RowColour colour = colours.next();
+    out.append(kEsc);
+    appendNumber(out, colour.Intensity);
+    out.push_back(';');
+    appendNumber(out, colour.Foreground);
+    out.push_back('m');
+    out.append("\x1B[5C");
+    appendRowContent(out, callers.Slots[static_cast<std::size_t>(i)]);
+    out.append(kCrLf);
+  }
+  out.append(kCrLf);
+  out.append("\x1B[0m");
+  out.append(kCrLf);
+  if (settings.EndCodes) {
+    out.append("\x05\x10");
+    out.append(kCrLf);
+  }
+  return out;
+}
 
 Status writeAnsiScreen(RunState& run) {
-  (void)run;
+  std::unique_ptr<OutputFile> file;
+  if (Status status = createScreenFile(run, kAnsiScreenStage, run.Settings.AnsiScreenPath, &file);
+      status.ended())
+    return status;
+  showStatus(run.console, "   Creating ANSI screen.           ");
+  RowColours colours(run.random);
+  std::string bytes = buildAnsiScreen(run.Settings, run.HeadingLine, run.RecentCallers, colours);
+  if (Status status = saveScreenFile(run, kAnsiScreenStage, *file, bytes); status.ended())
+    return status;
+  showDone(run.console);
   return Status::proceed();
 }

@@ -1,0 +1,180 @@
+#include "screens/ansi_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screens/ascii_screen.h"
+#include "screens/screen_test_fixture.h"
+#include "tests/emulated_terminal.h"
+
+namespace {
+
+using namespace screen_test;
+
+// Both screen stages in run order; the colour screen reuses what the plain
+// one prepared.
+void writeScreens(ScreenRun& screen) {
+  ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
+  ASSERT_FALSE(writeAnsiScreen(screen.run).ended());
+}
+
+struct AnsiCase {
+  const char* name;
+  Layout layout;
+};
+
+class AnsiScreenFile : public testing::TestWithParam<AnsiCase> {};
+
+TEST_P(AnsiScreenFile, IsWrittenItemByItem) {
+  ScreenRun screen(GetParam().layout, rowColourScript());
+  writeScreens(screen);
+  EXPECT_EQ(screen.files.text(kAnsiPath), expectedAnsiScreen(GetParam().layout));
+  EXPECT_EQ(screen.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AnsiScreenFile,
+                         testing::Values(AnsiCase{"TenFilled", {10, 10, false, false, false}},
+                                         AnsiCase{"ThreeFilledSevenBlank",
+                                                  {10, 3, false, false, false}},
+                                         AnsiCase{"FiveCallers", {5, 5, false, false, false}},
+                                         AnsiCase{"StartCode", {10, 10, true, false, false}},
+                                         AnsiCase{"ClearScreen", {10, 10, false, true, false}},
+                                         AnsiCase{"EndCodes", {10, 10, false, false, true}},
+                                         AnsiCase{"AllCodesFiveCallers", {5, 2, true, true, true}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(AnsiScreenFile, ControlCodesStandAfterTheColourAndLast) {
+  ScreenRun screen({10, 10, true, true, true});
+  writeScreens(screen);
+  std::string file = screen.files.text(kAnsiPath);
+  EXPECT_EQ(file.substr(0, 21), "\x02\r\n\x1B[1;34;40m\x03\r\n\x1B[2J\x1B");
+  EXPECT_EQ(file.substr(file.size() - 10), "\x1B[0m\r\n\x05\x10\r\n");
+
+  ScreenRun plain({10, 10, false, false, false});
+  writeScreens(plain);
+  file = plain.files.text(kAnsiPath);
+  EXPECT_EQ(file.substr(0, 17), "\x02\r\n\x1B[1;34;40m\x1B[1B");
+  EXPECT_EQ(file.substr(file.size() - 6), "\x1B[0m\r\n");
+}
+
+TEST(AnsiScreenFile, ShowsStatusThenDone) {
+  ScreenRun screen({10, 10, false, false, false});
+  writeScreens(screen);
+  EXPECT_EQ(screen.console.rowText(10).substr(20, 35), "   Creating ANSI screen.     DONE! ");
+}
+
+// The fixture's expected rows as a terminal shows them: "  █│ " + content + " │█".
+std::string framedRow(const std::string& middle) {
+  return "  \u2588\u2502" + middle + "\u2502\u2588";
+}
+
+std::string utf8Row(const std::string& cp437Content) {
+  std::string out;
+  for (char c : cp437Content)
+    out += c == '\x82' ? "\u00e9" : std::string(1, c);
+  return out;
+}
+
+std::string repeated(const char* glyph, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += glyph;
+  return out;
+}
+
+struct LandingCase {
+  const char* name;
+  Layout layout;
+  int frameTop;  // terminal row of the frame's first line
+};
+
+class AnsiScreenLanding : public testing::TestWithParam<LandingCase> {};
+
+TEST_P(AnsiScreenLanding, DrawsTheFrameBoxHeadingAndRowsInPlace) {
+  const LandingCase& c = GetParam();
+  const int n = c.layout.callerCount;
+  ScreenRun screen(c.layout, rowColourScript());
+  writeScreens(screen);
+  EmulatedTerminal terminal(80, 25);
+  terminal.feedCp437(screen.files.text(kAnsiPath));
+
+  const int top = c.frameTop;
+  EXPECT_EQ(terminal.rowText(top), "  " + repeated("\u2584", 75));
+  EXPECT_EQ(terminal.rowText(top + 1), "  \u2588\u250c" + repeated("\u2500", 71) + "\u2510\u2588");
+  std::string heading = n == 5 ? kFiveHeading : kTenHeading;
+  EXPECT_EQ(terminal.rowText(top + 2), framedRow(heading));
+  EXPECT_EQ(terminal.rowText(top + 3), framedRow(std::string(71, ' ')));
+  EXPECT_EQ(terminal.rowText(top + 4),
+            framedRow("    NAME" + std::string(20, ' ') + "CALLING FROM" + std::string(14, ' ') +
+                      "DATE" + std::string(6, ' ') + "TIME   "));
+  for (int i = 0; i < n; ++i) {
+    int row = top + 5 + i;
+    EXPECT_EQ(terminal.rowText(row), framedRow(" " + utf8Row(rowContent(i, c.layout.filled)) + " "))
+        << "caller row " << i + 1;
+    EXPECT_EQ(terminal.foreground(6, row), scriptedForeground(i) - 30) << "caller row " << i + 1;
+    EXPECT_EQ(terminal.bold(6, row), scriptedIntensity(i) == 1) << "caller row " << i + 1;
+  }
+  EXPECT_EQ(terminal.rowText(top + n + 5),
+            "  \u2588\u2514" + repeated("\u2500", 71) + "\u2518\u2588");
+  EXPECT_EQ(terminal.rowText(top + n + 6), "  " + repeated("\u2580", 75));
+  EXPECT_EQ(terminal.rowText(top - 1), "");
+  EXPECT_EQ(terminal.rowText(top + n + 7), "");
+
+  // Bold blue frame on black, white box, red heading, yellow titles.
+  for (int row = top; row <= top + n + 6; ++row) {
+    EXPECT_EQ(terminal.foreground(3, row), 4) << "frame row " << row;
+    EXPECT_EQ(terminal.foreground(77, row), 4) << "frame row " << row;
+    EXPECT_TRUE(terminal.bold(3, row));
+    EXPECT_EQ(terminal.background(77, row), 0);
+  }
+  for (int row = top + 1; row <= top + n + 5; ++row) {
+    EXPECT_EQ(terminal.foreground(4, row), 7) << "box row " << row;
+    EXPECT_EQ(terminal.foreground(76, row), 7) << "box row " << row;
+  }
+  EXPECT_EQ(terminal.foreground(5 + 17, top + 2), 1);
+  EXPECT_EQ(terminal.foreground(9, top + 4), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AnsiScreenLanding,
+    testing::Values(LandingCase{"TenCallersThreeFilled", {10, 3, false, false, false}, 3},
+                    LandingCase{"FiveCallers", {5, 5, false, false, false}, 3},
+                    LandingCase{"AllCodes", {10, 10, true, true, true}, 4}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A caller who typed an escape sequence and host control bytes into the name
+// and the place gets them shown as '?', in both screens, and nothing else on
+// the screen changes.
+TEST(CallerTypedText, NeverReachesTheTerminalAsControls) {
+  ScreenRun screen({10, 2, false, false, false}, rowColourScript());
+  screen.run.RecentCallers.Slots[0].Name.assign(
+      "\x1B[2J\x05"
+      "Mallory\x1B[31m");
+  screen.run.RecentCallers.Slots[0].From.assign("\x10\x02\x03Home\x7F\x1B[H");
+  writeScreens(screen);
+
+  const std::string shownName = padded("?[2J?Mallory?[31m", 22);
+  const std::string shownFrom = padded("???Home??[H", 27);
+  std::string ascii = screen.files.text(kAsciiPath);
+  EXPECT_NE(
+      ascii.find("  \xDB\xB3 " + shownName + " " + shownFrom + " Dec. 22nd 11:59 pm \xB3\xDB\r\n"),
+      std::string::npos);
+  std::string ansi = screen.files.text(kAnsiPath);
+  for (const std::string* file : {&ascii, &ansi}) {
+    for (char control : {'\x05', '\x10', '\x03', '\x7F'})
+      EXPECT_EQ(file->find(control), std::string::npos) << static_cast<int>(control);
+  }
+  EXPECT_EQ(ascii.find('\x1B'), std::string::npos);
+  EXPECT_EQ(ascii.find('\x02'), 0u);
+  EXPECT_EQ(ascii.find('\x02', 1), std::string::npos);
+
+  EmulatedTerminal terminal(80, 25);
+  terminal.feedCp437(ansi);
+  EXPECT_EQ(terminal.rowText(5), framedRow(kTenHeading));
+  EXPECT_EQ(terminal.rowText(8),
+            framedRow(" " + shownName + " " + shownFrom + " Dec. 22nd 11:59 pm "));
+  EXPECT_EQ(terminal.foreground(30, 8), scriptedForeground(0) - 30);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "screens/heading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct HeadingCase {
+  int callerCount;
+  const char* bbsName;
+  int before;
+  const char* text;
+  int after;
+};
+
+TEST(HeadingLine, CentresTheTextInSeventyOneColumns) {
+  const HeadingCase kCases[] = {
+      {10, "THIS BBS", 17, "The Last Ten Callers To THIS BBS Were:", 16},
+      {5, "THIS BBS", 16, "The Last Five Callers To THIS BBS Were:", 16},
+      {10, "THIS BB", 17, "The Last Ten Callers To THIS BB Were:", 17},
+      {10, "", 21, "The Last Ten Callers To  Were:", 20},
+      {5, "The Twenty-Eight Char BBS!!!", 6,
+       "The Last Five Callers To The Twenty-Eight Char BBS!!! Were:", 6},
+  };
+  for (const HeadingCase& c : kCases) {
+    std::string expected = std::string(static_cast<std::size_t>(c.before), ' ') + c.text +
+                           std::string(static_cast<std::size_t>(c.after), ' ');
+    ASSERT_EQ(expected.size(), 71u) << c.text;
+    EXPECT_EQ(headingLine(c.callerCount, c.bbsName), expected) << c.text;
+  }
+}
+
+TEST(RowFields, PadEveryShownSlotToTheRowWidth) {
+  RecentCallers callers;
+  callers.clear(10);
+  CallerEntry& full = callers.Slots[0];
+  full.Name.assign("Margaret Eleanor Quinn");
+  full.From.assign("Fort Lauderdale, FL, U.S.A.");
+  full.DateText.assign("Dec. 22nd");
+  full.TimeText.assign("11:59 pm");
+  CallerEntry& shortDay = callers.Slots[1];
+  shortDay.Name.assign("Zed");
+  shortDay.DateText.assign("Oct. 0 ");
+  shortDay.TimeText.assign(" 0:25 pm");
+  callers.Slots[5].Name.assign("Unshown");
+
+  padRowFields(callers, 5);
+
+  std::string row;
+  appendRowContent(row, full);
+  EXPECT_EQ(row, "Margaret Eleanor Quinn Fort Lauderdale, FL, U.S.A. Dec. 22nd 11:59 pm");
+  row.clear();
+  appendRowContent(row, shortDay);
+  EXPECT_EQ(row, "Zed" + std::string(19, ' ') + " " + std::string(27, ' ') + " Oct. 0     0:25 pm");
+  for (int blank = 2; blank < 5; ++blank) {
+    row.clear();
+    appendRowContent(row, callers.Slots[static_cast<std::size_t>(blank)]);
+    EXPECT_EQ(row, std::string(kRowWidth, ' ')) << "slot " << blank + 1;
+  }
+  EXPECT_EQ(callers.Slots[5].Name, "Unshown");
+  EXPECT_TRUE(callers.Slots[5].From.empty());
+}
+
+// No byte a caller typed may act on a terminal or the host: controls and DEL
+// become '?', everything else, code page 437 glyphs included, stays.
+TEST(RowFields, MakeCallerTypedControlBytesInert) {
+  RecentCallers callers;
+  callers.clear(10);
+  callers.Slots[0].Name.assign(
+      "\x1B[2J\x05"
+      "Bob\x10\x02\x03");
+  callers.Slots[0].From.assign(std::string_view("A\0B\x7F\x80\xFE\x1F ~", 9));
+  padRowFields(callers, 10);
+  EXPECT_EQ(callers.Slots[0].Name, "?[2J?Bob???" + std::string(11, ' '));
+  EXPECT_EQ(callers.Slots[0].From, "A?B?\x80\xFE? ~" + std::string(18, ' '));
+
+  for (int byte = 0; byte < 256; ++byte) {
+    callers.Slots[1].Name.assign(std::string(1, static_cast<char>(byte)));
+    padRowFields(callers, 2);
+    bool control = byte < 0x20 || byte == 0x7F;
+    EXPECT_EQ(callers.Slots[1].Name[0], control ? '?' : static_cast<char>(byte)) << byte;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// How a screen stage puts its bytes on disk: into a replacement beside the
+// old screen that takes its place only once every byte is written and the
+// file is closed. Any failure is a run error of the stage; the replacement is
+// then dropped, so callers keep seeing the previous screen, whole, and no
+// temporary file is left in the screen directory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/stop.h"
+#include "host/file_system.h"
+
+struct RunState;
+
+// The operation part of a screen stage's run-error location.
+enum ScreenOperation : std::uint16_t {
+  kCreateScreen = 1,
+  kWriteScreen = 2,
+  kCommitScreen = 3,
+};
+
+// Starts the replacement of `path`.
+Status createScreenFile(RunState& run, RunStage stage, std::string_view path,
+                        std::unique_ptr<OutputFile>* file);
+// Writes all of `bytes` and puts the file in the old screen's place.
+Status saveScreenFile(RunState& run, RunStage stage, OutputFile& file, std::string_view bytes);
