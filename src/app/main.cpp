@@ -12,7 +12,7 @@
 int main() {
   std::unique_ptr<Display> display = makeHostDisplay(STDOUT_FILENO);
   Console console(display.get());
-  PosixFileSystem files;
+  PosixFileSystem files(drivesFromProcessEnvironment());
   std::unique_ptr<RandomSource> random = makeClockRandom();
   RunState run(console, files, *random);
   return runKorvalen(run);

@@ -125,12 +125,14 @@ int createTemporary(const std::string& target, int* fd, std::string* temporary) 
 
 }  // namespace
 
-std::string PosixFileSystem::resolveHostPath(std::string_view name) const {
-  return std::string(name);
+int PosixFileSystem::resolveHostPath(std::string_view name, std::string* path) const {
+  return resolveDosName(name, drives_, listHostDirectory, path);
 }
 
 int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
-  std::string path = resolveHostPath(name);
+  std::string path;
+  if (int error = resolveHostPath(name, &path))
+    return error;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return failure(Operation::kOpen);
@@ -139,7 +141,9 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
 }
 
 int PosixFileSystem::checkWritable(std::string_view name) {
-  std::string path = resolveHostPath(name);
+  std::string path;
+  if (int error = resolveHostPath(name, &path))
+    return error;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0)
     return failure(Operation::kOpen);
@@ -153,7 +157,9 @@ int PosixFileSystem::checkWritable(std::string_view name) {
 }
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
-  std::string path = resolveHostPath(name);
+  std::string path;
+  if (int error = resolveHostPath(name, &path))
+    return error;
   int fd;
   std::string temporary;
   if (int error = createTemporary(path, &fd, &temporary))

@@ -6,16 +6,24 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
+#include "host/dos_name.h"
 #include "host/file_system.h"
 
 class PosixFileSystem : public FileSystem {
  public:
+  // `drives` maps DOS drive letters to host directories; without it no
+  // drive is mapped and names with a drive are not found.
+  explicit PosixFileSystem(DriveLookup drives = {}) : drives_(std::move(drives)) {}
+
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
 
  private:
-  // The host path for a DOS name.
-  std::string resolveHostPath(std::string_view name) const;
+  // The host path for a DOS name (see dos_name.h); 0 or an error number.
+  int resolveHostPath(std::string_view name, std::string* path) const;
+
+  DriveLookup drives_;
 };

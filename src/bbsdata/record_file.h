@@ -1,0 +1,55 @@
+// RecordFile reads a BBS data file as fixed-size records, in file order.
+// Every operation returns an error number (0 for success) and never ends the
+// run: the stage decides, a failed open with its own message, anything after
+// it as a run error. A read that finds less than a whole record is error 100.
+//
+// The file is read through one fixed block buffer, so a large user file
+// costs one host read per block rather than per record; the record view is
+// unchanged: size() counts whole records, atEnd() is true once nothing at
+// all is left (a trailing piece shorter than a record keeps it false), and
+// read() takes exactly one record.
+//
+// A RecordFile only reads. It opens with the open-mode byte's read access;
+// an open-mode byte asking for write access is refused (error 12), so
+// nothing here can change a BBS file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "host/file_system.h"
+
+class RecordFile {
+ public:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens the existing file `name` at its start; `recordSize` is 1 to 65535
+  // (anything else, like write access, is error 12).
+  int open(FileSystem& files, std::string_view name, std::size_t recordSize, std::uint8_t openMode);
+  // The number of whole records in the file.
+  int size(std::uint64_t* records);
+  // Whether the position is at or past the file's end.
+  int atEnd(bool* end);
+  // Reads the next record into the start of `record`, which has room for one.
+  int read(std::span<std::uint8_t> record);
+  int close();
+
+ private:
+  // Reads the next block; leaves the buffer empty at the end of the file.
+  int fill();
+  std::size_t buffered() const { return end_ - start_; }
+
+  std::unique_ptr<InputFile> file_;
+  std::size_t recordSize_ = 0;
+  std::size_t start_ = 0;  // the unread bytes are block_[start_, end_)
+  std::size_t end_ = 0;
+  std::array<std::uint8_t, kBlockSize> block_;
+};

@@ -1,0 +1,172 @@
+#include "bbsdata/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "host/error_number.h"
+#include "host/faulty_file_system.h"
+#include "host/memory_file_system.h"
+
+namespace {
+
+constexpr std::uint8_t kRead = 0x20;  // share mode 0 on DOS 3
+
+// A file whose bytes tell their own position, so a record read from the
+// wrong place shows.
+MemoryFileSystem::Bytes countingBytes(std::size_t size) {
+  MemoryFileSystem::Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  return bytes;
+}
+
+bool atEnd(RecordFile& file) {
+  bool end = false;
+  EXPECT_EQ(file.atEnd(&end), 0);
+  return end;
+}
+
+TEST(RecordFileTest, WholeRecordsOnly) {
+  MemoryFileSystem files;
+  files.setFile("USERS", countingBytes(630));
+  RecordFile file;
+  ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
+  std::uint64_t records = 0;
+  ASSERT_EQ(file.size(&records), 0);
+  EXPECT_EQ(records, 2u);
+  std::array<std::uint8_t, 315> record;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(atEnd(file));
+    ASSERT_EQ(file.read(record), 0);
+  }
+  EXPECT_TRUE(atEnd(file));
+  EXPECT_EQ(file.close(), 0);
+}
+
+TEST(RecordFileTest, TrailingPieceIsNotARecordButNotTheEnd) {
+  MemoryFileSystem files;
+  files.setFile("USERS", countingBytes(700));
+  RecordFile file;
+  ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
+  std::uint64_t records = 0;
+  ASSERT_EQ(file.size(&records), 0);
+  EXPECT_EQ(records, 2u);
+  std::array<std::uint8_t, 315> record;
+  ASSERT_EQ(file.read(record), 0);
+  ASSERT_EQ(file.read(record), 0);
+  EXPECT_FALSE(atEnd(file));
+  EXPECT_EQ(file.read(record), error_number::kDiskReadError);
+}
+
+TEST(RecordFileTest, EmptyFileIsAtEndAtOnce) {
+  MemoryFileSystem files;
+  files.setFile("USERS", MemoryFileSystem::Bytes{});
+  RecordFile file;
+  ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
+  std::uint64_t records = 9;
+  ASSERT_EQ(file.size(&records), 0);
+  EXPECT_EQ(records, 0u);
+  EXPECT_TRUE(atEnd(file));
+  std::array<std::uint8_t, 315> record;
+  EXPECT_EQ(file.read(record), error_number::kDiskReadError);
+}
+
+// Hands out at most a few bytes per host read, as a slow or network file may.
+class DribblingFileSystem : public FileSystem {
+ public:
+  explicit DribblingFileSystem(FileSystem& inner) : inner_(inner) {}
+  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override {
+    std::unique_ptr<InputFile> inner;
+    if (int error = inner_.openForReading(name, &inner))
+      return error;
+    *file = std::make_unique<Dribble>(std::move(inner));
+    return 0;
+  }
+  int checkWritable(std::string_view) override { return error_number::kAccessDenied; }
+  int createReplacement(std::string_view, std::unique_ptr<OutputFile>*) override {
+    return error_number::kAccessDenied;
+  }
+
+ private:
+  struct Dribble : InputFile {
+    explicit Dribble(std::unique_ptr<InputFile> file) : inner(std::move(file)) {}
+    int read(std::span<std::uint8_t> into, std::size_t* count) override {
+      return inner->read(into.first(std::min<std::size_t>(into.size(), 97)), count);
+    }
+    int length(std::uint64_t* bytes) override { return inner->length(bytes); }
+    int close() override { return inner->close(); }
+    std::unique_ptr<InputFile> inner;
+  };
+  FileSystem& inner_;
+};
+
+// Records that straddle the block buffer's edges, and host reads that come
+// back short, must still give each record's own bytes in file order.
+TEST(RecordFileTest, EveryRecordInOrderAcrossBlocksAndShortHostReads) {
+  MemoryFileSystem memory;
+  const std::size_t count = RecordFile::kBlockSize * 3 / 315 + 5;
+  MemoryFileSystem::Bytes bytes = countingBytes(count * 315);
+  memory.setFile("USERS", bytes);
+  DribblingFileSystem dribbling(memory);
+  for (FileSystem* files :
+       {static_cast<FileSystem*>(&memory), static_cast<FileSystem*>(&dribbling)}) {
+    RecordFile file;
+    ASSERT_EQ(file.open(*files, "USERS", 315, kRead), 0);
+    std::array<std::uint8_t, 315> record;
+    std::size_t n = 0;
+    while (!atEnd(file)) {
+      ASSERT_EQ(file.read(record), 0) << n;
+      ASSERT_TRUE(std::equal(record.begin(), record.end(), bytes.begin() + n * 315)) << n;
+      ++n;
+    }
+    EXPECT_EQ(n, count);
+  }
+}
+
+TEST(RecordFileTest, HostFailuresComeBackAsTheirNumbers) {
+  MemoryFileSystem memory;
+  memory.setFile("USERS", countingBytes(3 * 315));
+  FaultyFileSystem faulty(memory);
+  faulty.failReadAfter("USERS", 315 + 10, error_number::kAccessDenied);
+  RecordFile file;
+  ASSERT_EQ(file.open(faulty, "USERS", 315, kRead), 0);
+  std::array<std::uint8_t, 315> record;
+  ASSERT_EQ(file.read(record), 0);
+  EXPECT_EQ(file.read(record), error_number::kAccessDenied);
+
+  faulty.failReadAfter("USERS", 0, error_number::kInvalidHandle);
+  RecordFile second;
+  ASSERT_EQ(second.open(faulty, "USERS", 315, kRead), 0);
+  bool end = false;
+  EXPECT_EQ(second.atEnd(&end), error_number::kInvalidHandle);
+}
+
+TEST(RecordFileTest, OpenReportsAndNeverWrites) {
+  MemoryFileSystem files;
+  files.setFile("SFNODE.DAT", countingBytes(256));
+  struct Case {
+    std::string_view name;
+    std::uint8_t openMode;
+    int error;
+  } cases[] = {
+      {"SFNODE.DAT", 0x20, 0},
+      {"SFNODE.DAT", 0x40, 0},
+      {"SFNODE.DAT", 0x00, 0},
+      {"MISSING.DAT", 0x20, error_number::kFileNotFound},
+      // Write access has no place in a reader.
+      {"SFNODE.DAT", 0x02, error_number::kInvalidAccessCode},
+      {"SFNODE.DAT", 0x11, error_number::kInvalidAccessCode},
+      {"SFNODE.DAT", 0x41, error_number::kInvalidAccessCode},
+  };
+  for (const Case& c : cases) {
+    RecordFile file;
+    EXPECT_EQ(file.open(files, c.name, 256, c.openMode), c.error)
+        << c.name << " " << int(c.openMode);
+    bool end = false;
+    EXPECT_EQ(file.atEnd(&end), c.error == 0 ? 0 : error_number::kInvalidHandle);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "host/dos_name.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/error_number.h"
+
+namespace {
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i]))
+      return false;
+  }
+  return true;
+}
+
+// The entry of `directory` that `component` names: itself when it exists,
+// else its first case-blind match, else itself.
+std::string matchEntry(const std::string& directory, std::string_view component,
+                       const DirectoryLister& listDirectory) {
+  if (component == "." || component == "..")
+    return std::string(component);
+  std::vector<std::string> entries = listDirectory(directory);
+  if (std::find(entries.begin(), entries.end(), component) != entries.end()) {
+    return std::string(component);
+  }
+  for (const std::string& entry : entries) {
+    if (sameIgnoringCase(entry, component))
+      return entry;
+  }
+  return std::string(component);
+}
+
+}  // namespace
+
+int resolveDosName(std::string_view name, const DriveLookup& drives,
+                   const DirectoryLister& listDirectory, std::string* hostPath) {
+  std::string path;  // the host path so far; empty for the current directory
+  if (name.size() >= 2 && name[1] == ':' && upper(name[0]) >= 'A' && upper(name[0]) <= 'Z') {
+    std::optional<std::string> directory =
+        drives ? drives(upper(name[0])) : std::optional<std::string>();
+    if (!directory.has_value() || directory->empty())
+      return error_number::kPathNotFound;
+    path = std::move(*directory);
+    while (path.size() > 1 && path.back() == '/')
+      path.pop_back();
+    name.remove_prefix(2);
+  } else if (!name.empty() && isSeparator(name[0])) {
+    path = "/";
+  }
+  while (!name.empty()) {
+    std::size_t end = 0;
+    while (end < name.size() && !isSeparator(name[end]))
+      ++end;
+    std::string_view component = name.substr(0, end);
+    name.remove_prefix(end < name.size() ? end + 1 : end);
+    if (component.empty())
+      continue;
+    std::string entry = matchEntry(path.empty() ? "." : path, component, listDirectory);
+    if (!path.empty() && path.back() != '/')
+      path.push_back('/');
+    path += entry;
+  }
+  *hostPath = std::move(path);
+  return error_number::kOk;
+}
+
+DriveLookup drivesFromEnvironment(std::function<const char*(const char*)> getVariable) {
+  return [getVariable = std::move(getVariable)](char letter) -> std::optional<std::string> {
+    char variable[] = "KORVALEN_DRIVE_X";
+    variable[sizeof variable - 2] = letter;
+    const char* value = getVariable(variable);
+    if (value == nullptr || value[0] == '\0')
+      return std::nullopt;
+    return std::string(value);
+  };
+}
+
+DriveLookup drivesFromProcessEnvironment() {
+  return drivesFromEnvironment([](const char* variable) { return std::getenv(variable); });
+}
+
+std::vector<std::string> listHostDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr)
+    return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view entryName = entry->d_name;
+    if (entryName != "." && entryName != "..")
+      names.emplace_back(entryName);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
