@@ -1,11 +1,111 @@
 #include "ranking/call_values.h"
 
+#include <cmath>
+#include <string_view>
+
+#include "config/number_text.h"
+
+namespace {
+
+constexpr std::string_view kMonthAbbreviations[] = {
+    "Jan.", "Feb.", "Mar.", "Apr.", "May.", "Jun.", "Jul.", "Aug.", "Sep.", "Oct.", "Nov.", "Dec.",
+};
+// Shown for a month number the table has no entry for.
+constexpr std::string_view kUnknownMonth = "???.";
+
+// The two-character piece starting at `position` (counted from 1), as a
+// number; a piece past the end of a short text is shorter or empty.
+std::int32_t pieceNumber(std::string_view text, std::size_t position) {
+  std::size_t start = position - 1;
+  if (start >= text.size())
+    return 0;
+  return parseNumber(text.substr(start, 2));
+}
+
+std::string_view monthAbbreviation(std::int32_t month) {
+  if (month < 1 || month > 12)
+    return kUnknownMonth;
+  return kMonthAbbreviations[month - 1];
+}
+
+std::string_view ordinalSuffix(std::int32_t day) {
+  if (day == 1 || day == 21 || day == 31)
+    return "st";
+  if (day == 2 || day == 22)
+    return "nd";
+  if (day == 3 || day == 23)
+    return "rd";
+  if ((day >= 4 && day <= 20) || (day >= 24 && day <= 30))
+    return "th";
+  return "";
+}
+
+BoundedText<9> dateText(std::int32_t month, std::int32_t day) {
+  BoundedText<4> dayText;
+  dayText.appendNumber(day);
+  dayText.append(ordinalSuffix(day));
+  // One space only: a day text that is shorter still (an invalid day) stays short.
+  if (dayText.size() < 4)
+    dayText.push_back(' ');
+  BoundedText<9> text(monthAbbreviation(month));
+  text.push_back(' ');
+  text.append(dayText);
+  return text;
+}
+
+}  // namespace
+
 CallValues makeCallValues(const BoundedText<14>& LastSeenText) {
-  (void)LastSeenText;
-  return CallValues{};  // TODO: filled in by the ranking work
+  std::string_view text = LastSeenText.view();
+  std::int32_t month = pieceNumber(text, 1);
+  std::int32_t day = pieceNumber(text, 4);
+  std::int32_t year = pieceNumber(text, 7);
+  std::int32_t hour = pieceNumber(text, 10);
+  std::int32_t minute = pieceNumber(text, 13);
+
+  // A two-character piece lies between -9 and 99, so none of this can leave
+  // 32 bits.
+  CallValues values;
+  values.CallStamp = minute + hour * 60 + day * 1440 + month * 44640 + year * 535680;
+  values.DateText = dateText(month, day);
+  values.TimeText = timeText(hour * 3600 + minute * 60);
+  return values;
 }
 
 BoundedText<8> timeText(double seconds) {
-  (void)seconds;
-  return {};
+  std::string_view suffix = seconds >= 43200 ? "pm" : "am";
+  int hour = 12;
+  int minutes = 0;
+  if (seconds < 3600) {
+    minutes = static_cast<int>(std::round(seconds / 60));
+  } else {
+    // Seconds to minutes to hours, and on for as long as the value is above a
+    // day's hours: an invalid hour such as 25 is divided once more.
+    double value = seconds;
+    while (value > 24)
+      value /= 60;
+    double whole = std::trunc(value);
+    hour = static_cast<int>(whole);
+    if (hour > 12)
+      hour -= 12;
+    minutes = static_cast<int>(std::round((value - whole) * 60));
+    if (minutes == 60) {
+      minutes = 0;
+      ++hour;
+      if (hour > 12)
+        hour -= 12;
+    }
+  }
+
+  BoundedText<8> text;
+  if (hour >= 0 && hour <= 9)
+    text.push_back(' ');
+  text.appendNumber(hour);
+  text.push_back(':');
+  if (minutes >= 0 && minutes <= 9)
+    text.push_back('0');
+  text.appendNumber(minutes);
+  text.push_back(' ');
+  text.append(suffix);
+  return text;
 }

@@ -1,5 +1,7 @@
 #include "ranking/recent_callers.h"
 
+#include <utility>
+
 #include "app/run_state.h"
 #include "console/status_box.h"
 
@@ -10,7 +12,12 @@ void RecentCallers::clear(int callerCount) {
 }
 
 void RecentCallers::offer(CallerEntry candidate) {
-  (void)candidate;  // TODO: filled in by the ranking work
+  // Strictly older only: an entry passes the ones of equal stamp, so a new
+  // caller lands after equals and a blank slot never takes a stamp of 0 or less.
+  for (int i = 0; i < CallerCount; ++i) {
+    if (Slots[i].CallStamp < candidate.CallStamp)
+      std::swap(Slots[i], candidate);
+  }
 }
 
 Status setUpRecentCallers(RunState& run) {
