@@ -21,6 +21,7 @@ int RecordFile::open(FileSystem& files, std::string_view name, std::size_t recor
     return error;
   }
   recordSize_ = recordSize;
+  fetched_ = 0;
   start_ = end_ = 0;
   return kOk;
 }
@@ -41,17 +42,23 @@ int RecordFile::fill() {
   if (int error = file_->read(block_, &count))
     return error;
   end_ = count;
+  fetched_ += count;
   return kOk;
 }
 
 int RecordFile::atEnd(bool* end) {
   if (file_ == nullptr)
     return kInvalidHandle;
-  if (buffered() == 0) {
-    if (int error = fill())
-      return error;
+  if (buffered() > 0) {
+    *end = false;
+    return kOk;
   }
-  *end = buffered() == 0;
+  // Asking the length rather than reading ahead leaves any read failure to
+  // read(), where an unbuffered reader meets it.
+  std::uint64_t length = 0;
+  if (int error = file_->length(&length))
+    return error;
+  *end = fetched_ >= length;
   return kOk;
 }
 

@@ -5,9 +5,10 @@
 //
 // The file is read through one fixed block buffer, so a large user file
 // costs one host read per block rather than per record; the record view is
-// unchanged: size() counts whole records, atEnd() is true once nothing at
-// all is left (a trailing piece shorter than a record keeps it false), and
-// read() takes exactly one record.
+// unchanged: size() counts whole records, atEnd() is true once the position
+// is at or past the file's length (a trailing piece shorter than a record
+// keeps it false), and read() takes exactly one record. A host read failure
+// shows in read(), never in atEnd().
 //
 // A RecordFile only reads. It opens with the open-mode byte's read access;
 // an open-mode byte asking for write access is refused (error 12), so
@@ -49,7 +50,8 @@ class RecordFile {
 
   std::unique_ptr<InputFile> file_;
   std::size_t recordSize_ = 0;
-  std::size_t start_ = 0;  // the unread bytes are block_[start_, end_)
+  std::uint64_t fetched_ = 0;  // bytes read from the file so far
+  std::size_t start_ = 0;      // the unread bytes are block_[start_, end_)
   std::size_t end_ = 0;
   std::array<std::uint8_t, kBlockSize> block_;
 };

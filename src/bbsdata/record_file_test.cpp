@@ -136,11 +136,12 @@ TEST(RecordFileTest, HostFailuresComeBackAsTheirNumbers) {
   ASSERT_EQ(file.read(record), 0);
   EXPECT_EQ(file.read(record), error_number::kAccessDenied);
 
+  // The failure belongs to the read that meets it, not to the end test before.
   faulty.failReadAfter("USERS", 0, error_number::kInvalidHandle);
   RecordFile second;
   ASSERT_EQ(second.open(faulty, "USERS", 315, kRead), 0);
-  bool end = false;
-  EXPECT_EQ(second.atEnd(&end), error_number::kInvalidHandle);
+  EXPECT_FALSE(atEnd(second));
+  EXPECT_EQ(second.read(record), error_number::kInvalidHandle);
 }
 
 TEST(RecordFileTest, OpenReportsAndNeverWrites) {

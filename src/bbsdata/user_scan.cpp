@@ -1,8 +1,114 @@
 #include "bbsdata/user_scan.h"
 
+#include <array>
+
 #include "app/run_state.h"
+#include "bbsdata/host_files.h"
+#include "bbsdata/record_file.h"
+#include "bbsdata/share_mode.h"
+#include "console/cp437.h"
+#include "console/status_box.h"
+#include "ranking/call_values.h"
+
+namespace {
+
+// Run error locations within this stage.
+enum Operation : std::uint16_t {
+  kSize = 1,
+  kAtEnd = 2,
+  kRead = 3,
+  kClose = 4,
+};
+
+Status runError(RunState& run, int number, std::uint16_t operation) {
+  return stop(run, RunError{number, kUserScanStage, operation});
+}
+
+// One progress line at column 25 of `row`: written, shown, then the rest of
+// the row cleared of whatever a longer line left there.
+void showProgress(Console& console, int row, int colour, std::string_view text) {
+  console.moveTo(25, row);
+  console.setTextColour(colour);
+  console.write(text);
+  console.flush();
+  console.clearToEndOfLine();
+}
+
+// The sysop is matched on the whole stored name, not the 22 characters shown,
+// so a sysop with a longer name is still left out.
+bool isOmitted(const RunState& run, const UserRecord& user) {
+  if (user.SecurityLevel == run.Settings.OmitLevel)
+    return true;
+  return run.Settings.OmitSysop &&
+         (user.StoredName == run.SysopName || user.StoredName == run.SysopName2);
+}
+
+}  // namespace
 
 Status scanUsers(RunState& run) {
-  (void)run;
+  Console& console = run.console;
+  showStatus(console, "      Opening SFUSERS.DAT file      ");
+  SetShareMode(run, 0);
+  RecordFile file;
+  if (file.open(run.files, run.UsersPath, kUserRecordSize, run.OpenMode) != 0) {
+    // In the status colours still current, below the box.
+    console.moveTo(1, 15);
+    console.write(std::string_view(&cp437::kSquare, 1));
+    console.write(" Could not locate the ");
+    console.write(run.SystemDir);
+    console.write("SFUSERS.DAT file!");
+    console.flush();
+    return stop(run, ExitCode::kUsersMissing);
+  }
+  SetShareMode(run, 2);
+  showStatus(console, "SFUSERS.DAT File OPENED for Processing");
+  console.setBackground(kBlack);
+
+  std::uint64_t count = 0;
+  if (int error = file.size(&count))
+    return runError(run, error, kSize);
+  std::array<std::uint8_t, kUserRecordSize> record;
+  UserRecord user;
+  BoundedText<80> line;
+  for (std::uint64_t n = 1;; ++n) {
+    bool end = false;
+    if (int error = file.atEnd(&end))
+      return runError(run, error, kAtEnd);
+    if (end)
+      break;
+    line.assign("Reading Record #");
+    line.appendNumber(static_cast<long long>(n));
+    line.append(" of ");
+    line.appendNumber(static_cast<long long>(count));
+    showProgress(console, 14, kYellow, line);
+
+    if (int error = file.read(record))
+      return runError(run, error, kRead);
+    decodeUserRecord(record, &user);
+    line.assign("Processing ");
+    line.append(user.Name);
+    showProgress(console, 15, kLightBlue, line);
+
+    if (isOmitted(run, user)) {
+      line.assign("Omiting Record #");
+      line.appendNumber(static_cast<long long>(n));
+      line.push_back(' ');
+      line.append(user.Name);
+      showProgress(console, 16, kLightRed, line);
+      continue;
+    }
+    CallValues values = makeCallValues(user.LastSeenText);
+    run.RecentCallers.offer(CallerEntry{
+        .Name = user.Name,
+        .From = user.From,
+        .TimeText = values.TimeText,
+        .DateText = values.DateText,
+        .SecurityLevel = user.SecurityLevel,
+        .CallStamp = values.CallStamp,
+    });
+  }
+  if (int error = file.close())
+    return runError(run, error, kClose);
+  showStatus(console, "        SFUSERS.DAT File CLOSED!      ");
   return Status::proceed();
 }

@@ -59,7 +59,7 @@ int resolveDosName(std::string_view name, const DriveLookup& drives,
       path.pop_back();
     name.remove_prefix(2);
   } else if (!name.empty() && isSeparator(name[0])) {
-    path = "/";
+    path.push_back('/');  // an absolute host path
   }
   while (!name.empty()) {
     std::size_t end = 0;
