@@ -73,8 +73,7 @@ std::string screenRow(const ProgramResult& result, int row) {
   std::istringstream lines(result.output);
   std::string line;
   for (int i = 1; i <= row; ++i) {
-    if (!std::getline(lines, line))
-      return "";
+    if (!std::getline(lines, line)) return "";
   }
   return line;
 }

@@ -30,8 +30,7 @@ TEST(NodeFilesProgramTest, MissingSystemFileEndsWithSix) {
   for (const Case& c : cases) {
     BbsFixture bbs;
     bbs.writeNode({.SystemDir = c.systemDir, .ScreenDir = "SCREENS\\"});
-    if (c.systemDir == "SF\\")
-      fs::remove(bbs.systemDirectory() / "SFSYSTEM.DAT");
+    if (c.systemDir == "SF\\") fs::remove(bbs.systemDirectory() / "SFSYSTEM.DAT");
     auto before = bbs.snapshot();
     ProgramResult result = bbs.run();  // no drive is mapped
     EXPECT_EQ(result.exitCode, 6) << c.systemDir << "\n" << result.output;

@@ -14,11 +14,9 @@ extern char** environ;
 ProgramResult runProgram(const std::string& binary, const std::filesystem::path& directory,
                          const std::vector<std::string>& environment) {
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0)
-    throw std::runtime_error("pipe");
+  if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   pid_t pid = ::fork();
-  if (pid < 0)
-    throw std::runtime_error("fork");
+  if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     ::dup2(pipeFds[1], STDOUT_FILENO);
     ::dup2(pipeFds[1], STDERR_FILENO);
@@ -26,12 +24,10 @@ ProgramResult runProgram(const std::string& binary, const std::filesystem::path&
     ::dup2(null, STDIN_FILENO);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
-    if (::chdir(directory.c_str()) != 0)
-      ::_exit(127);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name))
-        env.push_back(std::string(name) + "=" + value);
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     }
     env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
@@ -63,8 +59,7 @@ ProgramResult runKorvalenIn(const std::filesystem::path& directory,
 
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("mkdtemp");
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   path_ = pattern;
 }
 
@@ -77,14 +72,12 @@ ScratchDirectory::~ScratchDirectory() {
 
 std::string readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + path.string());
+  if (!in) throw std::runtime_error("cannot read " + path.string());
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out)
-    throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }

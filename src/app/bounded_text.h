@@ -36,8 +36,7 @@ class BoundedText {
       push_back(c);
   }
   constexpr void push_back(char c) {
-    if (length_ < N)
-      chars_[length_++] = c;
+    if (length_ < N) chars_[length_++] = c;
   }
   // Appends a number in decimal, without leading zeros.
   void appendNumber(long long value) {
@@ -47,8 +46,7 @@ class BoundedText {
   }
   // Keeps the first `length` characters (no change when already shorter).
   constexpr void truncate(std::size_t length) {
-    if (length < length_)
-      length_ = static_cast<std::uint8_t>(length);
+    if (length < length_) length_ = static_cast<std::uint8_t>(length);
   }
   // Cuts or pads with spaces to exactly `length` characters (at most N).
   constexpr void resize(std::size_t length) {

@@ -30,8 +30,7 @@ Status stop(RunState& run, RunError error) {
   message.push_back(':');
   appendHex4(message, error.operation);
   message.push_back('.');
-  if (run.console.column() != 1)
-    run.console.endLine();
+  if (run.console.column() != 1) run.console.endLine();
   run.console.write(message);
   run.console.endLine();
   return stop(run, error.number);

@@ -32,16 +32,12 @@ inline std::int16_t decodeInt16(std::span<const std::uint8_t> bytes, std::size_t
 template <std::size_t N>
 void decodeText(std::span<const std::uint8_t> bytes, TextField field, BoundedText<N>* text) {
   text->clear();
-  if (field.offset >= bytes.size())
-    return;
+  if (field.offset >= bytes.size()) return;
   std::size_t length = bytes[field.offset];
-  if (length > field.room)
-    length = field.room;
-  if (length > N)
-    length = N;
+  if (length > field.room) length = field.room;
+  if (length > N) length = N;
   std::size_t available = bytes.size() - field.offset - 1;
-  if (length > available)
-    length = available;
+  if (length > available) length = available;
   text->assign(bytes.subspan(field.offset + 1, length));
 }
 

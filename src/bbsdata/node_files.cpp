@@ -47,10 +47,8 @@ Status readNodeAndSystemFiles(RunState& run) {
     showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "", "");
     return stop(run, ExitCode::kNodeMissing);
   }
-  if (int error = file.read(record))
-    return runError(run, error, kReadNode);
-  if (int error = file.close())
-    return runError(run, error, kCloseNode);
+  if (int error = file.read(record)) return runError(run, error, kReadNode);
+  if (int error = file.close()) return runError(run, error, kCloseNode);
   NodeRecord node = decodeNodeRecord(record);
   run.SystemDir = node.SystemDir;
   run.ScreenDir = node.ScreenDir;
@@ -67,10 +65,8 @@ Status readNodeAndSystemFiles(RunState& run) {
                 " directory!");
     return stop(run, ExitCode::kSystemMissing);
   }
-  if (int error = file.read(record))
-    return runError(run, error, kReadSystem);
-  if (int error = file.close())
-    return runError(run, error, kCloseSystem);
+  if (int error = file.read(record)) return runError(run, error, kReadSystem);
+  if (int error = file.close()) return runError(run, error, kCloseSystem);
   SystemRecord system = decodeSystemRecord(record);
   run.SysopName = system.SysopName;
   run.SysopName2 = system.SysopName2;

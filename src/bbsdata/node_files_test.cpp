@@ -92,8 +92,7 @@ TEST_F(NodeStage, MissingSystemFileNamesTheDirectoryAsStored) {
   for (const Case& c : cases) {
     setNode(c.systemDir);
     setSystem("C:\\SF\\SFSYSTEM.DAT", "A", "B");  // never where 'C:\SF' or '' would look
-    if (c.systemDir == "C:\\SF\\")
-      files.removeFile("C:\\SF\\SFSYSTEM.DAT");
+    if (c.systemDir == "C:\\SF\\") files.removeFile("C:\\SF\\SFSYSTEM.DAT");
     Status status = readNodeAndSystemFiles(run);
     ASSERT_TRUE(status.ended()) << c.systemDir;
     EXPECT_EQ(status.exitCode(), 6);

@@ -79,8 +79,7 @@ class DribblingFileSystem : public FileSystem {
   explicit DribblingFileSystem(FileSystem& inner) : inner_(inner) {}
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override {
     std::unique_ptr<InputFile> inner;
-    if (int error = inner_.openForReading(name, &inner))
-      return error;
+    if (int error = inner_.openForReading(name, &inner)) return error;
     *file = std::make_unique<Dribble>(std::move(inner));
     return 0;
   }

@@ -22,8 +22,7 @@ constexpr ModeBytes kModes[] = {
 }  // namespace
 
 std::uint8_t shareModeByte(int mode, int dosMajorVersion, std::uint8_t current) {
-  if (mode < 0 || mode >= static_cast<int>(std::size(kModes)))
-    return current;
+  if (mode < 0 || mode >= static_cast<int>(std::size(kModes))) return current;
   const ModeBytes& bytes = kModes[mode];
   return dosMajorVersion >= 3 ? bytes.sharing : bytes.early;
 }

@@ -37,8 +37,7 @@ void showProgress(Console& console, int row, int colour, std::string_view text) 
 // The sysop is matched on the whole stored name, not the 22 characters shown,
 // so a sysop with a longer name is still left out.
 bool isOmitted(const RunState& run, const UserRecord& user) {
-  if (user.SecurityLevel == run.Settings.OmitLevel)
-    return true;
+  if (user.SecurityLevel == run.Settings.OmitLevel) return true;
   return run.Settings.OmitSysop &&
          (user.StoredName == run.SysopName || user.StoredName == run.SysopName2);
 }
@@ -65,25 +64,21 @@ Status scanUsers(RunState& run) {
   console.setBackground(kBlack);
 
   std::uint64_t count = 0;
-  if (int error = file.size(&count))
-    return runError(run, error, kSize);
+  if (int error = file.size(&count)) return runError(run, error, kSize);
   std::array<std::uint8_t, kUserRecordSize> record;
   UserRecord user;
   BoundedText<80> line;
   for (std::uint64_t n = 1;; ++n) {
     bool end = false;
-    if (int error = file.atEnd(&end))
-      return runError(run, error, kAtEnd);
-    if (end)
-      break;
+    if (int error = file.atEnd(&end)) return runError(run, error, kAtEnd);
+    if (end) break;
     line.assign("Reading Record #");
     line.appendNumber(static_cast<long long>(n));
     line.append(" of ");
     line.appendNumber(static_cast<long long>(count));
     showProgress(console, 14, kYellow, line);
 
-    if (int error = file.read(record))
-      return runError(run, error, kRead);
+    if (int error = file.read(record)) return runError(run, error, kRead);
     decodeUserRecord(record, &user);
     line.assign("Processing ");
     line.append(user.Name);
@@ -107,8 +102,7 @@ Status scanUsers(RunState& run) {
         .CallStamp = values.CallStamp,
     });
   }
-  if (int error = file.close())
-    return runError(run, error, kClose);
+  if (int error = file.close()) return runError(run, error, kClose);
   showStatus(console, "        SFUSERS.DAT File CLOSED!      ");
   return Status::proceed();
 }

@@ -51,8 +51,7 @@ Status readInto(RunState& run, InputFile& file, ConfigParser* parser) {
     }
   } while (count > 0 && parser->feed(std::span(buffer.data(), count)));
   parser->finish();
-  if (int error = file.close())
-    return stop(run, RunError{error, kConfigStage, kCloseOperation});
+  if (int error = file.close()) return stop(run, RunError{error, kConfigStage, kCloseOperation});
   return Status::proceed();
 }
 
@@ -67,8 +66,7 @@ BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8
 // The message names the base name as configured, not the full path.
 Status checkScreen(RunState& run, const BoundedText<40>& path, const BoundedText<8>& name,
                    const ScreenFailure& failure) {
-  if (run.files.checkWritable(path) == 0)
-    return Status::proceed();
+  if (run.files.checkWritable(path) == 0) return Status::proceed();
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);
@@ -103,14 +101,12 @@ Status readConfiguration(RunState& run) {
     return stop(run, ExitCode::kConfigMissing);
   }
   ConfigParser parser;
-  if (Status status = readInto(run, *file, &parser); status.ended())
-    return status;
+  if (Status status = readInto(run, *file, &parser); status.ended()) return status;
 
   Settings& settings = run.Settings;
   settings = parser.settings();
   // Without a ninth line the heading keeps the run's default name.
-  if (!parser.bbsName().empty())
-    run.BbsName = parser.bbsName();
+  if (!parser.bbsName().empty()) run.BbsName = parser.bbsName();
   settings.AsciiScreenPath = screenPath(run.ScreenDir, settings.AsciiScreenName, ".BBS");
   settings.AnsiScreenPath = screenPath(run.ScreenDir, settings.AnsiScreenName, ".CLR");
 

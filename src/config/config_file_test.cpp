@@ -50,8 +50,7 @@ struct StageRun {
   int attr(int first, int last, int row) const {
     int common = console.at(first, row).attr;
     for (int column = first; column <= last; ++column) {
-      if (console.at(column, row).attr != common)
-        return -1;
+      if (console.at(column, row).attr != common) return -1;
     }
     return common;
   }

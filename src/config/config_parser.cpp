@@ -16,8 +16,7 @@ bool isOn(const BoundedText<28>& line) {
 
 bool ConfigParser::feed(std::span<const std::uint8_t> bytes) {
   for (std::uint8_t b : bytes) {
-    if (ended_)
-      break;
+    if (ended_) break;
     if (b == kCtrlZ) {
       finish();
     } else if (b == kLf && afterCr_) {
@@ -35,8 +34,7 @@ bool ConfigParser::feed(std::span<const std::uint8_t> bytes) {
 
 void ConfigParser::finish() {
   // An empty last line gives the defaults every value already holds.
-  if (!ended_)
-    endLine();
+  if (!ended_) endLine();
   ended_ = true;
 }
 
@@ -73,8 +71,7 @@ void ConfigParser::endLine() {
       break;
   }
   line_.clear();
-  if (++lineNumber_ > kLastLine)
-    ended_ = true;
+  if (++lineNumber_ > kLastLine) ended_ = true;
 }
 
 ConfigParser parseConfig(std::span<const std::uint8_t> bytes) {

@@ -10,8 +10,7 @@ void Console::clearScreen() {
 }
 
 void Console::moveTo(int column, int row) {
-  if (column < 1 || column > kColumns || row < 1 || row > kRows)
-    return;
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
   column_ = column;
   row_ = row;
 }
@@ -29,8 +28,7 @@ void Console::write(std::string_view text) {
     int i = index(column_, row_);
     chars_[i] = c;
     attrs_[i] = attr;
-    if (++column_ > kColumns)
-      endLine();
+    if (++column_ > kColumns) endLine();
   }
 }
 
@@ -56,11 +54,9 @@ void Console::scrollUp() {
 }
 
 void Console::flush() {
-  if (display_ != nullptr)
-    display_->update(*this);
+  if (display_ != nullptr) display_->update(*this);
 }
 
 void Console::finish() {
-  if (display_ != nullptr)
-    display_->finish(*this);
+  if (display_ != nullptr) display_->finish(*this);
 }

@@ -16,7 +16,9 @@ struct ConsoleCase {
   std::uint8_t attr;
 };
 
-void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConsoleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConsoleOperation : public testing::TestWithParam<ConsoleCase> {};
 

@@ -22,10 +22,8 @@ constexpr char32_t kHigh[129] = {
 }  // namespace
 
 char32_t toUnicode(std::uint8_t byte) {
-  if (byte < 0x20)
-    return kLow[byte];
-  if (byte < 0x7F)
-    return byte;
+  if (byte < 0x20) return kLow[byte];
+  if (byte < 0x7F) return byte;
   return kHigh[byte - 0x7F];
 }
 
@@ -47,8 +45,7 @@ int appendUtf8(std::uint8_t byte, char* out) {
 }
 
 int appendHostGlyph(std::uint8_t byte, bool utf8, char* out) {
-  if (utf8)
-    return appendUtf8(byte, out);
+  if (utf8) return appendUtf8(byte, out);
   bool control = byte < 0x20 || (byte >= 0x7F && byte < 0xA0);
   out[0] = control ? '?' : static_cast<char>(byte);
   return 1;

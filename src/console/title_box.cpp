@@ -49,6 +49,6 @@ void showTitle(Console& console, std::string_view version, std::string_view buil
   writeLine(console, 23, 6, versionLine);
   writeLine(console, 23, 3, "Last Callers Bulletin Generator");
   writeLine(console, 37, 4, "for Spitfire BBS");
-  writeLine(console, 37, 5, "ASCII and ANSI screens");
+  writeLine(console, 37, 5, "ASCII and ANSI");
   writeLine(console, 23, 7, "by the Korvalen developers");
 }

@@ -18,11 +18,9 @@ char upper(char c) {
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
+  if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i]))
-      return false;
+    if (upper(a[i]) != upper(b[i])) return false;
   }
   return true;
 }
@@ -31,15 +29,13 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 // else its first case-blind match, else itself.
 std::string matchEntry(const std::string& directory, std::string_view component,
                        const DirectoryLister& listDirectory) {
-  if (component == "." || component == "..")
-    return std::string(component);
+  if (component == "." || component == "..") return std::string(component);
   std::vector<std::string> entries = listDirectory(directory);
   if (std::find(entries.begin(), entries.end(), component) != entries.end()) {
     return std::string(component);
   }
   for (const std::string& entry : entries) {
-    if (sameIgnoringCase(entry, component))
-      return entry;
+    if (sameIgnoringCase(entry, component)) return entry;
   }
   return std::string(component);
 }
@@ -52,8 +48,7 @@ int resolveDosName(std::string_view name, const DriveLookup& drives,
   if (name.size() >= 2 && name[1] == ':' && upper(name[0]) >= 'A' && upper(name[0]) <= 'Z') {
     std::optional<std::string> directory =
         drives ? drives(upper(name[0])) : std::optional<std::string>();
-    if (!directory.has_value() || directory->empty())
-      return error_number::kPathNotFound;
+    if (!directory.has_value() || directory->empty()) return error_number::kPathNotFound;
     path = std::move(*directory);
     while (path.size() > 1 && path.back() == '/')
       path.pop_back();
@@ -67,11 +62,9 @@ int resolveDosName(std::string_view name, const DriveLookup& drives,
       ++end;
     std::string_view component = name.substr(0, end);
     name.remove_prefix(end < name.size() ? end + 1 : end);
-    if (component.empty())
-      continue;
+    if (component.empty()) continue;
     std::string entry = matchEntry(path.empty() ? "." : path, component, listDirectory);
-    if (!path.empty() && path.back() != '/')
-      path.push_back('/');
+    if (!path.empty() && path.back() != '/') path.push_back('/');
     path += entry;
   }
   *hostPath = std::move(path);
@@ -83,8 +76,7 @@ DriveLookup drivesFromEnvironment(std::function<const char*(const char*)> getVar
     char variable[] = "KORVALEN_DRIVE_X";
     variable[sizeof variable - 2] = letter;
     const char* value = getVariable(variable);
-    if (value == nullptr || value[0] == '\0')
-      return std::nullopt;
+    if (value == nullptr || value[0] == '\0') return std::nullopt;
     return std::string(value);
   };
 }
@@ -96,12 +88,10 @@ DriveLookup drivesFromProcessEnvironment() {
 std::vector<std::string> listHostDirectory(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr)
-    return names;
+  if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view entryName = entry->d_name;
-    if (entryName != "." && entryName != "..")
-      names.emplace_back(entryName);
+    if (entryName != "." && entryName != "..") names.emplace_back(entryName);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());

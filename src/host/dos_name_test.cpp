@@ -30,10 +30,8 @@ std::vector<std::string> listTree(const std::string& directory) {
 }
 
 std::optional<std::string> drives(char letter) {
-  if (letter == 'C')
-    return "/bbs/c";
-  if (letter == 'E')
-    return "/bbs/c/";  // a trailing slash changes nothing
+  if (letter == 'C') return "/bbs/c";
+  if (letter == 'E') return "/bbs/c/";  // a trailing slash changes nothing
   return std::nullopt;
 }
 

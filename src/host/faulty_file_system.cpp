@@ -38,8 +38,7 @@ class FaultyOutputFile : public OutputFile {
     if (write_.error != 0 && written_ + bytes.size() > write_.afterBytes) {
       auto room =
           static_cast<std::size_t>(write_.afterBytes - std::min(written_, write_.afterBytes));
-      if (room > 0)
-        (void)inner_->write(bytes.first(room));
+      if (room > 0) (void)inner_->write(bytes.first(room));
       written_ += room;
       return write_.error;
     }
@@ -57,28 +56,23 @@ class FaultyOutputFile : public OutputFile {
 }  // namespace
 
 int FaultyFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
-  if (openFault_.matches(name))
-    return openFault_.error;
+  if (openFault_.matches(name)) return openFault_.error;
   std::unique_ptr<InputFile> inner;
-  if (int error = inner_.openForReading(name, &inner))
-    return error;
+  if (int error = inner_.openForReading(name, &inner)) return error;
   FaultyFileSystem::Fault fault = readFault_.matches(name) ? readFault_ : Fault{};
   *file = std::make_unique<FaultyInputFile>(std::move(inner), fault);
   return 0;
 }
 
 int FaultyFileSystem::checkWritable(std::string_view name) {
-  if (checkFault_.matches(name))
-    return checkFault_.error;
+  if (checkFault_.matches(name)) return checkFault_.error;
   return inner_.checkWritable(name);
 }
 
 int FaultyFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
-  if (createFault_.matches(name))
-    return createFault_.error;
+  if (createFault_.matches(name)) return createFault_.error;
   std::unique_ptr<OutputFile> inner;
-  if (int error = inner_.createReplacement(name, &inner))
-    return error;
+  if (int error = inner_.createReplacement(name, &inner)) return error;
   *file = std::make_unique<FaultyOutputFile>(std::move(inner),
                                              writeFault_.matches(name) ? writeFault_ : Fault{},
                                              commitFault_.matches(name) ? commitFault_ : Fault{});

@@ -14,8 +14,7 @@ class MemoryInputFile : public InputFile {
   explicit MemoryInputFile(const MemoryFileSystem::Bytes* bytes) : bytes_(bytes) {}
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     std::size_t n = std::min(into.size(), bytes_->size() - std::min(position_, bytes_->size()));
-    if (n > 0)
-      std::memcpy(into.data(), bytes_->data() + position_, n);
+    if (n > 0) std::memcpy(into.data(), bytes_->data() + position_, n);
     position_ += n;
     *count = n;
     return kOk;
@@ -40,8 +39,7 @@ class MemoryOutputFile : public OutputFile {
     fs_->files_[temporary_].clear();
   }
   ~MemoryOutputFile() override {
-    if (!committed_)
-      fs_->files_.erase(temporary_);
+    if (!committed_) fs_->files_.erase(temporary_);
   }
   int write(std::span<const std::uint8_t> bytes) override {
     auto& file = fs_->files_[temporary_];
@@ -76,33 +74,28 @@ std::string MemoryFileSystem::directoryOf(const std::string& name) {
 
 int MemoryFileSystem::writableError(const std::string& name) const {
   std::string directory = directoryOf(name);
-  if (!directory.empty() && directories_.count(directory) == 0)
-    return kPathNotFound;
-  if (readOnly_.count(directory) != 0 || readOnly_.count(name) != 0)
-    return kAccessDenied;
+  if (!directory.empty() && directories_.count(directory) == 0) return kPathNotFound;
+  if (readOnly_.count(directory) != 0 || readOnly_.count(name) != 0) return kAccessDenied;
   return kOk;
 }
 
 int MemoryFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   auto it = files_.find(std::string(name));
-  if (it == files_.end())
-    return kFileNotFound;
+  if (it == files_.end()) return kFileNotFound;
   *file = std::make_unique<MemoryInputFile>(&it->second);
   return kOk;
 }
 
 int MemoryFileSystem::checkWritable(std::string_view name) {
   std::string key(name);
-  if (int error = writableError(key))
-    return error;
+  if (int error = writableError(key)) return error;
   files_.try_emplace(key);
   return kOk;
 }
 
 int MemoryFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   std::string key(name);
-  if (int error = writableError(key))
-    return error;
+  if (int error = writableError(key)) return error;
   *file = std::make_unique<MemoryOutputFile>(this, key);
   return kOk;
 }

@@ -23,8 +23,7 @@ class PosixInputFile : public InputFile {
  public:
   explicit PosixInputFile(int fd) : fd_(fd) {}
   ~PosixInputFile() override {
-    if (fd_ >= 0)
-      ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
   }
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     *count = 0;
@@ -34,14 +33,12 @@ class PosixInputFile : public InputFile {
         *count = static_cast<std::size_t>(n);
         return kOk;
       }
-      if (errno != EINTR)
-        return failure(Operation::kRead);
+      if (errno != EINTR) return failure(Operation::kRead);
     }
   }
   int length(std::uint64_t* bytes) override {
     struct stat st;
-    if (::fstat(fd_, &st) != 0)
-      return failure(Operation::kRead);
+    if (::fstat(fd_, &st) != 0) return failure(Operation::kRead);
     *bytes = static_cast<std::uint64_t>(st.st_size);
     return kOk;
   }
@@ -57,16 +54,14 @@ class PosixInputFile : public InputFile {
 
 std::string directoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
+  if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // New files get the target's permissions, or the usual ones under the umask.
 mode_t replacementMode(const std::string& target) {
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0)
-    return st.st_mode & 07777;
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -77,17 +72,14 @@ class PosixOutputFile : public OutputFile {
   PosixOutputFile(int fd, std::string temporary, std::string target)
       : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
   ~PosixOutputFile() override {
-    if (fd_ >= 0)
-      ::close(fd_);
-    if (!committed_)
-      ::unlink(temporary_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temporary_.c_str());
   }
   int write(std::span<const std::uint8_t> bytes) override {
     while (!bytes.empty()) {
       ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
-        if (errno == EINTR)
-          continue;
+        if (errno == EINTR) continue;
         return failure(Operation::kWrite);
       }
       bytes = bytes.subspan(static_cast<std::size_t>(n));
@@ -97,10 +89,8 @@ class PosixOutputFile : public OutputFile {
   int commit() override {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0)
-      return failure(Operation::kClose);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-      return failure(Operation::kClose);
+    if (::close(fd) != 0) return failure(Operation::kClose);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failure(Operation::kClose);
     committed_ = true;
     return kOk;
   }
@@ -116,8 +106,7 @@ class PosixOutputFile : public OutputFile {
 int createTemporary(const std::string& target, int* fd, std::string* temporary) {
   std::string pattern = directoryOf(target) + "/.korvalen-XXXXXX";
   *fd = ::mkstemp(pattern.data());
-  if (*fd < 0)
-    return failure(Operation::kOpen);
+  if (*fd < 0) return failure(Operation::kOpen);
   ::fchmod(*fd, replacementMode(target));
   *temporary = std::move(pattern);
   return kOk;
@@ -131,26 +120,21 @@ int PosixFileSystem::resolveHostPath(std::string_view name, std::string* path) c
 
 int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   std::string path;
-  if (int error = resolveHostPath(name, &path))
-    return error;
+  if (int error = resolveHostPath(name, &path)) return error;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return failure(Operation::kOpen);
+  if (fd < 0) return failure(Operation::kOpen);
   *file = std::make_unique<PosixInputFile>(fd);
   return kOk;
 }
 
 int PosixFileSystem::checkWritable(std::string_view name) {
   std::string path;
-  if (int error = resolveHostPath(name, &path))
-    return error;
+  if (int error = resolveHostPath(name, &path)) return error;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return failure(Operation::kOpen);
+  if (fd < 0) return failure(Operation::kOpen);
   ::close(fd);
   std::string temporary;
-  if (int error = createTemporary(path, &fd, &temporary))
-    return error;
+  if (int error = createTemporary(path, &fd, &temporary)) return error;
   ::close(fd);
   ::unlink(temporary.c_str());
   return kOk;
@@ -158,12 +142,10 @@ int PosixFileSystem::checkWritable(std::string_view name) {
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   std::string path;
-  if (int error = resolveHostPath(name, &path))
-    return error;
+  if (int error = resolveHostPath(name, &path)) return error;
   int fd;
   std::string temporary;
-  if (int error = createTemporary(path, &fd, &temporary))
-    return error;
+  if (int error = createTemporary(path, &fd, &temporary)) return error;
   *file = std::make_unique<PosixOutputFile>(fd, std::move(temporary), std::move(path));
   return kOk;
 }

@@ -27,8 +27,7 @@ TEST(PosixFileSystemTest, OpensAndCreatesThroughDosNames) {
   writeFileBytes(scratch.path() / "c" / "sf" / "sfusers.dat", "users");
   std::string drive = (scratch.path() / "c").string();
   PosixFileSystem files([drive](char letter) -> std::optional<std::string> {
-    if (letter == 'C')
-      return drive;
+    if (letter == 'C') return drive;
     return std::nullopt;
   });
 

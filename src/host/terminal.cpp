@@ -35,8 +35,7 @@ AnsiDisplay::AnsiDisplay(TerminalOptions options, TerminalSink sink, MicrosClock
 
 void AnsiDisplay::update(const Console& console) {
   std::int64_t now = clock_();
-  if (drawnOnce_ && now - lastDraw_ < options_.minMicrosBetweenDraws)
-    return;
+  if (drawnOnce_ && now - lastDraw_ < options_.minMicrosBetweenDraws) return;
   lastDraw_ = now;
   drawnOnce_ = true;
   draw(console);
@@ -51,8 +50,7 @@ void AnsiDisplay::finish(const Console& console) {
 }
 
 void AnsiDisplay::moveCursor(int column, int row) {
-  if (column == cursorColumn_ && row == cursorRow_)
-    return;
+  if (column == cursorColumn_ && row == cursorRow_) return;
   out_ += "\x1b[";
   appendNumber(out_, row);
   out_.push_back(';');
@@ -63,8 +61,7 @@ void AnsiDisplay::moveCursor(int column, int row) {
 }
 
 void AnsiDisplay::setAttribute(std::uint8_t attr) {
-  if (!options_.colour || attr == attr_)
-    return;
+  if (!options_.colour || attr == attr_) return;
   int text = attr & 0x0F;
   int background = (attr >> 4) & 0x07;
   out_ += "\x1b[0;";
@@ -82,8 +79,7 @@ void AnsiDisplay::draw(const Console& console) {
     for (int column = 1; column <= Console::kColumns; ++column) {
       Cell cell = console.at(column, row);
       Cell& shown = shown_[(row - 1) * Console::kColumns + (column - 1)];
-      if (shownKnown_ && cell == shown)
-        continue;
+      if (shownKnown_ && cell == shown) continue;
       moveCursor(column, row);
       setAttribute(cell.attr);
       char glyph[3];
@@ -104,8 +100,7 @@ void PlainDisplay::finish(const Console& console) {
   std::string out;
   int lastRow = 0;
   for (int row = 1; row <= Console::kRows; ++row) {
-    if (console.rowText(row).find_last_not_of(' ') != std::string_view::npos)
-      lastRow = row;
+    if (console.rowText(row).find_last_not_of(' ') != std::string_view::npos) lastRow = row;
   }
   for (int row = 1; row <= lastRow; ++row) {
     std::string_view text = console.rowText(row);
@@ -127,17 +122,14 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
   TerminalSink sink = [fd](std::string_view bytes) {
     while (!bytes.empty()) {
       ssize_t n = ::write(fd, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        return;  // the console is gone; the run goes on without it
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // the console is gone; the run goes on without it
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   };
   const char* term = std::getenv("TERM");
   bool smart = ::isatty(fd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
-  if (!smart)
-    return std::make_unique<PlainDisplay>(utf8, std::move(sink));
+  if (!smart) return std::make_unique<PlainDisplay>(utf8, std::move(sink));
   TerminalOptions options;
   options.utf8 = utf8;
   const char* noColour = std::getenv("NO_COLOR");

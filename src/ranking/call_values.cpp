@@ -17,26 +17,20 @@ constexpr std::string_view kUnknownMonth = "???.";
 // number; a piece past the end of a short text is shorter or empty.
 std::int32_t pieceNumber(std::string_view text, std::size_t position) {
   std::size_t start = position - 1;
-  if (start >= text.size())
-    return 0;
+  if (start >= text.size()) return 0;
   return parseNumber(text.substr(start, 2));
 }
 
 std::string_view monthAbbreviation(std::int32_t month) {
-  if (month < 1 || month > 12)
-    return kUnknownMonth;
+  if (month < 1 || month > 12) return kUnknownMonth;
   return kMonthAbbreviations[month - 1];
 }
 
 std::string_view ordinalSuffix(std::int32_t day) {
-  if (day == 1 || day == 21 || day == 31)
-    return "st";
-  if (day == 2 || day == 22)
-    return "nd";
-  if (day == 3 || day == 23)
-    return "rd";
-  if ((day >= 4 && day <= 20) || (day >= 24 && day <= 30))
-    return "th";
+  if (day == 1 || day == 21 || day == 31) return "st";
+  if (day == 2 || day == 22) return "nd";
+  if (day == 3 || day == 23) return "rd";
+  if ((day >= 4 && day <= 20) || (day >= 24 && day <= 30)) return "th";
   return "";
 }
 
@@ -45,8 +39,7 @@ BoundedText<9> dateText(std::int32_t month, std::int32_t day) {
   dayText.appendNumber(day);
   dayText.append(ordinalSuffix(day));
   // One space only: a day text that is shorter still (an invalid day) stays short.
-  if (dayText.size() < 4)
-    dayText.push_back(' ');
+  if (dayText.size() < 4) dayText.push_back(' ');
   BoundedText<9> text(monthAbbreviation(month));
   text.push_back(' ');
   text.append(dayText);
@@ -86,24 +79,20 @@ BoundedText<8> timeText(double seconds) {
       value /= 60;
     double whole = std::trunc(value);
     hour = static_cast<int>(whole);
-    if (hour > 12)
-      hour -= 12;
+    if (hour > 12) hour -= 12;
     minutes = static_cast<int>(std::round((value - whole) * 60));
     if (minutes == 60) {
       minutes = 0;
       ++hour;
-      if (hour > 12)
-        hour -= 12;
+      if (hour > 12) hour -= 12;
     }
   }
 
   BoundedText<8> text;
-  if (hour >= 0 && hour <= 9)
-    text.push_back(' ');
+  if (hour >= 0 && hour <= 9) text.push_back(' ');
   text.appendNumber(hour);
   text.push_back(':');
-  if (minutes >= 0 && minutes <= 9)
-    text.push_back('0');
+  if (minutes >= 0 && minutes <= 9) text.push_back('0');
   text.appendNumber(minutes);
   text.push_back(' ');
   text.append(suffix);

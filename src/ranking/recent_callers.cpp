@@ -15,8 +15,7 @@ void RecentCallers::offer(CallerEntry candidate) {
   // Strictly older only: an entry passes the ones of equal stamp, so a new
   // caller lands after equals and a blank slot never takes a stamp of 0 or less.
   for (int i = 0; i < CallerCount; ++i) {
-    if (Slots[i].CallStamp < candidate.CallStamp)
-      std::swap(Slots[i], candidate);
+    if (Slots[i].CallStamp < candidate.CallStamp) std::swap(Slots[i], candidate);
   }
 }
 

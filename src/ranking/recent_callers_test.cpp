@@ -154,12 +154,10 @@ TEST(RecentCallersTest, HoldsTheLargestPositiveStampsOffered) {
 
     std::vector<std::int32_t> expected;
     for (std::int32_t stamp : offered) {
-      if (stamp > 0)
-        expected.push_back(stamp);
+      if (stamp > 0) expected.push_back(stamp);
     }
     std::sort(expected.begin(), expected.end(), std::greater<>());
-    if (expected.size() > static_cast<std::size_t>(callerCount))
-      expected.resize(callerCount);
+    if (expected.size() > static_cast<std::size_t>(callerCount)) expected.resize(callerCount);
 
     std::vector<std::int32_t> held;
     std::set<int> offersHeld;

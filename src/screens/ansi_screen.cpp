@@ -42,8 +42,7 @@ std::string buildAnsiScreen(const Settings& settings, std::string_view headingLi
     out.push_back('\x03');
     out.append(kCrLf);
   }
-  if (settings.ClearScreen)
-    out.append("\x1B[2J");
+  if (settings.ClearScreen) out.append("\x1B[2J");
 
   // The block frame, top to bottom, then back up for the line box inside it.
   out.append("\x1B[1B\x1B[1;34m\x1B[2C");

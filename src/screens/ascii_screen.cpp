@@ -63,8 +63,7 @@ std::string buildAsciiScreen(const Settings& settings, std::string_view headingL
   appendFramed(out, kBoxBottomLeft, kRule, kBoxBottomRight);
   out.append("  ");
   out.append(75, kUpperHalf);
-  if (settings.EndCodes)
-    out.append("\x05\x10");
+  if (settings.EndCodes) out.append("\x05\x10");
   out.append(kCrLf);
   return out;
 }

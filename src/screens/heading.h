@@ -34,8 +34,7 @@ template <std::size_t N>
 void makeInert(BoundedText<N>& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto byte = static_cast<std::uint8_t>(text[i]);
-    if (byte < 0x20 || byte == 0x7F)
-      text[i] = '?';
+    if (byte < 0x20 || byte == 0x7F) text[i] = '?';
   }
 }
 

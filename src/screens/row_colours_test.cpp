@@ -40,8 +40,7 @@ TEST(RowColours, NeverRepeatOnAdjacentRowsAndUseEveryColour) {
       previous = colour.Foreground;
       foregrounds.insert(colour.Foreground);
       intensities.insert(colour.Intensity);
-      if (row == 0)
-        firstRowForegrounds.insert(colour.Foreground);
+      if (row == 0) firstRowForegrounds.insert(colour.Foreground);
     }
   }
   EXPECT_EQ(foregrounds.size(), 7u);

@@ -14,9 +14,7 @@ Status createScreenFile(RunState& run, RunStage stage, std::string_view path,
 Status saveScreenFile(RunState& run, RunStage stage, OutputFile& file, std::string_view bytes) {
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                      bytes.size());
-  if (int error = file.write(data))
-    return stop(run, RunError{error, stage, kWriteScreen});
-  if (int error = file.commit())
-    return stop(run, RunError{error, stage, kCommitScreen});
+  if (int error = file.write(data)) return stop(run, RunError{error, stage, kWriteScreen});
+  if (int error = file.commit()) return stop(run, RunError{error, stage, kCommitScreen});
   return Status::proceed();
 }

@@ -27,8 +27,7 @@ const int kDiskFull = error_number::errorNumberFromErrno(ENOSPC, error_number::O
 
 bool consoleShows(const Console& console, std::string_view text) {
   for (int row = 1; row <= Console::kRows; ++row) {
-    if (console.rowText(row).find(text) != std::string_view::npos)
-      return true;
+    if (console.rowText(row).find(text) != std::string_view::npos) return true;
   }
   return false;
 }

@@ -81,8 +81,7 @@ inline std::string padded(std::string text, std::size_t width) {
 
 // The 69 characters a row shows for caller `i`, or for a blank slot.
 inline std::string rowContent(int i, int filled) {
-  if (i >= filled)
-    return std::string(69, ' ');
+  if (i >= filled) return std::string(69, ' ');
   const Caller& c = kCallers[i];
   return padded(c.name, 22) + " " + padded(c.from, 27) + " " + padded(c.date, 9) + " " +
          padded(c.time, 8);
@@ -109,8 +108,7 @@ inline std::string expectedAsciiScreen(const Layout& l) {
   const std::string left = "  \xDB\xB3";
   const std::string right = "\xB3\xDB";
   std::string f;
-  if (l.startCode)
-    f += "\x03" + crlf;
+  if (l.startCode) f += "\x03" + crlf;
   f += "\x02  " + std::string(75, '\xDC') + crlf;
   f += "  \xDB\xDA" + std::string(71, '\xC4') + "\xBF\xDB" + crlf;
   f += left + (l.callerCount == 5 ? kFiveHeading : kTenHeading) + right + crlf;
@@ -121,8 +119,7 @@ inline std::string expectedAsciiScreen(const Layout& l) {
     f += left + " " + rowContent(i, l.filled) + " " + right + crlf;
   f += "  \xDB\xC0" + std::string(71, '\xC4') + "\xD9\xDB" + crlf;
   f += "  " + std::string(75, '\xDF');
-  if (l.endCodes)
-    f += "\x05\x10";
+  if (l.endCodes) f += "\x05\x10";
   f += crlf;
   return f;
 }
@@ -151,10 +148,8 @@ inline std::string expectedAnsiScreen(const Layout& l) {
   std::string f;
   f += "\x02" + crlf;
   f += esc + "1;34;40m";
-  if (l.startCode)
-    f += "\x03" + crlf;
-  if (l.clearScreen)
-    f += esc + "2J";
+  if (l.startCode) f += "\x03" + crlf;
+  if (l.clearScreen) f += esc + "2J";
   f += esc + "1B" + esc + "1;34m" + esc + "2C" + std::string(75, '\xDC') + crlf;
   for (int i = 0; i < n + 5; ++i)
     f += esc + "2C\xDB" + esc + "73C\xDB" + crlf;
@@ -175,8 +170,7 @@ inline std::string expectedAnsiScreen(const Layout& l) {
   }
   f += crlf;
   f += esc + "0m" + crlf;
-  if (l.endCodes)
-    f += "\x05\x10" + crlf;
+  if (l.endCodes) f += "\x05\x10" + crlf;
   return f;
 }
 
