@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; every target installs what it needs first.
-.PHONY: all deps demo test build release clean
+.PHONY: all deps demo test build release clean fuzz bench
 
 all: build
 
@@ -27,3 +27,11 @@ test: deps
 
 clean:
 	rm -rf build
+
+fuzz: deps
+	@scripts/install-deps.sh clang libclang-rt-14-dev
+	@scripts/fuzz.sh $(or $(SECONDS_EACH),60)
+
+bench: deps
+	@scripts/install-deps.sh libbenchmark-dev time
+	@scripts/bench.sh
