@@ -3,6 +3,8 @@
 // calling batch file how the run went.
 #include <unistd.h>
 
+#include <csignal>
+
 #include "app/driver.h"
 #include "app/run_state.h"
 #include "host/posix_file_system.h"
@@ -10,6 +12,10 @@
 #include "host/terminal.h"
 
 int main() {
+  // A file size limit or a closed console must fail the write that meets it,
+  // which the run reports, rather than kill the process mid-screen.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<Display> display = makeHostDisplay(STDOUT_FILENO);
   Console console(display.get());
   PosixFileSystem files(drivesFromProcessEnvironment());
