@@ -230,7 +230,6 @@ struct RunCase {
 };
 
 std::vector<RunCase> runCases() {
-  const std::string closed = "        SFUSERS.DAT File CLOSED!      ";
   const std::string reading = "      Reading Configuration File      ";
   return {
       {
