@@ -22,6 +22,7 @@
 #include "bbsdata/example_bbs.h"
 #include "screens/screen_test_fixture.h"
 #include "tests/bbs_fixture.h"
+#include "tests/file_size_limit.h"
 
 namespace {
 
@@ -59,28 +60,6 @@ constexpr UserFields kNeverCalled = {"Never Called", "Nowhere Special", "", 10};
 const std::vector<UserFields> kUsers = {
     kListed[5], kListed[0],   kOlderCaller, kListed[9], kListed[2], kLevelZero, kListed[7],
     kListed[1], kNeverCalled, kListed[4],   kListed[8], kListed[3], kListed[6],
-};
-
-// Host files no larger than `bytes` while it lives, for this process and the
-// runs it starts: a write past the limit fails with EFBIG, as on a full
-// disk, rather than raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int);
 };
 
 // The two numbers of ESC "[b;cm" + ESC "[5C" at `at`, and its length up to the
