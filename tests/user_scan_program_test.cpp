@@ -3,8 +3,12 @@
 // the BBS files left as they were. The configuration omits level 0 only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "bbsdata/generated_board.h"
+#include "ranking/call_values.h"
 #include "tests/bbs_fixture.h"
 
 namespace {
@@ -67,6 +71,53 @@ TEST(UserScanProgramTest, MissingUsersFileEndsWithOne) {
     EXPECT_EQ(screenRow(result, 15),
               "\u25A0 Could not locate the " + c.systemDir + "SFUSERS.DAT file!");
     EXPECT_EQ(bbs.bbsFiles(), before);
+  }
+}
+
+// A file of many blocks of records: the screen lists the ten most recent of
+// the users kept, as a plain sort of the whole file finds them.
+TEST(UserScanProgramTest, LargeFileListsTheMostRecentCallers) {
+  BbsFixture bbs;
+  bbs.writeSystem({.SysopName = kGeneratedSysopName, .SysopName2 = "The Sysop"});
+  bbs.writeConfig(kGeneratedBoardConfig);
+  std::vector<GeneratedUser> users;
+  for (std::uint64_t n = 1; n <= 3000; ++n)
+    users.push_back(generatedUser(n));
+  std::vector<UserFields> fields;
+  for (const GeneratedUser& user : users)
+    fields.push_back(user.fields());
+  bbs.writeUsers(fields);
+
+  ProgramResult result = bbs.run();
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(screenRow(result, 14), kIndent + "Reading Record #3000 of 3000");
+
+  std::vector<const GeneratedUser*> kept;
+  for (const GeneratedUser& user : users) {
+    if (user.SecurityLevel != kGeneratedOmitLevel && user.Name != kGeneratedSysopName &&
+        callStamp(user.LastSeenText) > 0) {
+      kept.push_back(&user);
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const GeneratedUser* a, const GeneratedUser* b) {
+    return callStamp(a->LastSeenText) > callStamp(b->LastSeenText);
+  });
+  ASSERT_GE(kept.size(), 11u);
+  ASSERT_NE(callStamp(kept[9]->LastSeenText), callStamp(kept[10]->LastSeenText));
+
+  std::string screen = readFileBytes(bbs.screenDirectory() / "BULLETIN.BBS");
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i) {
+    CallValues values = makeCallValues(kept[i]->LastSeenText);
+    BoundedText<22> name(kept[i]->Name.view());
+    BoundedText<27> from(kept[i]->From.view());
+    name.resize(22);
+    from.resize(27);
+    std::string row = std::string(name.view()) + " " + std::string(from.view()) + " " +
+                      std::string(values.DateText.view()) + " " +
+                      std::string(values.TimeText.view());
+    at = screen.find(row, at);
+    ASSERT_NE(at, std::string::npos) << "caller " << i + 1 << ": " << row;
   }
 }
 

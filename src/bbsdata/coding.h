@@ -38,7 +38,12 @@ void decodeText(std::span<const std::uint8_t> bytes, TextField field, BoundedTex
   if (length > N) length = N;
   std::size_t available = bytes.size() - field.offset - 1;
   if (length > available) length = available;
-  text->assign(bytes.subspan(field.offset + 1, length));
+  // Every text of a user record is decoded for every record of the file.
+  if (available >= N) {
+    text->assignPrefix(bytes.subspan(field.offset + 1).template first<N>(), length);
+  } else {
+    text->assign(bytes.subspan(field.offset + 1, length));
+  }
 }
 
 inline void encodeInt16(std::span<std::uint8_t> bytes, std::size_t offset, std::int16_t value) {

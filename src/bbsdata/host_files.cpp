@@ -16,7 +16,7 @@ SystemRecord decodeSystemRecord(std::span<const std::uint8_t> record) {
 
 void decodeUserRecord(std::span<const std::uint8_t> record, UserRecord* user) {
   decodeText(record, kUserNameField, &user->StoredName);
-  user->Name.assign(user->StoredName.view());  // keeps the first 22
+  decodeText(record, kUserNameField, &user->Name);  // keeps the first 22
   decodeText(record, kUserFromField, &user->From);
   decodeText(record, kUserLastSeenField, &user->LastSeenText);
   user->SecurityLevel = decodeInt16(record, kUserSecurityLevelOffset);

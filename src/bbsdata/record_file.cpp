@@ -32,12 +32,21 @@ int RecordFile::size(std::uint64_t* records) {
   return kOk;
 }
 
-int RecordFile::fill() {
-  start_ = end_ = 0;
-  std::size_t count = 0;
-  if (int error = file_->read(block_, &count)) return error;
-  end_ = count;
-  fetched_ += count;
+int RecordFile::fillRecord() {
+  std::size_t piece = buffered();
+  std::memmove(block_.data(), block_.data() + start_, piece);
+  start_ = 0;
+  end_ = piece;
+  while (end_ < recordSize_) {
+    std::size_t count = 0;
+    if (int error = file_->read(std::span(block_).subspan(end_), &count)) return error;
+    if (count == 0) {
+      start_ = end_ = 0;  // the piece is taken, as a read of it would take it
+      return kDiskReadError;
+    }
+    end_ += count;
+    fetched_ += count;
+  }
   return kOk;
 }
 
@@ -58,18 +67,19 @@ int RecordFile::atEnd(bool* end) {
 int RecordFile::read(std::span<std::uint8_t> record) {
   if (file_ == nullptr) return kInvalidHandle;
   if (record.size() < recordSize_) return kInvalidAccessCode;
-  record = record.first(recordSize_);
-  std::size_t copied = 0;
-  while (copied < record.size()) {
-    if (buffered() == 0) {
-      if (int error = fill()) return error;
-      if (buffered() == 0) return kDiskReadError;  // the file ends inside the record
-    }
-    std::size_t n = std::min(buffered(), record.size() - copied);
-    std::memcpy(record.data() + copied, block_.data() + start_, n);
-    start_ += n;
-    copied += n;
+  std::span<const std::uint8_t> next;
+  if (int error = this->next(&next)) return error;
+  std::memcpy(record.data(), next.data(), next.size());
+  return kOk;
+}
+
+int RecordFile::next(std::span<const std::uint8_t>* record) {
+  if (file_ == nullptr) return kInvalidHandle;
+  if (buffered() < recordSize_) {
+    if (int error = fillRecord()) return error;
   }
+  *record = std::span<const std::uint8_t>(block_).subspan(start_, recordSize_);
+  start_ += recordSize_;
   return kOk;
 }
 

@@ -4,11 +4,13 @@
 // it as a run error. A read that finds less than a whole record is error 100.
 //
 // The file is read through one fixed block buffer, so a large user file
-// costs one host read per block rather than per record; the record view is
-// unchanged: size() counts whole records, atEnd() is true once the position
-// is at or past the file's length (a trailing piece shorter than a record
-// keeps it false), and read() takes exactly one record. A host read failure
-// shows in read(), never in atEnd().
+// costs one host read per block rather than per record. A record always lies
+// whole in the buffer (a piece left at its end moves to the front before the
+// next host read), so next() can hand it out where it lies. The record view
+// is unchanged: size() counts whole records, atEnd() is true once the
+// position is at or past the file's length (a trailing piece shorter than a
+// record keeps it false), and read() or next() takes exactly one record. A
+// host read failure shows in read() or next(), never in atEnd().
 //
 // A RecordFile only reads: whatever the open-mode byte allows, the file is
 // opened read-only, so nothing here can change a BBS file. Read access (0)
@@ -42,11 +44,15 @@ class RecordFile {
   int atEnd(bool* end);
   // Reads the next record into the start of `record`, which has room for one.
   int read(std::span<std::uint8_t> record);
+  // Reads the next record where it lies in the block buffer, without a copy:
+  // `*record` stays valid until the next read, next or close.
+  int next(std::span<const std::uint8_t>* record);
   int close();
 
  private:
-  // Reads the next block; leaves the buffer empty at the end of the file.
-  int fill();
+  // Moves the unread piece to the front of the block and reads behind it
+  // until a whole record is buffered; error 100 when the file ends first.
+  int fillRecord();
   std::size_t buffered() const { return end_ - start_; }
 
   std::unique_ptr<InputFile> file_;

@@ -124,6 +124,35 @@ TEST(RecordFileTest, EveryRecordInOrderAcrossBlocksAndShortHostReads) {
   }
 }
 
+// next() hands out each record where it lies in the block buffer: whole even
+// when it straddled a block's edge, up to the largest record size, with the
+// same trailing-piece rule as read().
+TEST(RecordFileTest, NextGivesEachRecordWholeInPlace) {
+  for (std::size_t recordSize : {std::size_t{315}, std::size_t{65535}}) {
+    MemoryFileSystem memory;
+    const std::size_t count = RecordFile::kBlockSize * 3 / recordSize + 2;
+    MemoryFileSystem::Bytes bytes = countingBytes(count * recordSize + 70);
+    memory.setFile("USERS", bytes);
+    DribblingFileSystem dribbling(memory);
+    for (FileSystem* files :
+         {static_cast<FileSystem*>(&memory), static_cast<FileSystem*>(&dribbling)}) {
+      RecordFile file;
+      ASSERT_EQ(file.open(*files, "USERS", recordSize, kRead), 0);
+      std::span<const std::uint8_t> record;
+      for (std::size_t n = 0; n < count; ++n) {
+        ASSERT_FALSE(atEnd(file)) << n;
+        ASSERT_EQ(file.next(&record), 0) << n;
+        ASSERT_EQ(record.size(), recordSize);
+        ASSERT_TRUE(std::equal(record.begin(), record.end(), bytes.begin() + n * recordSize))
+            << recordSize << " record " << n;
+      }
+      EXPECT_FALSE(atEnd(file));  // the 70-byte trailing piece
+      EXPECT_EQ(file.next(&record), error_number::kDiskReadError) << recordSize;
+      EXPECT_TRUE(atEnd(file));
+    }
+  }
+}
+
 TEST(RecordFileTest, HostFailuresComeBackAsTheirNumbers) {
   MemoryFileSystem memory;
   memory.setFile("USERS", countingBytes(3 * 315));

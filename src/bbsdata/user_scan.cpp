@@ -34,6 +34,42 @@ void showProgress(Console& console, int row, int colour, std::string_view text) 
   console.clearToEndOfLine();
 }
 
+// "Reading Record #N of COUNT", kept from one record to the next: N is
+// counted up in its own digits rather than formatted anew for every record.
+class ReadingLine {
+ public:
+  explicit ReadingLine(std::uint64_t count) : count_(count) { form(); }
+
+  std::string_view text() const { return text_; }
+  void next() {
+    ++number_;
+    for (std::size_t i = digitsEnd_; i-- > kPrefix.size();) {
+      if (text_[i] != '9') {
+        ++text_[i];
+        return;
+      }
+      text_[i] = '0';
+    }
+    form();  // every digit was 9: the number grows by one digit
+  }
+
+ private:
+  static constexpr std::string_view kPrefix = "Reading Record #";
+
+  void form() {
+    text_.assign(kPrefix);
+    text_.appendNumber(static_cast<long long>(number_));
+    digitsEnd_ = text_.size();
+    text_.append(" of ");
+    text_.appendNumber(static_cast<long long>(count_));
+  }
+
+  std::uint64_t count_;
+  std::uint64_t number_ = 1;
+  std::size_t digitsEnd_ = 0;
+  BoundedText<80> text_;
+};
+
 // The sysop is matched on the whole stored name, not the 22 characters shown,
 // so a sysop with a longer name is still left out.
 bool isOmitted(const RunState& run, const UserRecord& user) {
@@ -65,24 +101,24 @@ Status scanUsers(RunState& run) {
 
   std::uint64_t count = 0;
   if (int error = file.size(&count)) return runError(run, error, kSize);
-  std::array<std::uint8_t, kUserRecordSize> record;
+  ReadingLine reading(count);
+  // "Processing " and the name: only the name changes.
+  constexpr std::string_view kProcessing = "Processing ";
+  BoundedText<80> processing(kProcessing);
+  std::span<const std::uint8_t> record;
   UserRecord user;
   BoundedText<80> line;
-  for (std::uint64_t n = 1;; ++n) {
+  for (std::uint64_t n = 1;; ++n, reading.next()) {
     bool end = false;
     if (int error = file.atEnd(&end)) return runError(run, error, kAtEnd);
     if (end) break;
-    line.assign("Reading Record #");
-    line.appendNumber(static_cast<long long>(n));
-    line.append(" of ");
-    line.appendNumber(static_cast<long long>(count));
-    showProgress(console, 14, kYellow, line);
+    showProgress(console, 14, kYellow, reading.text());
 
-    if (int error = file.read(record)) return runError(run, error, kRead);
+    if (int error = file.next(&record)) return runError(run, error, kRead);
     decodeUserRecord(record, &user);
-    line.assign("Processing ");
-    line.append(user.Name);
-    showProgress(console, 15, kLightBlue, line);
+    processing.truncate(kProcessing.size());
+    processing.append(user.Name);
+    showProgress(console, 15, kLightBlue, processing);
 
     if (isOmitted(run, user)) {
       line.assign("Omiting Record #");
@@ -92,6 +128,9 @@ Status scanUsers(RunState& run) {
       showProgress(console, 16, kLightRed, line);
       continue;
     }
+    // Most users of a large file are older than every caller listed so far;
+    // their date and time texts would never be shown, so they are not made.
+    if (!run.RecentCallers.takes(callStamp(user.LastSeenText))) continue;
     CallValues values = makeCallValues(user.LastSeenText);
     run.RecentCallers.offer(CallerEntry{
         .Name = user.Name,

@@ -117,6 +117,44 @@ const ConsoleCase kConsoleCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleOperation, testing::ValuesIn(kConsoleCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Writes and clears move runs of cells in pieces; every length and column
+// must leave exactly the cells a cell-by-cell model leaves, no more.
+TEST(ConsoleTest, RunsOfEveryLengthTouchOnlyTheirCells) {
+  std::string text;
+  for (int i = 0; i < 100; ++i)
+    text.push_back(static_cast<char>('!' + i % 90));
+  for (int column : {1, 2, 25, 64, 65, 79, 80}) {
+    for (int length = 0; length <= 100; ++length) {
+      Console console;
+      console.setBackground(kBlue);
+      console.clearScreen();
+      console.moveTo(column, 5);
+      console.setTextColour(kYellow);
+      console.setBackground(kBlack);
+      console.write(std::string_view(text).substr(0, length));
+      console.setTextColour(kLightRed);
+      console.clearToEndOfLine();
+
+      int end = (5 - 1) * 80 + (column - 1) + length;  // one past the last cell written
+      int cursor = (console.row() - 1) * 80 + (console.column() - 1);
+      ASSERT_EQ(cursor, end) << column << " " << length;
+      int rowEnd = (console.row() - 1) * 80 + 80;  // the clear reaches the cursor's row end
+      for (int i = 0; i < 80 * 25; ++i) {
+        Cell cell = console.at(i % 80 + 1, i / 80 + 1);
+        Cell expected{' ', kBlue << 4 | kLightGrey};
+        int start = (5 - 1) * 80 + (column - 1);
+        if (i >= start && i < end) {
+          expected = {static_cast<std::uint8_t>(text[i - start]), kYellow};
+        } else if (i >= end && i < rowEnd) {
+          expected = {' ', kLightRed};
+        }
+        ASSERT_EQ(cell, expected) << "column " << column << " length " << length << " cell "
+                                  << i % 80 + 1 << "," << i / 80 + 1;
+      }
+    }
+  }
+}
+
 TEST(ConsoleTest, FlushAndFinishReachTheDisplay) {
   struct Counting : Display {
     int updates = 0, finishes = 0;

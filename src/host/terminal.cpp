@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "console/cp437.h"
 
@@ -130,10 +130,13 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
   options.utf8 = utf8;
   const char* noColour = std::getenv("NO_COLOR");
   options.colour = noColour == nullptr || noColour[0] == '\0';
+  // The clock is asked on every update, several times per user record, so
+  // it is the coarse one: a few milliseconds of grain against a 40 ms gap
+  // between draws, at a fraction of the precise clock's cost.
   MicrosClock clock = [] {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
   };
   return std::make_unique<AnsiDisplay>(options, std::move(sink), std::move(clock));
 }

@@ -13,12 +13,45 @@ constexpr std::string_view kMonthAbbreviations[] = {
 // Shown for a month number the table has no entry for.
 constexpr std::string_view kUnknownMonth = "???.";
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // The two-character piece starting at `position` (counted from 1), as a
 // number; a piece past the end of a short text is shorter or empty.
 std::int32_t pieceNumber(std::string_view text, std::size_t position) {
   std::size_t start = position - 1;
   if (start >= text.size()) return 0;
   return parseNumber(text.substr(start, 2));
+}
+
+struct CallFields {
+  std::int32_t month, day, year, hour, minute;
+};
+
+bool twoDigits(std::string_view text, std::size_t start) {
+  return isDigit(text[start]) && isDigit(text[start + 1]);
+}
+
+std::int32_t twoDigitValue(std::string_view text, std::size_t start) {
+  return (text[start] - '0') * 10 + (text[start + 1] - '0');
+}
+
+CallFields callFields(std::string_view text) {
+  // The host's own "MM-DD-YY HH:MM", all five pieces two digits, is read
+  // directly: every user of the file has one.
+  if (text.size() >= 14 && twoDigits(text, 0) && twoDigits(text, 3) && twoDigits(text, 6) &&
+      twoDigits(text, 9) && twoDigits(text, 12)) {
+    return {twoDigitValue(text, 0), twoDigitValue(text, 3), twoDigitValue(text, 6),
+            twoDigitValue(text, 9), twoDigitValue(text, 12)};
+  }
+  return {pieceNumber(text, 1), pieceNumber(text, 4), pieceNumber(text, 7), pieceNumber(text, 10),
+          pieceNumber(text, 13)};
+}
+
+// A two-character piece lies between -9 and 99, so none of this can leave 32 bits.
+std::int32_t stampOf(const CallFields& f) {
+  return f.minute + f.hour * 60 + f.day * 1440 + f.month * 44640 + f.year * 535680;
 }
 
 std::string_view monthAbbreviation(std::int32_t month) {
@@ -49,20 +82,16 @@ BoundedText<9> dateText(std::int32_t month, std::int32_t day) {
 }  // namespace
 
 CallValues makeCallValues(const BoundedText<14>& LastSeenText) {
-  std::string_view text = LastSeenText.view();
-  std::int32_t month = pieceNumber(text, 1);
-  std::int32_t day = pieceNumber(text, 4);
-  std::int32_t year = pieceNumber(text, 7);
-  std::int32_t hour = pieceNumber(text, 10);
-  std::int32_t minute = pieceNumber(text, 13);
-
-  // A two-character piece lies between -9 and 99, so none of this can leave
-  // 32 bits.
+  CallFields f = callFields(LastSeenText.view());
   CallValues values;
-  values.CallStamp = minute + hour * 60 + day * 1440 + month * 44640 + year * 535680;
-  values.DateText = dateText(month, day);
-  values.TimeText = timeText(hour * 3600 + minute * 60);
+  values.CallStamp = stampOf(f);
+  values.DateText = dateText(f.month, f.day);
+  values.TimeText = timeText(f.hour * 3600 + f.minute * 60);
   return values;
+}
+
+std::int32_t callStamp(const BoundedText<14>& LastSeenText) {
+  return stampOf(callFields(LastSeenText.view()));
 }
 
 BoundedText<8> timeText(double seconds) {

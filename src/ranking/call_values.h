@@ -14,6 +14,8 @@ struct CallValues {
 };
 
 CallValues makeCallValues(const BoundedText<14>& LastSeenText);
+// The CallStamp alone, as makeCallValues gives it, without the texts.
+std::int32_t callStamp(const BoundedText<14>& LastSeenText);
 
 // The 12-hour time text for a number of seconds since midnight.
 BoundedText<8> timeText(double seconds);

@@ -119,6 +119,10 @@ TEST(CallValuesTest, PiecesThatAreNotNumbersCountAsZero) {
     EXPECT_EQ(values.CallStamp, expected.CallStamp) << c.lastSeen;
     EXPECT_EQ(values.DateText, expected.DateText) << c.lastSeen;
     EXPECT_EQ(values.TimeText, expected.TimeText) << c.lastSeen;
+    // The stamp alone, read directly from two-digit pieces or through the
+    // number conversion from the others, is the same stamp.
+    EXPECT_EQ(callStamp(BoundedText<14>(c.lastSeen)), values.CallStamp) << c.lastSeen;
+    EXPECT_EQ(callStamp(BoundedText<14>(c.sameAs)), values.CallStamp) << c.sameAs;
   }
 }
 

@@ -19,6 +19,13 @@ void RecentCallers::offer(CallerEntry candidate) {
   }
 }
 
+bool RecentCallers::takes(std::int32_t CallStamp) const {
+  // Every clear and offer leaves the slots in use most recent first, so the
+  // last of them is the oldest: some slot is older than the stamp exactly
+  // when that one is.
+  return CallerCount > 0 && Slots[CallerCount - 1].CallStamp < CallStamp;
+}
+
 Status setUpRecentCallers(RunState& run) {
   showStatus(run.console, "        Initializing sort array       ");
   run.RecentCallers.clear(run.Settings.CallerCount());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "app/stop.h"
 #include "ranking/caller_entry.h"
@@ -20,6 +21,11 @@ struct RecentCallers {
   // Makes slots 1 to `callerCount` blank.
   void clear(int callerCount);
   void offer(CallerEntry candidate);
+  // Whether offering an entry with this stamp would change the table (some
+  // slot in use is strictly older), so a caller can leave out building an
+  // entry that would only be dropped. Relies on the slots in use being most
+  // recent first, as clear() and offer() leave them.
+  bool takes(std::int32_t CallStamp) const;
 };
 
 struct RunState;

@@ -149,7 +149,11 @@ TEST(RecentCallersTest, HoldsTheLargestPositiveStampsOffered) {
     std::vector<std::int32_t> offered;
     for (int i = 0; i < offers; ++i) {
       offered.push_back(stamps(random));
+      std::vector<std::string> before = slotsInUse(table);
+      bool takes = table.takes(offered.back());
       table.offer(caller(std::to_string(i), offered.back()));
+      // An offer the table does not take leaves it as it was.
+      ASSERT_EQ(takes, slotsInUse(table) != before) << "run " << run << " offer " << i;
     }
 
     std::vector<std::int32_t> expected;
