@@ -15,6 +15,7 @@ release: deps
 	cmake --build --preset release
 
 demo: release
+	@scripts/install-deps.sh ansilove
 	@scripts/demo.sh build/release
 
 test: deps

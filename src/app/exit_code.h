@@ -1,6 +1,5 @@
 // The exit codes a calling batch file sees. A run error exits with its error
-// number instead (see RunError in stop.h); 100 and 101 are the two the
-// program itself gives, for a short read and a failed write.
+// number instead (see RunError in stop.h and host/error_number.h).
 #pragma once
 
 enum class ExitCode : int {
@@ -11,6 +10,4 @@ enum class ExitCode : int {
   kAnsiScreenFailed = 4,
   kNodeMissing = 5,
   kSystemMissing = 6,
-  kShortRead = 100,
-  kWriteFailed = 101,
 };

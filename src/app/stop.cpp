@@ -32,6 +32,7 @@ Status stop(RunState& run, RunError error) {
   message.push_back('.');
   if (run.console.column() != 1) run.console.endLine();
   run.console.write(message);
+  run.console.clearToEndOfLine();
   run.console.endLine();
   return stop(run, error.number);
 }

@@ -23,7 +23,8 @@ class [[nodiscard]] Status {
   int exitCode_;
 };
 
-// The stage part of a run error's location: the stage's step in the run.
+// The stage part of a run error's location: the stage's place in the run
+// (the steps of driver.cpp, the two screens counted apart).
 enum RunStage : std::uint16_t {
   kNodeFilesStage = 2,
   kConfigStage = 4,

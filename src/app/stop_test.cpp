@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/run_state.h"
 #include "host/memory_file_system.h"
 
@@ -42,6 +44,10 @@ TEST(StopTest, RunErrorShowsItsMessageOnALineOfItsOwn) {
   };
   for (const Case& c : cases) {
     Fixture f;
+    for (int row = 5; row <= 6; ++row) {  // whatever stood there before goes
+      f.console.moveTo(1, row);
+      f.console.write(std::string(79, 'x'));
+    }
     f.console.moveTo(c.startColumn, 5);
     Status status = stop(f.run, RunError{c.number, c.stage, c.operation});
     EXPECT_EQ(status.exitCode(), c.number);

@@ -29,7 +29,7 @@ constexpr UserFields kUsers[] = {
     {"Nils Andersson", "Uppsala, Sweden", "12-21-26 12:03", 20},
     {"Priya Raman", "Chennai, India", "12-17-26 09:30", 20},
     {"Gus Papadopoulos", "Astoria, NY", "12-20-26 18:18", 20},
-    {"Lenny Baxter", "Reno, NV", "12-21-26 03:14", 5},
+    {"Lenny Baxter", "Reno, NV", "12-21-26 23:30", 5},
     {"Moira Fitzgerald", "Galway, Ireland", "12-16-26 14:44", 20},
     {"Ty Nakamura", "Honolulu, HI", "12-21-26 05:05", 20},
     {"Bernadette Olsen", "Fargo, ND", "12-12-26 12:12", 20},

@@ -11,7 +11,8 @@ using namespace error_number;
 int RecordFile::open(FileSystem& files, std::string_view name, std::size_t recordSize,
                      std::uint8_t openMode) {
   if (file_ != nullptr) return kTooManyOpenFiles;
-  if ((openMode & kAccessMask) != kAccessRead) return kInvalidAccessCode;
+  std::uint8_t access = openMode & kAccessMask;
+  if (access != kAccessRead && access != kAccessReadWrite) return kInvalidAccessCode;
   if (recordSize == 0 || recordSize > 65535) return kInvalidAccessCode;
   if (int error = files.openForReading(name, &file_)) {
     file_.reset();

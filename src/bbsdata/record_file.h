@@ -10,9 +10,10 @@
 // keeps it false), and read() takes exactly one record. A host read failure
 // shows in read(), never in atEnd().
 //
-// A RecordFile only reads. It opens with the open-mode byte's read access;
-// an open-mode byte asking for write access is refused (error 12), so
-// nothing here can change a BBS file.
+// A RecordFile only reads: whatever the open-mode byte allows, the file is
+// opened read-only, so nothing here can change a BBS file. Read access (0)
+// and read-and-write access (2, the mode after the user file is open) both
+// read; write-only access (1) cannot read records and is refused (error 12).
 #pragma once
 
 #include <array>
@@ -33,7 +34,7 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Opens the existing file `name` at its start; `recordSize` is 1 to 65535
-  // (anything else, like write access, is error 12).
+  // (anything else, like write-only access, is error 12).
   int open(FileSystem& files, std::string_view name, std::size_t recordSize, std::uint8_t openMode);
   // The number of whole records in the file.
   int size(std::uint64_t* records);

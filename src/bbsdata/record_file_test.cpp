@@ -155,8 +155,8 @@ TEST(RecordFileTest, OpenReportsAndNeverWrites) {
       {"SFNODE.DAT", 0x40, 0},
       {"SFNODE.DAT", 0x00, 0},
       {"MISSING.DAT", 0x20, error_number::kFileNotFound},
-      // Write access has no place in a reader.
-      {"SFNODE.DAT", 0x02, error_number::kInvalidAccessCode},
+      // Read-and-write access still only reads; write-only cannot read.
+      {"SFNODE.DAT", 0x02, error_number::kOk},
       {"SFNODE.DAT", 0x11, error_number::kInvalidAccessCode},
       {"SFNODE.DAT", 0x41, error_number::kInvalidAccessCode},
   };

@@ -23,6 +23,8 @@ int errorNumberFromErrno(int hostErrno, Operation operation) {
     case EISDIR:
     case ETXTBSY:
     case EEXIST:
+    case ENXIO:
+    case ENODEV:
       return kAccessDenied;
     case EBADF:
       return kInvalidHandle;

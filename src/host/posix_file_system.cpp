@@ -87,6 +87,9 @@ class PosixOutputFile : public OutputFile {
     return kOk;
   }
   int commit() override {
+    // On disk before it takes the old screen's place, so a crash cannot
+    // leave an empty screen where a good one stood.
+    if (::fsync(fd_) != 0) return failure(Operation::kWrite);
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return failure(Operation::kClose);
@@ -112,17 +115,34 @@ int createTemporary(const std::string& target, int* fd, std::string* temporary) 
   return kOk;
 }
 
+// Opens `path` without waiting (a FIFO would block) and keeps it only when it
+// is a regular file: a directory or a device under a BBS file's name cannot
+// be opened, as on DOS, rather than failing at its first read.
+int openRegularFile(const std::string& path, int flags, int* fd) {
+  *fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (*fd < 0) return failure(Operation::kOpen);
+  struct stat st;
+  if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(*fd);
+    return error_number::kAccessDenied;
+  }
+  ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+  return kOk;
+}
+
 }  // namespace
 
 int PosixFileSystem::resolveHostPath(std::string_view name, std::string* path) const {
+  // A NUL would silently cut the host path short.
+  if (name.find('\0') != std::string_view::npos) return error_number::kPathNotFound;
   return resolveDosName(name, drives_, listHostDirectory, path);
 }
 
 int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   std::string path;
   if (int error = resolveHostPath(name, &path)) return error;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failure(Operation::kOpen);
+  int fd;
+  if (int error = openRegularFile(path, O_RDONLY, &fd)) return error;
   *file = std::make_unique<PosixInputFile>(fd);
   return kOk;
 }
@@ -130,8 +150,8 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
 int PosixFileSystem::checkWritable(std::string_view name) {
   std::string path;
   if (int error = resolveHostPath(name, &path)) return error;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return failure(Operation::kOpen);
+  int fd;
+  if (int error = openRegularFile(path, O_WRONLY | O_CREAT, &fd)) return error;
   ::close(fd);
   std::string temporary;
   if (int error = createTemporary(path, &fd, &temporary)) return error;

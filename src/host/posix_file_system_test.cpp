@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "host/error_number.h"
@@ -59,6 +61,26 @@ TEST(PosixFileSystemTest, WithoutDrivesOnlyDrivelessNamesAreFound) {
   std::string upper = (scratch.path() / "SFNODE.DAT").string();
   ASSERT_EQ(files.openForReading(upper, &file), 0);
   EXPECT_EQ(readAll(*file), "node");
+}
+
+// Something under a BBS file's name that is not a file cannot be opened (and
+// a FIFO does not hang the run); a NUL cannot cut a name short.
+TEST(PosixFileSystemTest, OnlyRegularFilesOpen) {
+  ScratchDirectory scratch;
+  fs::create_directory(scratch.path() / "SFUSERS.DAT");
+  ASSERT_EQ(::mkfifo((scratch.path() / "SFNODE.DAT").c_str(), 0600), 0);
+  writeFileBytes(scratch.path() / "BULLET", "kept");
+  PosixFileSystem files;
+  std::unique_ptr<InputFile> file;
+  for (const char* name : {"SFUSERS.DAT", "SFNODE.DAT"}) {
+    std::string path = (scratch.path() / name).string();
+    EXPECT_EQ(files.openForReading(path, &file), error_number::kAccessDenied) << name;
+    EXPECT_EQ(files.checkWritable(path), error_number::kAccessDenied) << name;
+  }
+  std::string withNul = (scratch.path() / "BULLET").string() + std::string("\0.BBS", 5);
+  EXPECT_EQ(files.checkWritable(withNul), error_number::kPathNotFound);
+  EXPECT_EQ(files.openForReading(withNul, &file), error_number::kPathNotFound);
+  EXPECT_EQ(readFileBytes(scratch.path() / "BULLET"), "kept");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@ BoundedText<71> headingLine(int callerCount, std::string_view bbsName) {
   line.append(" Callers To ");
   line.append(bbsName);
   line.append(" Were:");
+  // The name comes from a file too: no byte of it may act on a terminal or the host.
+  makeInert(line);
   // Padding both sides and keeping the first 71 cuts the last space off an
   // even-length text, so the heading leans one column to the right.
   int pad = (72 - static_cast<int>(line.size())) / 2;

@@ -22,6 +22,8 @@ TEST(HeadingLine, CentresTheTextInSeventyOneColumns) {
       {10, "", 21, "The Last Ten Callers To  Were:", 20},
       {5, "The Twenty-Eight Char BBS!!!", 6,
        "The Last Five Callers To The Twenty-Eight Char BBS!!! Were:", 6},
+      // The sysop's name for the board is as inert as callers' text.
+      {10, "Ace\x1b[5m\x03\x7f\xdb", 16, "The Last Ten Callers To Ace?[5m??\xdb Were:", 15},
   };
   for (const HeadingCase& c : kCases) {
     std::string expected = std::string(static_cast<std::size_t>(c.before), ' ') + c.text +

@@ -17,6 +17,7 @@
 #include "screens/ansi_screen.h"
 #include "screens/ascii_screen.h"
 #include "screens/screen_test_fixture.h"
+#include "tests/file_size_limit.h"
 #include "tests/program_runner.h"
 
 namespace {
@@ -93,27 +94,6 @@ class InDirectory {
 
  private:
   std::filesystem::path previous_;
-};
-
-// Host files no larger than `bytes` while it lives: a write past the limit
-// fails with EFBIG, as on a full disk, instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int);
 };
 
 std::vector<std::string> directoryNames(const std::filesystem::path& directory) {

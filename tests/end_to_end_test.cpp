@@ -1,0 +1,472 @@
+// Whole runs of the real binary on BBS trees on disk, one case per way a run
+// can end. Every case starts from a tree on which a good run has just written
+// both screens, then breaks or changes one thing and runs again. Each checks
+// the exit code, the final console text as a batch log gets it, both screens
+// byte for byte (a failed run must leave the good ones as they were), and
+// that nothing else under the tree changed: the BBS files are only read and
+// no temporary file is left behind.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/build_info.h"
+#include "bbsdata/example_bbs.h"
+#include "screens/screen_test_fixture.h"
+#include "tests/bbs_fixture.h"
+#include "tests/file_size_limit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen_test::Layout;
+
+const std::string kAsciiScreen = "SCREENS/BULLET1.BBS";
+const std::string kAnsiScreen = "SCREENS/BULLET1.CLR";
+
+// The callers of the screens' expected layouts (screen_test_fixture.h), most
+// recent first, as SFUSERS.DAT holds them: last-call texts that give exactly
+// those dates and times (day 00 and hour 25 included), and a name and a place
+// longer than their columns.
+constexpr UserFields kListed[10] = {
+    {"Dave Kowalski", "Wichita, KS", "12-22-24 23:59", 10},
+    {"Margaret Eleanor Quinn-Smith", "Fort Lauderdale, FL, U.S.A. 33301", "12-22-24 09:05", 10},
+    {"Ren\x82 Dub\x82",
+     "Qu\x82"
+     "bec",
+     "12-21-24 12:00", 10},
+    {"x", "", "12-03-24 00:00", 10},
+    {"THE WIZARD", "The Ivory Tower", "11-30-24 13:00", 10},
+    {"Ann Lee", "Duluth, MN", "11-12-24 19:45", 10},
+    {"Zed", "Anchorage, AK", "10-00-24 25:00", 10},
+    {"Bob", "Boise, ID", "09-09-24 10:10", 10},
+    {"Carol Danvers", "Portland, OR", "01-01-24 06:30", 10},
+    {"Eve", "Nowhere", "01-01-24 06:29", 10},
+};
+constexpr UserFields kOlderCaller = {"Old Timer", "Yesteryear, KY", "12-31-23 23:59", 10};
+constexpr UserFields kLevelZero = {"New User", "Unknown", "12-23-24 10:00", 0};
+constexpr UserFields kNeverCalled = {"Never Called", "Nowhere Special", "", 10};
+
+// The good tree's users, in an order that makes the table insert, carry
+// entries down and drop the oldest.
+const std::vector<UserFields> kUsers = {
+    kListed[5], kListed[0],   kOlderCaller, kListed[9], kListed[2], kLevelZero, kListed[7],
+    kListed[1], kNeverCalled, kListed[4],   kListed[8], kListed[3], kListed[6],
+};
+
+// The two numbers of ESC "[b;cm" + ESC "[5C" at `at`, and its length up to the
+// "m"; false when the bytes there are not that.
+bool readRowColour(const std::string& text, std::size_t at, int* intensity, int* foreground,
+                   std::size_t* length) {
+  std::size_t i = at;
+  auto expect = [&](std::string_view bytes) {
+    if (text.compare(i, bytes.size(), bytes) != 0) return false;
+    i += bytes.size();
+    return true;
+  };
+  auto number = [&](int* value) {
+    std::size_t first = i;
+    *value = 0;
+    while (i < text.size() && i - first < 3 && text[i] >= '0' && text[i] <= '9')
+      *value = *value * 10 + (text[i++] - '0');
+    return i > first;
+  };
+  if (!expect("\x1B[") || !number(intensity) || !expect(";") || !number(foreground) ||
+      !expect("m")) {
+    return false;
+  }
+  *length = i - at;
+  return expect("\x1B[5C");
+}
+
+// Replaces the colour of each caller row of a .CLR, ESC "[b;cm" just before
+// ESC "[5C", by ESC "[?;?m", after checking that b is 0 or 1, c is 31 to 37
+// and c differs from the row before's. The caller rows follow the column
+// titles; a file without them is returned as it is, and will not match.
+std::string maskRowColours(std::string clr, int rows, const std::string& what) {
+  const std::string titlesEnd = "\x1B[6CTIME\r\n";
+  std::size_t at = clr.find(titlesEnd);
+  if (at == std::string::npos) return clr;
+  at += titlesEnd.size();
+  int previous = 0;
+  for (int row = 1; row <= rows; ++row) {
+    int intensity = 0;
+    int foreground = 0;
+    std::size_t length = 0;
+    if (!readRowColour(clr, at, &intensity, &foreground, &length)) {
+      ADD_FAILURE() << what << ": caller row " << row << " does not start with a colour";
+      return clr;
+    }
+    EXPECT_TRUE(intensity == 0 || intensity == 1) << what << ": caller row " << row;
+    EXPECT_TRUE(foreground >= 31 && foreground <= 37) << what << ": caller row " << row;
+    EXPECT_NE(foreground, previous) << what << ": caller rows " << row - 1 << " and " << row;
+    previous = foreground;
+    clr.replace(at, length, "\x1B[?;?m");
+    at = clr.find("\r\n", at);
+    if (at == std::string::npos) return clr;
+    at += 2;
+  }
+  return clr;
+}
+
+// The title box as the log shows it, rows 1 to 8: 38 columns inside a frame
+// at column 20, the texts at their columns.
+std::vector<std::string> titleRows() {
+  auto inside = [](int column, const std::string& text) {
+    std::string row(38, ' ');
+    row.replace(static_cast<std::size_t>(column - 21), text.size(), text);
+    return std::string(19, ' ') + "\u2502" + row + "\u2502";
+  };
+  std::string bottom = std::string(19, ' ') + "\u2558";
+  for (int i = 0; i < 38; ++i)
+    bottom += "\u2550";
+  bottom += "\u255B";
+  return {
+      std::string(19, ' ') + "\u2552\u2550\u2550\u2561  Spitfire KORVALENERS Program  " +
+          "\u255E\u2550\u2550\u2555",
+      inside(21, ""),
+      inside(23, "Last Callers Bulletin Generator"),
+      inside(37, "for Spitfire BBS"),
+      inside(37, "ASCII and ANSI"),
+      inside(23, std::string("Version ") + kVersionText + " COMPILED  " + kBuildDateText),
+      inside(23, "by the Korvalen developers"),
+      bottom,
+  };
+}
+
+// The status box, rows 9 to 11, showing the 38 columns of `status`.
+std::vector<std::string> statusRows(const std::string& status) {
+  std::string line;
+  for (int i = 0; i < 38; ++i)
+    line += "\u2500";
+  const std::string indent(19, ' ');
+  return {indent + "\u250C" + line + "\u2510", indent + "\u2502" + status + "\u2502",
+          indent + "\u2514" + line + "\u2518"};
+}
+
+const std::string kDoneStatus = "   Creating ANSI screen.     DONE!    ";
+const std::string kProgress(24, ' ');
+
+// The whole log: `rows` (row number, text) on an otherwise empty screen.
+std::string consoleText(const std::vector<std::pair<int, std::string>>& rows) {
+  std::map<int, std::string> byRow(rows.begin(), rows.end());
+  std::string text;
+  for (int row = 1; row <= byRow.rbegin()->first; ++row)
+    text += (byRow.count(row) ? byRow[row] : "") + "\n";
+  return text;
+}
+
+// The log of a run that got past the title: title, status box showing
+// `status`, then `rows`, which take the place of any of those.
+std::string consoleAfterTitle(const std::string& status,
+                              std::vector<std::pair<int, std::string>> rows) {
+  std::vector<std::string> title = titleRows();
+  std::vector<std::string> box = statusRows(status);
+  for (int row = 1; row <= 8; ++row)
+    rows.emplace_back(row, title[static_cast<std::size_t>(row - 1)]);
+  for (int row = 9; row <= 11; ++row)
+    rows.emplace_back(row, box[static_cast<std::size_t>(row - 9)]);
+  return consoleText(rows);
+}
+
+// "Runtime error NNN at SSSS:OOOO." for three-digit numbers.
+constexpr std::size_t kRunErrorLength = 31;
+
+// `text` with its line `row` (from 1) cut to `length` bytes; row 0 cuts none.
+std::string cutRow(const std::string& text, int row, std::size_t length) {
+  std::size_t start = 0;
+  for (int i = 1; i < row && start != std::string::npos; ++i) {
+    start = text.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (row == 0 || start == std::string::npos) return text;
+  std::size_t end = text.find('\n', start);
+  if (end == std::string::npos || end - start <= length) return text;
+  return text.substr(0, start + length) + text.substr(end);
+}
+
+struct RunCase {
+  const char* name;
+  // What changes in the good tree before the run under test.
+  void (*change)(const BbsFixture& bbs);
+  int exitCode;
+  std::string console;
+  // The screens the run writes; without one the good run's screen stays.
+  std::optional<Layout> ascii = std::nullopt;
+  std::optional<Layout> ansi = std::nullopt;
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  // The row a run error's message starts, at column 1 of the row below the
+  // cursor; what that row held beyond the message may still show there.
+  int runErrorRow = 0;
+};
+
+std::vector<RunCase> runCases() {
+  const std::string reading = "      Reading Configuration File      ";
+  return {
+      {
+          "RerunReplacesBothScreens",
+          [](const BbsFixture&) {},
+          0,
+          consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #13 of 13"},
+                                          {15, kProgress + "Processing Zed"},
+                                          {16, kProgress + "Omiting Record #6 New User"}}),
+          Layout{},
+          Layout{},
+      },
+      {
+          "FiveCallersWithEveryCodeAndTheSysopOmitted",
+          [](const BbsFixture& bbs) {
+            bbs.writeConfig("BULLET1\r\nBULLET1\r\nY\r\n20\r\nY\r\nY\r\nY\r\nY\r\n");
+            std::vector<UserFields> users(std::begin(kListed), std::end(kListed));
+            users.push_back({"Sysop", "The Board", "12-25-24 08:00", 255});
+            users.push_back({"The Sysop", "The Console", "12-25-24 09:00", 255});
+            users.push_back({"Level Twenty", "Omitted, OK", "12-25-24 10:00", 20});
+            bbs.writeUsers(users);
+          },
+          0,
+          consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #13 of 13"},
+                                          {15, kProgress + "Processing Level Twenty"},
+                                          {16, kProgress + "Omiting Record #13 Level Twenty"}}),
+          Layout{.callerCount = 5, .filled = 5, .startCode = true, .endCodes = true},
+          Layout{.callerCount = 5,
+                 .filled = 5,
+                 .startCode = true,
+                 .clearScreen = true,
+                 .endCodes = true},
+      },
+      {
+          "ThreeCallersLeaveSevenBlankRows",
+          [](const BbsFixture& bbs) {
+            bbs.writeUsers({kListed[2], kListed[0], kListed[1], kLevelZero});
+          },
+          0,
+          consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #4 of 4"},
+                                          {15, kProgress + "Processing New User"},
+                                          {16, kProgress + "Omiting Record #4 New User"}}),
+          Layout{.filled = 3},
+          Layout{.filled = 3},
+      },
+      {
+          "UsersFileMissing",
+          [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / "SFUSERS.DAT"); },
+          1,
+          consoleAfterTitle("      Opening SFUSERS.DAT file        ",
+                            {{15, "\u25A0 Could not locate the SF\\SFUSERS.DAT file!"}}),
+      },
+      {
+          "ConfigurationMissing",
+          [](const BbsFixture& bbs) { fs::remove(bbs.root() / "KORVALEN.CFG"); },
+          2,
+          consoleAfterTitle(
+              reading,
+              {{13, "      Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."}}),
+      },
+      {
+          "ScreenDirectoryMissing",
+          [](const BbsFixture& bbs) {
+            bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = "NOWHERE\\"});
+          },
+          3,
+          consoleAfterTitle(
+              reading,
+              {{16, "Could NOT open the ASCII screen file. Please check the configuration file."},
+               {17, "Make sure the filename you have specified is a valid DOS filename."},
+               {18, "Korvalen tried to open: BULLET1"}}),
+      },
+      {
+          "AnsiScreenIsADirectory",
+          [](const BbsFixture& bbs) {
+            bbs.writeConfig("BULLET1\r\nCOLOUR\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n");
+            fs::create_directory(bbs.screenDirectory() / "COLOUR.CLR");
+          },
+          4,
+          consoleAfterTitle(
+              reading,
+              {{16, "Could Not open the ANSI Screen file. Please check the configuration file."},
+               {17, "Make sure the filename you have specified is a valid DOS filename."},
+               {18, "Korvalen tried to open: COLOUR"}}),
+      },
+      {
+          "NodeFileMissing",
+          [](const BbsFixture& bbs) { fs::remove(bbs.root() / "SFNODE.DAT"); },
+          5,
+          consoleText({{10, std::string(12, ' ') +
+                                "Could NOT locate SFNODE.DAT in the current directory!"}}),
+      },
+      {
+          "SystemFileMissing",
+          [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / "SFSYSTEM.DAT"); },
+          6,
+          consoleText({{10, "Could NOT locate the Sfsystem.dat file in the SF\\ directory!"}}),
+      },
+      {
+          "UsersFileEndsInAPartialRecord",
+          [](const BbsFixture& bbs) { bbs.writeUsers(kUsers, std::string(70, 'x')); },
+          100,
+          consoleAfterTitle("SFUSERS.DAT File OPENED for Processing",
+                            {{14, kProgress + "Reading Record #14 of 13"},
+                             {15, "Runtime error 100 at 0006:0003."},
+                             {16, kProgress + "Omiting Record #6 New User"}}),
+          std::nullopt,
+          std::nullopt,
+          RLIM_INFINITY,
+          15,
+      },
+      {
+          "DiskFullDuringTheAsciiScreen",
+          [](const BbsFixture&) {},
+          101,
+          consoleAfterTitle("   Creating ASCII screen.             ",
+                            {{14, kProgress + "Reading Record #13 of 13"},
+                             {15, kProgress + "Processing Zed"},
+                             {11, "Runtime error 101 at 0007:0002."},
+                             {16, kProgress + "Omiting Record #6 New User"}}),
+          std::nullopt,
+          std::nullopt,
+          600,
+          11,
+      },
+      {
+          // The plain screen fits under the limit and is replaced; the colour
+          // one does not, and the good run's stays.
+          "DiskFullDuringTheAnsiScreen",
+          [](const BbsFixture& bbs) {
+            bbs.writeUsers({kListed[0], kListed[1], kListed[2]});
+          },
+          101,
+          consoleAfterTitle("   Creating ANSI screen.              ",
+                            {{11, "Runtime error 101 at 0008:0002."},
+                             {14, kProgress + "Reading Record #3 of 3"},
+                             {15, kProgress + "Processing Ren\u00e9 Dub\u00e9"}}),
+          Layout{.filled = 3},
+          std::nullopt,
+          1500,
+          11,
+      },
+  };
+}
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndToEnd : public testing::TestWithParam<RunCase> {};
+
+TEST_P(EndToEnd, EndsWithItsCodeConsoleAndScreens) {
+  const RunCase& c = GetParam();
+  BbsFixture bbs;
+  bbs.writeUsers(kUsers);
+  ProgramResult good = bbs.run();
+  ASSERT_EQ(good.exitCode, 0) << good.output;
+  std::map<std::string, std::string> previous = bbs.snapshot();
+  ASSERT_EQ(previous.count(kAsciiScreen) + previous.count(kAnsiScreen), 2u);
+
+  c.change(bbs);
+  std::map<std::string, std::string> before = bbs.snapshot();
+  ProgramResult result;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
+    result = bbs.run();
+  }
+  std::map<std::string, std::string> after = bbs.snapshot();
+
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+  EXPECT_EQ(cutRow(result.output, c.runErrorRow, kRunErrorLength), c.console);
+
+  EXPECT_EQ(after[kAsciiScreen],
+            c.ascii ? screen_test::expectedAsciiScreen(*c.ascii) : previous[kAsciiScreen]);
+  if (c.ansi) {
+    int rows = c.ansi->callerCount;
+    EXPECT_EQ(maskRowColours(after[kAnsiScreen], rows, "written"),
+              maskRowColours(screen_test::expectedAnsiScreen(*c.ansi), rows, "expected"));
+  } else {
+    EXPECT_EQ(after[kAnsiScreen], previous[kAnsiScreen]);
+  }
+
+  // Apart from the two screens, every file is as it was, and no other is there.
+  for (auto* files : {&before, &after}) {
+    files->erase(kAsciiScreen);
+    files->erase(kAnsiScreen);
+  }
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EndToEnd, testing::ValuesIn(runCases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The example installation the demo runs on, in its DOS layout on a mapped
+// drive C:, with its lower-case screen directory.
+TEST(ExampleBbs, ListsItsTenMostRecentCallers) {
+  ScratchDirectory drive;
+  for (const ExampleFile& file : exampleBbsFiles()) {
+    fs::create_directories((drive.path() / file.path).parent_path());
+    writeFileBytes(drive.path() / file.path, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  fs::create_directories(drive.path() / kExampleScreenDirectory);
+  const fs::path screens = drive.path() / kExampleScreenDirectory;
+
+  ProgramResult result = runKorvalenIn(drive.path() / kExampleBbsDirectory,
+                                       {"KORVALEN_DRIVE_C=" + drive.path().string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  // The sysop, the most recent caller, is missing from the rows below; the
+  // level-5 user is left out too, though too old to be listed anyway.
+  EXPECT_EQ(screenRow(result, 16), kProgress + "Omiting Record #19 Lenny Baxter");
+
+  for (const ExampleFile& file : exampleBbsFiles()) {
+    EXPECT_EQ(readFileBytes(drive.path() / file.path),
+              std::string(file.bytes.begin(), file.bytes.end()))
+        << file.path;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(screens))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+
+  std::vector<std::string> lines;
+  std::string plain = readFileBytes(screens / "BULLET1.BBS");
+  for (std::size_t start = 0, end; (end = plain.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    lines.push_back(plain.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 17u) << plain;
+  const std::string heading =
+      std::string(9, ' ') +
+      "The Last Ten Callers To The Korvalen Example BBS Were:" + std::string(8, ' ');
+  EXPECT_EQ(lines[2], "  \xDB\xB3" + heading + "\xB3\xDB");
+  EXPECT_NE(readFileBytes(screens / "BULLET1.CLR").find("\x1B[13A" + heading + "\r\n"),
+            std::string::npos);
+
+  struct Row {
+    std::string name, from, date, time;
+  };
+  const Row rows[10] = {
+      {"Mandy Kessler", "Madison, WI", "Dec. 21st", "10:48 pm"},
+      {"Marcus Ellery", "Duluth, MN", "Dec. 21st", "10:15 pm"},
+      {"Sue Ann Liddell", "Mobile, AL", "Dec. 21st", " 9:09 pm"},
+      {"Rusty Calhoun", "Amarillo, TX", "Dec. 21st", " 8:02 pm"},
+      {"Jos\x82 N\xA3\xA4\x65z", "Sevilla, Espa\xA4\x61", "Dec. 21st", " 7:02 pm"},
+      {"Chuck Ng", "Vancouver, BC", "Dec. 21st", " 5:17 pm"},
+      {"Wendy Marchetti", "Providence, RI", "Dec. 21st", " 4:40 pm"},
+      {"Walt Dubois", "Quebec City, QC", "Dec. 21st", " 2:59 pm"},
+      {"Hal Jorgensen", "Anchorage, AK", "Dec. 21st", " 1:37 pm"},
+      {"Nils Andersson", "Uppsala, Sweden", "Dec. 21st", "12:03 pm"},
+  };
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(lines[5 + i], "  \xDB\xB3 " + screen_test::padded(rows[i].name, 22) + " " +
+                                screen_test::padded(rows[i].from, 27) + " " + rows[i].date + " " +
+                                rows[i].time + " \xB3\xDB")
+        << "caller row " << i + 1;
+  }
+}
+
+}  // namespace
