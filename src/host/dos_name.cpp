@@ -44,6 +44,9 @@ std::string matchEntry(const std::string& directory, std::string_view component,
 
 int resolveDosName(std::string_view name, const DriveLookup& drives,
                    const DirectoryLister& listDirectory, std::string* hostPath) {
+  // The host would end the name at a NUL and open some other file, so a name
+  // holding one names no file at all.
+  if (name.find('\0') != std::string_view::npos) return error_number::kPathNotFound;
   std::string path;  // the host path so far; empty for the current directory
   if (name.size() >= 2 && name[1] == ':' && upper(name[0]) >= 'A' && upper(name[0]) <= 'Z') {
     std::optional<std::string> directory =

@@ -14,7 +14,9 @@
 //   case: a component that does not exist under its exact name is matched
 //   without regard to ASCII case in its directory (the first such entry in
 //   name order); with no match the component is kept as written, so an
-//   open fails as usual and a created file gets the name as written.
+//   open fails as usual and a created file gets the name as written;
+// - a name holding a NUL byte cannot be found (error 3): the host would cut
+//   it there and reach another file, a BBS file among them.
 //
 // The environment and the directory listing are passed in, so the rules can
 // be checked on a made-up tree.
@@ -33,7 +35,7 @@ using DriveLookup = std::function<std::optional<std::string>(char letter)>;
 using DirectoryLister = std::function<std::vector<std::string>(const std::string& directory)>;
 
 // Resolves DOS name `name` into `*hostPath`; returns 0, or error 3 when the
-// name's drive is not mapped.
+// name's drive is not mapped or the name holds a NUL.
 int resolveDosName(std::string_view name, const DriveLookup& drives,
                    const DirectoryLister& listDirectory, std::string* hostPath);
 

@@ -93,6 +93,17 @@ TEST(DosNameTest, UnmappedDriveIsNotFound) {
             error_number::kPathNotFound);
 }
 
+// Cut at its NUL, 'SF\SFUSERS.DAT<NUL>.BBS' would be the users file itself.
+TEST(DosNameTest, NameWithANulIsNotFound) {
+  using namespace std::string_literals;
+  for (const std::string& name :
+       {"SF\\SFUSERS.DAT\0.BBS"s, "\0"s, "C:\\SF\\\0X"s, "SFNODE.DAT\0"s}) {
+    std::string path = "untouched";
+    EXPECT_EQ(resolveDosName(name, drives, listTree, &path), error_number::kPathNotFound);
+    EXPECT_EQ(path, "untouched");
+  }
+}
+
 TEST(DosNameTest, DrivesComeFromTheirVariables) {
   std::map<std::string, std::string> environment = {
       {"KORVALEN_DRIVE_C", "/home/dos/c"}, {"KORVALEN_DRIVE_D", ""}, {"DRIVE_E", "/e"}};

@@ -1,0 +1,175 @@
+// Whole runs in-process, on a BBS in memory, for the faults a real host
+// cannot be made to give on demand: a read of the user file that fails
+// partway, and a user file the BBS appends to while the scan reads it. Like
+// every failed run, these must end with their run error and leave the
+// previous screens whole, with no temporary file beside them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/run_state.h"
+#include "bbsdata/record_writer.h"
+#include "host/error_number.h"
+#include "host/faulty_file_system.h"
+#include "host/memory_file_system.h"
+#include "host/random_source.h"
+
+namespace {
+
+const std::string kUsersPath = "SF\\SFUSERS.DAT";
+const std::string kAsciiPath = "SCREENS\\BULLET1.BBS";
+const std::string kAnsiPath = "SCREENS\\BULLET1.CLR";
+constexpr std::string_view kOldAscii = "old plain screen\r\n";
+constexpr std::string_view kOldAnsi = "old colour screen\r\n";
+
+const std::vector<UserFields> kUsers = {
+    {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
+    {.Name = "BOB", .From = "There", .LastSeenText = "03-06-24 09:00", .SecurityLevel = 10},
+    {.Name = "CAROL", .From = "Elsewhere", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 20},
+};
+
+// A BBS whose node, system, configuration and three users are good, with
+// the previous run's screens.
+void writeBbs(MemoryFileSystem& files) {
+  files.addDirectory("SF");
+  files.addDirectory("SCREENS");
+  auto node = encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "SCREENS\\"});
+  auto system = encodeSystemRecord({.SysopName = "Sysop", .SysopName2 = "The Sysop"});
+  files.setFile("SFNODE.DAT", MemoryFileSystem::Bytes(node.begin(), node.end()));
+  files.setFile("SF\\SFSYSTEM.DAT", MemoryFileSystem::Bytes(system.begin(), system.end()));
+  files.setFile(kUsersPath, encodeUserFile(kUsers));
+  files.setFile("KORVALEN.CFG", "BULLET1\r\nBULLET1\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n");
+  files.setFile(kAsciiPath, kOldAscii);
+  files.setFile(kAnsiPath, kOldAnsi);
+}
+
+bool consoleShows(const Console& console, int row, std::string_view text) {
+  return console.rowText(row).find(text) != std::string_view::npos;
+}
+
+struct MemoryRun {
+  explicit MemoryRun(FileSystem& files) : run(console, files, *random) {}
+  int go() { return runKorvalen(run); }
+
+  Console console;
+  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
+  RunState run;
+};
+
+// The user file fails to read after `afterBytes`: at once, or after the first
+// block the scan read, which held one record. The number is the exit code.
+TEST(FaultRunTest, UserFileReadErrorKeepsThePreviousScreens) {
+  struct Case {
+    std::uint64_t afterBytes;
+    int error;
+  } cases[] = {{0, error_number::kDiskReadError}, {315, error_number::kAccessDenied}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.afterBytes);
+    MemoryFileSystem memory;
+    writeBbs(memory);
+    FaultyFileSystem faulty(memory);
+    faulty.failReadAfter("SFUSERS.DAT", c.afterBytes, c.error);
+    const auto names = memory.fileNames();
+    MemoryRun run(faulty);
+    EXPECT_EQ(run.go(), c.error);
+    EXPECT_TRUE(consoleShows(run.console, 15,
+                             "Runtime error " + std::to_string(c.error) + " at 0006:0003."));
+    EXPECT_EQ(memory.text(kAsciiPath), kOldAscii);
+    EXPECT_EQ(memory.text(kAnsiPath), kOldAnsi);
+    EXPECT_EQ(memory.fileNames(), names);
+  }
+}
+
+// Appends bytes to a file of the in-memory host once the first read of it is done,
+// as the BBS may while a caller logs off during the scan.
+class AppendingFileSystem : public FileSystem {
+ public:
+  AppendingFileSystem(MemoryFileSystem& memory, std::string name, MemoryFileSystem::Bytes extra)
+      : memory_(memory), name_(std::move(name)), extra_(std::move(extra)) {}
+
+  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override {
+    std::unique_ptr<InputFile> inner;
+    if (int error = memory_.openForReading(name, &inner)) return error;
+    if (name != name_) {
+      *file = std::move(inner);
+    } else {
+      *file = std::make_unique<AppendingFile>(std::move(inner), this);
+    }
+    return 0;
+  }
+  int checkWritable(std::string_view name) override { return memory_.checkWritable(name); }
+  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
+    return memory_.createReplacement(name, file);
+  }
+
+ private:
+  class AppendingFile : public InputFile {
+   public:
+    AppendingFile(std::unique_ptr<InputFile> inner, AppendingFileSystem* host)
+        : inner_(std::move(inner)), host_(host) {}
+    int read(std::span<std::uint8_t> into, std::size_t* count) override {
+      int error = inner_->read(into, count);
+      host_->appendOnce();
+      return error;
+    }
+    int length(std::uint64_t* bytes) override { return inner_->length(bytes); }
+    int close() override { return inner_->close(); }
+
+   private:
+    std::unique_ptr<InputFile> inner_;
+    AppendingFileSystem* host_;
+  };
+
+  void appendOnce() {
+    if (appended_) return;
+    appended_ = true;
+    MemoryFileSystem::Bytes bytes = memory_.file(name_);
+    bytes.insert(bytes.end(), extra_.begin(), extra_.end());
+    memory_.setFile(name_, std::move(bytes));
+  }
+
+  MemoryFileSystem& memory_;
+  std::string name_;
+  MemoryFileSystem::Bytes extra_;
+  bool appended_ = false;
+};
+
+// The scan reads to the file's end as it stands when it gets there, past the
+// count it showed at the start: a partial record the BBS is still writing is
+// run error 100 with the screens kept, a whole one is a caller like any other.
+TEST(FaultRunTest, UserFileThatGrowsWhileScanned) {
+  auto recent = encodeUserRecord(
+      {.Name = "DAVE", .From = "Just now", .LastSeenText = "03-08-24 08:00", .SecurityLevel = 10});
+  struct Case {
+    const char* name;
+    MemoryFileSystem::Bytes extra;
+    int exitCode;
+  } cases[] = {
+      {"partial record", MemoryFileSystem::Bytes(recent.begin(), recent.begin() + 100), 100},
+      {"whole record", MemoryFileSystem::Bytes(recent.begin(), recent.end()), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem memory;
+    writeBbs(memory);
+    AppendingFileSystem appending(memory, kUsersPath, c.extra);
+    const auto names = memory.fileNames();
+    MemoryRun run(appending);
+    EXPECT_EQ(run.go(), c.exitCode);
+    EXPECT_TRUE(consoleShows(run.console, 14, "Reading Record #4 of 3"));
+    EXPECT_EQ(memory.fileNames(), names);
+    if (c.exitCode == 100) {
+      EXPECT_TRUE(consoleShows(run.console, 15, "Runtime error 100 at 0006:0003."));
+      EXPECT_EQ(memory.text(kAsciiPath), kOldAscii);
+      EXPECT_EQ(memory.text(kAnsiPath), kOldAnsi);
+    } else {
+      EXPECT_NE(memory.text(kAsciiPath).find("DAVE"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
