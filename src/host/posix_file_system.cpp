@@ -133,8 +133,6 @@ int openRegularFile(const std::string& path, int flags, int* fd) {
 }  // namespace
 
 int PosixFileSystem::resolveHostPath(std::string_view name, std::string* path) const {
-  // A NUL would silently cut the host path short.
-  if (name.find('\0') != std::string_view::npos) return error_number::kPathNotFound;
   return resolveDosName(name, drives_, listHostDirectory, path);
 }
 
