@@ -77,6 +77,33 @@ const ConsoleCase kConsoleCases[] = {
        con.clearToEndOfLine();
      },
      30, 14, 29, 14, 'a', 0x07},
+    {"ClearAfterAShorterLineRemovesTheLongerOne",
+     [](Console& con) {
+       con.moveTo(25, 15);
+       con.write(std::string(40, 'a'));
+       con.clearToEndOfLine();
+       con.moveTo(25, 15);
+       con.write("bb");
+       con.clearToEndOfLine();
+     },
+     27, 15, 64, 15, ' ', 0x07},
+    {"ClearAgainInOtherColoursRecolours",
+     [](Console& con) {
+       con.moveTo(25, 16);
+       con.clearToEndOfLine();
+       con.setBackground(1);
+       con.clearToEndOfLine();
+     },
+     25, 16, 80, 16, ' ', 0x17},
+    {"WriteIntoACleanTailThenClearBehindIt",
+     [](Console& con) {
+       con.clearScreen();
+       con.moveTo(70, 3);
+       con.write("z");
+       con.moveTo(10, 3);
+       con.clearToEndOfLine();
+     },
+     10, 3, 70, 3, ' ', 0x07},
     {"WriteWrapsAfterColumn80",
      [](Console& con) {
        con.moveTo(79, 3);
