@@ -4,7 +4,6 @@
 
 #include "app/run_state.h"
 #include "console/cp437.h"
-#include "console/status_box.h"
 #include "screens/heading.h"
 #include "screens/screen_file.h"
 
@@ -106,15 +105,10 @@ std::string buildAnsiScreen(const Settings& settings, std::string_view headingLi
 }
 
 Status writeAnsiScreen(RunState& run) {
-  std::unique_ptr<OutputFile> file;
-  if (Status status = createScreenFile(run, kAnsiScreenStage, run.Settings.AnsiScreenPath, &file);
-      status.ended())
-    return status;
-  showStatus(run.console, "   Creating ANSI screen.           ");
-  RowColours colours(run.random);
-  std::string bytes = buildAnsiScreen(run.Settings, run.HeadingLine, run.RecentCallers, colours);
-  if (Status status = saveScreenFile(run, kAnsiScreenStage, *file, bytes); status.ended())
-    return status;
-  showDone(run.console);
-  return Status::proceed();
+  return writeScreenFile(run, kAnsiScreenStage, run.Settings.AnsiScreenPath,
+                         "   Creating ANSI screen.           ", [&run] {
+                           RowColours colours(run.random);
+                           return buildAnsiScreen(run.Settings, run.HeadingLine, run.RecentCallers,
+                                                  colours);
+                         });
 }

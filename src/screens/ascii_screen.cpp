@@ -2,7 +2,6 @@
 
 #include "app/run_state.h"
 #include "console/cp437.h"
-#include "console/status_box.h"
 #include "screens/heading.h"
 #include "screens/screen_file.h"
 
@@ -69,17 +68,13 @@ std::string buildAsciiScreen(const Settings& settings, std::string_view headingL
 }
 
 Status writeAsciiScreen(RunState& run) {
-  std::unique_ptr<OutputFile> file;
-  if (Status status = createScreenFile(run, kAsciiScreenStage, run.Settings.AsciiScreenPath, &file);
-      status.ended())
-    return status;
-  showStatus(run.console, "   Creating ASCII screen.       ");
-  int callerCount = run.Settings.CallerCount();
-  run.HeadingLine = headingLine(callerCount, run.BbsName);
-  padRowFields(run.RecentCallers, callerCount);
-  std::string bytes = buildAsciiScreen(run.Settings, run.HeadingLine, run.RecentCallers);
-  if (Status status = saveScreenFile(run, kAsciiScreenStage, *file, bytes); status.ended())
-    return status;
-  showDone(run.console);
-  return Status::proceed();
+  return writeScreenFile(run, kAsciiScreenStage, run.Settings.AsciiScreenPath,
+                         "   Creating ASCII screen.       ", [&run] {
+                           // The heading and padded rows stay in the run for the ANSI screen.
+                           int callerCount = run.Settings.CallerCount();
+                           run.HeadingLine = headingLine(callerCount, run.BbsName);
+                           padRowFields(run.RecentCallers, callerCount);
+                           return buildAsciiScreen(run.Settings, run.HeadingLine,
+                                                   run.RecentCallers);
+                         });
 }

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "app/stop.h"
-#include "host/file_system.h"
 
 struct RunState;
 
@@ -21,8 +21,8 @@ enum ScreenOperation : std::uint16_t {
   kCommitScreen = 3,
 };
 
-// Starts the replacement of `path`.
-Status createScreenFile(RunState& run, RunStage stage, std::string_view path,
-                        std::unique_ptr<OutputFile>* file);
-// Writes all of `bytes` and puts the file in the old screen's place.
-Status saveScreenFile(RunState& run, RunStage stage, OutputFile& file, std::string_view bytes);
+// A whole screen stage: starts the replacement of `path`, shows `statusText`,
+// builds the screen's bytes with `build`, writes them, puts the file in the
+// old screen's place and shows "DONE!".
+Status writeScreenFile(RunState& run, RunStage stage, std::string_view path,
+                       std::string_view statusText, const std::function<std::string()>& build);
