@@ -48,6 +48,9 @@ int resolveDosName(std::string_view name, const DriveLookup& drives,
   // holding one names no file at all.
   if (name.find('\0') != std::string_view::npos) return error_number::kPathNotFound;
   std::string path;  // the host path so far; empty for the current directory
+  // On a drive, as on DOS, nothing lies above the drive's root: '..' there
+  // names no directory, so a name cannot leave the directory that stands for it.
+  std::size_t driveRoot = std::string::npos;
   if (name.size() >= 2 && name[1] == ':' && upper(name[0]) >= 'A' && upper(name[0]) <= 'Z') {
     std::optional<std::string> directory =
         drives ? drives(upper(name[0])) : std::optional<std::string>();
@@ -55,6 +58,7 @@ int resolveDosName(std::string_view name, const DriveLookup& drives,
     path = std::move(*directory);
     while (path.size() > 1 && path.back() == '/')
       path.pop_back();
+    driveRoot = path.size();
     name.remove_prefix(2);
   } else if (!name.empty() && isSeparator(name[0])) {
     path.push_back('/');  // an absolute host path
@@ -66,6 +70,12 @@ int resolveDosName(std::string_view name, const DriveLookup& drives,
     std::string_view component = name.substr(0, end);
     name.remove_prefix(end < name.size() ? end + 1 : end);
     if (component.empty()) continue;
+    if (driveRoot != std::string::npos && (component == "." || component == "..")) {
+      if (component == ".") continue;
+      if (path.size() <= driveRoot) return error_number::kPathNotFound;
+      path.erase(std::max(path.rfind('/'), driveRoot));
+      continue;
+    }
     std::string entry = matchEntry(path.empty() ? "." : path, component, listDirectory);
     if (!path.empty() && path.back() != '/') path.push_back('/');
     path += entry;

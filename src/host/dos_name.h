@@ -7,7 +7,10 @@
 // - a drive prefix 'X:' (any letter, either case) stands for the host
 //   directory a DriveLookup gives for X; an unmapped drive cannot be found
 //   (error 3, path not found); the part after it is taken from that
-//   directory, with or without a leading '\';
+//   directory, with or without a leading '\'; on a drive '.' is the
+//   directory itself and '..' its parent, and as on DOS there is nothing
+//   above the drive's root ('C:\..' is not found), so a name on a drive
+//   never leaves the directory that stands for it;
 // - a name without a drive is relative to the current directory, or an
 //   absolute host path when it starts with a separator;
 // - DOS names are case-blind, and files copied from DOS are often lower

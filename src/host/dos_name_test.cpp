@@ -93,6 +93,30 @@ TEST(DosNameTest, UnmappedDriveIsNotFound) {
             error_number::kPathNotFound);
 }
 
+// The BBS files name the screen directory, and a program on the emulated
+// drive can rewrite them: a name on a drive must not reach the host above it.
+TEST(DosNameTest, NothingLiesAboveADrivesRoot) {
+  for (std::string_view name :
+       {"C:\\..\\etc\\BULLET1.BBS", "C:\\SF\\..\\..\\X", "C:..", "c:\\.\\.."}) {
+    std::string path = "untouched";
+    EXPECT_EQ(resolveDosName(name, drives, listTree, &path), error_number::kPathNotFound) << name;
+    EXPECT_EQ(path, "untouched");
+  }
+  struct Case {
+    std::string_view name;
+    std::string_view path;
+  } cases[] = {
+      {"C:\\SF\\..\\SPITFIRE\\BBSDATA\\", "/bbs/c/SPITFIRE/BBSDATA"},
+      {"C:\\SF\\.\\SCREENS\\..\\SFUSERS.DAT", "/bbs/c/SF/SFUSERS.DAT"},
+      {"C:\\SF\\..", "/bbs/c"},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    EXPECT_EQ(resolveDosName(c.name, drives, listTree, &path), 0) << c.name;
+    EXPECT_EQ(path, c.path) << c.name;
+  }
+}
+
 // Cut at its NUL, 'SF\SFUSERS.DAT<NUL>.BBS' would be the users file itself.
 TEST(DosNameTest, NameWithANulIsNotFound) {
   using namespace std::string_literals;
