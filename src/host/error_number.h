@@ -15,7 +15,8 @@ inline constexpr int kInvalidAccessCode = 12;
 inline constexpr int kDiskReadError = 100;   // also: a read shorter than a record
 inline constexpr int kDiskWriteError = 101;  // also: disk full
 
-enum class Operation { kOpen, kRead, kWrite, kClose };
+// kOpen opens an existing file; kCreate makes a new one, so it counts as writing.
+enum class Operation { kOpen, kCreate, kRead, kWrite, kClose };
 
 // The error number for a failed host call of the given kind.
 int errorNumberFromErrno(int hostErrno, Operation operation);

@@ -58,13 +58,34 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// New files get the target's permissions, or the usual ones under the umask.
-mode_t replacementMode(const std::string& target) {
+// A replacement gets the target's permissions and, where this process may
+// give them, its owner and group, so a run as root from cron does not take
+// the screens away from the BBS's own user. A new file gets the usual
+// permissions under the umask.
+int takeOverAttributes(int fd, const std::string& target) {
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  if (::stat(target.c_str(), &st) != 0) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(fd, 0666 & ~mask) == 0 ? kOk : failure(Operation::kCreate);
+  }
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return failure(Operation::kCreate);
+  return ::fchmod(fd, st.st_mode & 07777) == 0 ? kOk : failure(Operation::kCreate);
+}
+
+// A screen that is a symbolic link is replaced where the link points, so the
+// link stays; a link that points nowhere names no file to replace.
+int followLink(const std::string& path, std::string* target) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    *target = path;
+    return kOk;
+  }
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return error_number::kPathNotFound;
+  *target = real;
+  std::free(real);
+  return kOk;
 }
 
 class PosixOutputFile : public OutputFile {
@@ -82,6 +103,8 @@ class PosixOutputFile : public OutputFile {
         if (errno == EINTR) continue;
         return failure(Operation::kWrite);
       }
+      // A file system that takes nothing and reports no error is full.
+      if (n == 0) return error_number::kDiskWriteError;
       bytes = bytes.subspan(static_cast<std::size_t>(n));
     }
     return kOk;
@@ -109,8 +132,12 @@ class PosixOutputFile : public OutputFile {
 int createTemporary(const std::string& target, int* fd, std::string* temporary) {
   std::string pattern = directoryOf(target) + "/.korvalen-XXXXXX";
   *fd = ::mkstemp(pattern.data());
-  if (*fd < 0) return failure(Operation::kOpen);
-  ::fchmod(*fd, replacementMode(target));
+  if (*fd < 0) return failure(Operation::kCreate);
+  if (int error = takeOverAttributes(*fd, target)) {
+    ::close(*fd);
+    ::unlink(pattern.c_str());
+    return error;
+  }
   *temporary = std::move(pattern);
   return kOk;
 }
@@ -136,6 +163,12 @@ int PosixFileSystem::resolveHostPath(std::string_view name, std::string* path) c
   return resolveDosName(name, drives_, listHostDirectory, path);
 }
 
+int PosixFileSystem::resolveScreenPath(std::string_view name, std::string* path) const {
+  std::string named;
+  if (int error = resolveHostPath(name, &named)) return error;
+  return followLink(named, path);
+}
+
 int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   std::string path;
   if (int error = resolveHostPath(name, &path)) return error;
@@ -147,7 +180,7 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
 
 int PosixFileSystem::checkWritable(std::string_view name) {
   std::string path;
-  if (int error = resolveHostPath(name, &path)) return error;
+  if (int error = resolveScreenPath(name, &path)) return error;
   int fd;
   if (int error = openRegularFile(path, O_WRONLY | O_CREAT, &fd)) return error;
   ::close(fd);
@@ -160,7 +193,7 @@ int PosixFileSystem::checkWritable(std::string_view name) {
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   std::string path;
-  if (int error = resolveHostPath(name, &path)) return error;
+  if (int error = resolveScreenPath(name, &path)) return error;
   int fd;
   std::string temporary;
   if (int error = createTemporary(path, &fd, &temporary)) return error;

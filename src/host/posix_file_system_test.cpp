@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -81,6 +82,60 @@ TEST(PosixFileSystemTest, OnlyRegularFilesOpen) {
   EXPECT_EQ(files.checkWritable(withNul), error_number::kPathNotFound);
   EXPECT_EQ(files.openForReading(withNul, &file), error_number::kPathNotFound);
   EXPECT_EQ(readFileBytes(scratch.path() / "BULLET"), "kept");
+}
+
+void replaceWith(PosixFileSystem& files, const std::string& name, std::string_view text) {
+  std::unique_ptr<OutputFile> out;
+  ASSERT_EQ(files.createReplacement(name, &out), 0);
+  ASSERT_EQ(out->write(std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
+            0);
+  ASSERT_EQ(out->commit(), 0);
+}
+
+// A sysop may link a screen to where the BBS keeps it; the link stays a link,
+// and one that points nowhere does not create a file wherever it points.
+TEST(PosixFileSystemTest, LinkedScreensAreReplacedWhereTheyPoint) {
+  ScratchDirectory scratch;
+  fs::create_directories(scratch.path() / "shared");
+  fs::create_directories(scratch.path() / "text");
+  writeFileBytes(scratch.path() / "shared" / "b.bbs", "old");
+  fs::create_symlink(scratch.path() / "shared" / "b.bbs", scratch.path() / "text" / "BULLET1.BBS");
+  fs::create_symlink(scratch.path() / "outside.clr", scratch.path() / "text" / "BULLET1.CLR");
+  PosixFileSystem files;
+  std::string linked = (scratch.path() / "text" / "BULLET1.BBS").string();
+  ASSERT_EQ(files.checkWritable(linked), 0);
+  replaceWith(files, linked, "new");
+  EXPECT_TRUE(fs::is_symlink(linked));
+  EXPECT_EQ(readFileBytes(scratch.path() / "shared" / "b.bbs"), "new");
+
+  std::string dangling = (scratch.path() / "text" / "BULLET1.CLR").string();
+  std::unique_ptr<OutputFile> out;
+  EXPECT_EQ(files.checkWritable(dangling), error_number::kPathNotFound);
+  EXPECT_EQ(files.createReplacement(dangling, &out), error_number::kPathNotFound);
+  EXPECT_FALSE(fs::exists(scratch.path() / "outside.clr"));
+}
+
+// A run as root (from cron, say) leaves the screens to the user who had them.
+TEST(PosixFileSystemTest, ReplacementKeepsModeAndOwner) {
+  ScratchDirectory scratch;
+  fs::path screen = scratch.path() / "BULLET1.BBS";
+  writeFileBytes(screen, "old");
+  ASSERT_EQ(::chmod(screen.c_str(), 0640), 0);
+  bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(screen.c_str(), 65534, 65534), 0);
+  }
+  PosixFileSystem files;
+  replaceWith(files, screen.string(), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(screen.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(readFileBytes(screen), "new");
 }
 
 }  // namespace
