@@ -220,7 +220,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> names = files.fileNames();
 
   std::string log;
-  PlainDisplay display(o.utf8, [&log](std::string_view bytes) { log.append(bytes); });
+  PlainDisplay display(o.utf8, [&log](std::string_view bytes) {
+    log.append(bytes);
+    return true;
+  });
   Console console(&display);
   std::unique_ptr<RandomSource> random = makeSeededRandom(size);
   RunState run(console, files, *random);

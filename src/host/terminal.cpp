@@ -1,6 +1,7 @@
 #include "host/terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,7 +43,14 @@ void AnsiDisplay::finish(const Console& console) {
   out_ = "\x1b[0m";
   attr_ = -1;
   moveCursor(console.column(), console.row());
-  sink_(out_);
+  send();
+}
+
+void AnsiDisplay::send() {
+  if (sink_(out_)) return;
+  shownKnown_ = false;
+  attr_ = -1;
+  cursorColumn_ = cursorRow_ = 0;
 }
 
 void AnsiDisplay::moveCursor(int column, int row) {
@@ -89,7 +97,7 @@ void AnsiDisplay::draw(const Console& console) {
   shownKnown_ = true;
   moveCursor(console.column(), console.row());
   out_ += "\x1b[?25h";
-  sink_(out_);
+  send();
 }
 
 void PlainDisplay::finish(const Console& console) {
@@ -119,9 +127,13 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
     while (!bytes.empty()) {
       ssize_t n = ::write(fd, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // the console is gone; the run goes on without it
+      // A terminal left in non-blocking mode: wait a little for room.
+      pollfd ready{fd, POLLOUT, 0};
+      if (n < 0 && errno == EAGAIN && ::poll(&ready, 1, 1000) > 0) continue;
+      if (n <= 0) return false;  // the console is gone; the run goes on without it
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
   };
   const char* term = std::getenv("TERM");
   bool smart = ::isatty(fd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);

@@ -22,7 +22,8 @@ struct TerminalOptions {
   std::int64_t minMicrosBetweenDraws = 40000;
 };
 
-using TerminalSink = std::function<void(std::string_view)>;
+// Sends bytes to the terminal; false when not all of them went out.
+using TerminalSink = std::function<bool(std::string_view)>;
 using MicrosClock = std::function<std::int64_t()>;
 
 class AnsiDisplay : public Display {
@@ -35,6 +36,9 @@ class AnsiDisplay : public Display {
 
  private:
   void draw(const Console& console);
+  // Sends what a draw built; when the terminal did not take it all, what it
+  // shows is unknown, and the next draw starts from nothing.
+  void send();
   void moveCursor(int column, int row);
   void setAttribute(std::uint8_t attr);
 

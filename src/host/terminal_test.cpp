@@ -17,8 +17,17 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 struct Rendered {
   std::int64_t now = 0;
   std::string bytes;
+  bool refuseNext = false;  // the terminal takes nothing of the next send
   TerminalOptions options;
-  AnsiDisplay display{options, [this](std::string_view b) { bytes.append(b); },
+  AnsiDisplay display{options,
+                      [this](std::string_view b) {
+                        if (refuseNext) {
+                          refuseNext = false;
+                          return false;
+                        }
+                        bytes.append(b);
+                        return true;
+                      },
                       [this] { return now; }};
   Console console{&display};
 };
@@ -107,6 +116,26 @@ TEST(AnsiDisplayTest, UpdatesWithinTheIntervalAreSkippedButTheFinalStateIsDrawn)
   EXPECT_EQ(terminal.rowText(1), "999");
 }
 
+// After a send the terminal did not take, nothing it shows can be trusted:
+// the next draw is whole, so the final screen is still right.
+TEST(AnsiDisplayTest, AfterAFailedSendTheNextDrawIsWhole) {
+  Rendered r;
+  drawSampleRun(r.console);
+  r.console.flush();
+  EmulatedTerminal terminal(80, 25);
+  terminal.feed(r.bytes);
+  r.bytes.clear();
+  r.now += 1000000;
+  r.console.moveTo(1, 3);
+  r.console.write("lost");
+  r.refuseNext = true;
+  r.console.flush();
+  terminal.feed("\x1b[2J");  // whatever became of the screen meanwhile
+  r.console.finish();
+  terminal.feed(r.bytes);
+  expectTerminalMatches(r.console, terminal);
+}
+
 TEST(AnsiDisplayTest, DataBytesNeverReachTheTerminalAsControls) {
   Rendered r;
   r.console.clearScreen();
@@ -123,7 +152,12 @@ TEST(AnsiDisplayTest, WithoutColourNoColourIsSent) {
   Rendered r;
   r.options.colour = false;
   AnsiDisplay plain(
-      r.options, [&](std::string_view b) { r.bytes.append(b); }, [] { return 0; });
+      r.options,
+      [&](std::string_view b) {
+        r.bytes.append(b);
+        return true;
+      },
+      [] { return 0; });
   Console console(&plain);
   drawSampleRun(console);
   console.finish();
@@ -136,7 +170,10 @@ TEST(AnsiDisplayTest, WithoutColourNoColourIsSent) {
 
 TEST(PlainDisplayTest, PrintsTheFinalScreenOnceAsText) {
   std::string out;
-  PlainDisplay display(true, [&](std::string_view b) { out.append(b); });
+  PlainDisplay display(true, [&](std::string_view b) {
+    out.append(b);
+    return true;
+  });
   Console console(&display);
   drawSampleRun(console);
   console.flush();
@@ -156,7 +193,10 @@ TEST(PlainDisplayTest, PrintsTheFinalScreenOnceAsText) {
 
 TEST(PlainDisplayTest, WithoutUtf8ControlBytesBecomeQuestionMarks) {
   std::string out;
-  PlainDisplay display(false, [&](std::string_view b) { out.append(b); });
+  PlainDisplay display(false, [&](std::string_view b) {
+    out.append(b);
+    return true;
+  });
   Console console(&display);
   console.clearScreen();
   console.write("a\x1b\x9b\xdb");
