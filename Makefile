@@ -15,7 +15,7 @@ release: deps
 	cmake --build --preset release
 
 demo: release
-	@scripts/install-deps.sh ansilove
+	@scripts/install-deps.sh ansilove 2>/dev/null || echo "(without ansilove: no PNG previews)"
 	@scripts/demo.sh build/release
 
 test: deps
@@ -30,7 +30,7 @@ clean:
 	rm -rf build
 
 fuzz: deps
-	@scripts/install-deps.sh clang libclang-rt-14-dev
+	@scripts/install-deps.sh clang libclang-rt-dev
 	@scripts/fuzz.sh $(or $(SECONDS_EACH),60)
 
 bench: deps

@@ -82,15 +82,14 @@ class AsOrdinaryUser {
 // tree is handed to nobody first, and nobody runs a copy of the binary, since
 // the build directory may be out of its reach.
 ProgramResult runAsOrdinaryUser(const BbsFixture& bbs) {
+  if (!AsOrdinaryUser::isRoot()) return bbs.run();
   ScratchDirectory bin;
   fs::permissions(bin.path(), fs::perms(0755));
   fs::path binary = bin.path() / "korvalen";
   fs::copy_file(KORVALEN_BINARY, binary);
-  if (AsOrdinaryUser::isRoot()) {
-    EXPECT_EQ(::chown(bbs.root().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
-    for (const auto& entry : fs::recursive_directory_iterator(bbs.root())) {
-      EXPECT_EQ(::chown(entry.path().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
-    }
+  EXPECT_EQ(::chown(bbs.root().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(bbs.root())) {
+    EXPECT_EQ(::chown(entry.path().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
   }
   AsOrdinaryUser ordinary;
   return runProgram(binary.string(), bbs.root());

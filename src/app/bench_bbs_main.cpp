@@ -41,7 +41,7 @@ bool writeUsers(const fs::path& path, std::uint64_t records) {
     GeneratedUser user = generatedUser(n);
     auto record = encodeUserRecord(user.fields());
     block.insert(block.end(), record.begin(), record.end());
-    if (block.size() == block.capacity() || n == records) {
+    if (block.size() == kRecordsPerBlock * kUserRecordSize || n == records) {
       ok = std::fwrite(block.data(), 1, block.size(), out) == block.size();
       block.clear();
     }

@@ -2,8 +2,8 @@
 // current directory into the Settings and the heading's BBS name, forms both
 // screen file names in the screen directory and proves both can be written.
 //
-// The proof changes nothing: each target is opened for writing without being
-// emptied (created when absent), and a replacement must be creatable beside
+// The proof changes no existing screen: each target is opened for writing
+// without being emptied (created empty when absent), and a replacement must be creatable beside
 // it, since the screen stages write a replacement and commit it over the
 // target. So a run that stops later leaves the previous screens whole.
 //

@@ -13,6 +13,7 @@ constexpr std::size_t kPiece = 16;
 
 template <typename T>
 void copyCells(T* to, const T* from, std::size_t count) {
+  static_assert(sizeof(T) == 1, "the pieces are counted in bytes");
   if (count < kPiece) {
     for (std::size_t i = 0; i < count; ++i)
       to[i] = from[i];
@@ -25,6 +26,7 @@ void copyCells(T* to, const T* from, std::size_t count) {
 
 template <typename T>
 void fillCells(T* to, T value, std::size_t count) {
+  static_assert(sizeof(T) == 1, "the pieces are counted in bytes");
   if (count < kPiece) {
     for (std::size_t i = 0; i < count; ++i)
       to[i] = value;

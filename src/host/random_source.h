@@ -8,7 +8,7 @@
 class RandomSource {
  public:
   virtual ~RandomSource() = default;
-  // A uniform integer from 0 to `limit` inclusive.
+  // A uniform integer from 0 to `limit` inclusive; `limit` is at least 0.
   virtual int upTo(int limit) = 0;
 };
 

@@ -68,13 +68,11 @@ std::string buildAsciiScreen(const Settings& settings, std::string_view headingL
 }
 
 Status writeAsciiScreen(RunState& run) {
-  return writeScreenFile(run, kAsciiScreenStage, run.Settings.AsciiScreenPath,
-                         "   Creating ASCII screen.       ", [&run] {
-                           // The heading and padded rows stay in the run for the ANSI screen.
-                           int callerCount = run.Settings.CallerCount();
-                           run.HeadingLine = headingLine(callerCount, run.BbsName);
-                           padRowFields(run.RecentCallers, callerCount);
-                           return buildAsciiScreen(run.Settings, run.HeadingLine,
-                                                   run.RecentCallers);
-                         });
+  // The heading and the padded rows stay in the run: the ANSI screen prints them too.
+  int callerCount = run.Settings.CallerCount();
+  run.HeadingLine = headingLine(callerCount, run.BbsName);
+  padRowFields(run.RecentCallers, callerCount);
+  return writeScreenFile(
+      run, kAsciiScreenStage, run.Settings.AsciiScreenPath, "   Creating ASCII screen.       ",
+      [&run] { return buildAsciiScreen(run.Settings, run.HeadingLine, run.RecentCallers); });
 }
