@@ -3,19 +3,15 @@
 // calling batch file how the run went.
 #include <unistd.h>
 
-#include <csignal>
-
 #include "app/driver.h"
 #include "app/run_state.h"
+#include "host/interrupts.h"
 #include "host/posix_file_system.h"
 #include "host/random_source.h"
 #include "host/terminal.h"
 
 int main() {
-  // A file size limit or a closed console must fail the write that meets it,
-  // which the run reports, rather than kill the process mid-screen.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  installSignalHandling();
   std::unique_ptr<Display> display = makeHostDisplay(STDOUT_FILENO);
   Console console(display.get());
   PosixFileSystem files(drivesFromProcessEnvironment());

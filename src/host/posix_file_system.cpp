@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/error_number.h"
+#include "host/interrupts.h"
 
 using error_number::errorNumberFromErrno;
 using error_number::kOk;
@@ -94,7 +95,10 @@ class PosixOutputFile : public OutputFile {
       : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (!committed_) {
+      ::unlink(temporary_.c_str());
+      setPendingFile(nullptr);
+    }
   }
   int write(std::span<const std::uint8_t> bytes) override {
     while (!bytes.empty()) {
@@ -118,6 +122,7 @@ class PosixOutputFile : public OutputFile {
     if (::close(fd) != 0) return failure(Operation::kClose);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failure(Operation::kClose);
     committed_ = true;
+    setPendingFile(nullptr);
     return kOk;
   }
 
@@ -133,9 +138,11 @@ int createTemporary(const std::string& target, int* fd, std::string* temporary) 
   std::string pattern = directoryOf(target) + "/.korvalen-XXXXXX";
   *fd = ::mkstemp(pattern.data());
   if (*fd < 0) return failure(Operation::kCreate);
+  setPendingFile(pattern.c_str());
   if (int error = takeOverAttributes(*fd, target)) {
     ::close(*fd);
     ::unlink(pattern.c_str());
+    setPendingFile(nullptr);
     return error;
   }
   *temporary = std::move(pattern);
@@ -188,6 +195,7 @@ int PosixFileSystem::checkWritable(std::string_view name) {
   if (int error = createTemporary(path, &fd, &temporary)) return error;
   ::close(fd);
   ::unlink(temporary.c_str());
+  setPendingFile(nullptr);
   return kOk;
 }
 

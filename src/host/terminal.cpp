@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "console/cp437.h"
+#include "host/interrupts.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
   const char* term = std::getenv("TERM");
   bool smart = ::isatty(fd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
   if (!smart) return std::make_unique<PlainDisplay>(utf8, std::move(sink));
+  setTerminalToReset(true);
   TerminalOptions options;
   options.utf8 = utf8;
   const char* noColour = std::getenv("NO_COLOR");
