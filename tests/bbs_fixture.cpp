@@ -24,8 +24,8 @@ bool isBbsFile(const fs::path& path) {
 BbsFixture::BbsFixture() {
   fs::create_directory(systemDirectory());
   fs::create_directory(screenDirectory());
-  writeNode({.SystemDir = "SF\\", .ScreenDir = "SCREENS\\"});
-  writeSystem({.SysopName = "Sysop", .SysopName2 = "The Sysop"});
+  writeNode(test_bbs::kNode);
+  writeSystem(test_bbs::kSystem);
   writeUsers({});
   writeConfig(kPlainConfig);
 }

@@ -6,7 +6,8 @@
 //   root/SCREENS/       the screen directory
 //
 // SFNODE.DAT names them 'SF\' and 'SCREENS\', relative to the run's
-// directory; tests rewrite any file to make the case they need.
+// directory (the board of bbsdata/test_bbs.h, without its old screens);
+// tests rewrite any file to make the case they need.
 #pragma once
 
 #include <filesystem>
@@ -18,12 +19,10 @@
 #include <vector>
 
 #include "bbsdata/record_writer.h"
+#include "bbsdata/test_bbs.h"
 #include "tests/program_runner.h"
 
-// A configuration every later stage accepts: screens BULLET1 and BULLET1,
-// no sysop omitted, level 0 omitted, no control codes, ten callers.
-inline constexpr std::string_view kPlainConfig =
-    "BULLET1\r\nBULLET1\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n";
+using test_bbs::kPlainConfig;
 
 class BbsFixture {
  public:

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 const std::string kAsciiScreen = "SCREENS/BULLET1.BBS";
 const std::string kAnsiScreen = "SCREENS/BULLET1.CLR";
-const std::string kOldAscii = "old plain screen\r\n";
-const std::string kOldAnsi = "old colour screen\r\n";
+using test_bbs::kOldAnsi;
+using test_bbs::kOldAscii;
 
 const std::vector<UserFields> kUsers = {
     {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
@@ -148,7 +148,7 @@ TEST(FaultProgramTest, FullSmallFileSystemKeepsThePreviousScreen) {
     bool asciiWritten;
     std::string message;
   } cases[] = {
-      {"plain screen", kOldAscii, false, "Runtime error 101 at 0007:0002."},
+      {"plain screen", std::string(kOldAscii), false, "Runtime error 101 at 0007:0002."},
       {"colour screen", "", true, "Runtime error 101 at 0008:0002."},
   };
   for (const Case& c : cases) {

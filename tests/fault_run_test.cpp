@@ -13,6 +13,7 @@
 #include "app/driver.h"
 #include "app/run_state.h"
 #include "bbsdata/record_writer.h"
+#include "bbsdata/test_bbs.h"
 #include "host/error_number.h"
 #include "host/faulty_file_system.h"
 #include "host/memory_file_system.h"
@@ -20,11 +21,7 @@
 
 namespace {
 
-const std::string kUsersPath = "SF\\SFUSERS.DAT";
-const std::string kAsciiPath = "SCREENS\\BULLET1.BBS";
-const std::string kAnsiPath = "SCREENS\\BULLET1.CLR";
-constexpr std::string_view kOldAscii = "old plain screen\r\n";
-constexpr std::string_view kOldAnsi = "old colour screen\r\n";
+using namespace test_bbs;
 
 const std::vector<UserFields> kUsers = {
     {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
@@ -32,19 +29,9 @@ const std::vector<UserFields> kUsers = {
     {.Name = "CAROL", .From = "Elsewhere", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 20},
 };
 
-// A BBS whose node, system, configuration and three users are good, with
-// the previous run's screens.
+// The test board with three good users and the previous run's screens.
 void writeBbs(MemoryFileSystem& files) {
-  files.addDirectory("SF");
-  files.addDirectory("SCREENS");
-  auto node = encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "SCREENS\\"});
-  auto system = encodeSystemRecord({.SysopName = "Sysop", .SysopName2 = "The Sysop"});
-  files.setFile("SFNODE.DAT", MemoryFileSystem::Bytes(node.begin(), node.end()));
-  files.setFile("SF\\SFSYSTEM.DAT", MemoryFileSystem::Bytes(system.begin(), system.end()));
-  files.setFile(kUsersPath, encodeUserFile(kUsers));
-  files.setFile("KORVALEN.CFG", "BULLET1\r\nBULLET1\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n");
-  files.setFile(kAsciiPath, kOldAscii);
-  files.setFile(kAnsiPath, kOldAnsi);
+  writeMemoryBbs(files, encodeUserFile(kUsers));
 }
 
 bool consoleShows(const Console& console, int row, std::string_view text) {

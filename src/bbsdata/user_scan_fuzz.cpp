@@ -31,6 +31,7 @@
 #include "app/run_state.h"
 #include "bbsdata/host_files.h"
 #include "bbsdata/record_writer.h"
+#include "bbsdata/test_bbs.h"
 #include "console/console.h"
 #include "host/memory_file_system.h"
 #include "host/random_source.h"
@@ -39,13 +40,8 @@
 
 namespace {
 
-constexpr std::string_view kSysopName = "Sysop";
-constexpr std::string_view kSysopName2 = "The Sysop";
-const std::string kUsersPath = "SF\\SFUSERS.DAT";
-const std::string kAsciiPath = "SCREENS\\BULLET1.BBS";
-const std::string kAnsiPath = "SCREENS\\BULLET1.CLR";
-constexpr std::string_view kOldAscii = "old plain screen\r\n";
-constexpr std::string_view kOldAnsi = "old colour screen\r\n";
+using namespace test_bbs;
+
 constexpr std::size_t kRowContentWidth = 69;
 
 void check(bool holds, const char* what) {
@@ -160,7 +156,9 @@ std::vector<std::int32_t> expectedStamps(std::span<const std::uint8_t> users, co
   for (std::size_t at = 0; at + kUserRecordSize <= users.size(); at += kUserRecordSize) {
     decodeUserRecord(users.subspan(at, kUserRecordSize), &user);
     if (user.SecurityLevel == o.omitLevel) continue;
-    if (o.omitSysop && (user.StoredName == kSysopName || user.StoredName == kSysopName2)) continue;
+    if (o.omitSysop &&
+        (user.StoredName == kSystem.SysopName || user.StoredName == kSystem.SysopName2))
+      continue;
     std::int32_t stamp = makeCallValues(user.LastSeenText).CallStamp;
     if (stamp > 0) stamps.push_back(stamp);
   }
@@ -207,16 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> users(data + 2, size - 2);
 
   MemoryFileSystem files;
-  files.addDirectory("SF");
-  files.addDirectory("SCREENS");
-  auto node = encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "SCREENS\\"});
-  auto system = encodeSystemRecord({.SysopName = kSysopName, .SysopName2 = kSysopName2});
-  files.setFile("SFNODE.DAT", MemoryFileSystem::Bytes(node.begin(), node.end()));
-  files.setFile("SF\\SFSYSTEM.DAT", MemoryFileSystem::Bytes(system.begin(), system.end()));
-  files.setFile(kUsersPath, MemoryFileSystem::Bytes(users.begin(), users.end()));
-  files.setFile("KORVALEN.CFG", configText(o));
-  files.setFile(kAsciiPath, kOldAscii);
-  files.setFile(kAnsiPath, kOldAnsi);
+  writeMemoryBbs(files, users, configText(o));
   const std::vector<std::string> names = files.fileNames();
 
   std::string log;
