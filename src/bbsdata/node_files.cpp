@@ -10,7 +10,7 @@
 namespace {
 
 // Run error locations within this stage.
-enum Operation : std::uint16_t {
+enum NodeFilesOperation : std::uint16_t {
   kReadNode = 1,
   kCloseNode = 2,
   kReadSystem = 3,

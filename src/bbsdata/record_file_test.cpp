@@ -28,49 +28,33 @@ bool atEnd(RecordFile& file) {
   return end;
 }
 
+// size() counts whole records only; atEnd() stays false before a trailing
+// piece, and reading that piece is the short-read error. Past the end a
+// read is short too.
 TEST(RecordFileTest, WholeRecordsOnly) {
-  MemoryFileSystem files;
-  files.setFile("USERS", countingBytes(630));
-  RecordFile file;
-  ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
-  std::uint64_t records = 0;
-  ASSERT_EQ(file.size(&records), 0);
-  EXPECT_EQ(records, 2u);
-  std::array<std::uint8_t, 315> record;
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_FALSE(atEnd(file));
-    ASSERT_EQ(file.read(record), 0);
+  struct Case {
+    std::size_t bytes;
+    std::uint64_t records;
+    bool endAfterRecords;
+  } cases[] = {{630, 2, true}, {700, 2, false}, {0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    MemoryFileSystem files;
+    files.setFile("USERS", countingBytes(c.bytes));
+    RecordFile file;
+    ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
+    std::uint64_t records = 9;
+    ASSERT_EQ(file.size(&records), 0);
+    EXPECT_EQ(records, c.records);
+    std::array<std::uint8_t, 315> record;
+    for (std::uint64_t i = 0; i < c.records; ++i) {
+      EXPECT_FALSE(atEnd(file));
+      ASSERT_EQ(file.read(record), 0);
+    }
+    EXPECT_EQ(atEnd(file), c.endAfterRecords);
+    EXPECT_EQ(file.read(record), error_number::kDiskReadError);
+    EXPECT_EQ(file.close(), 0);
   }
-  EXPECT_TRUE(atEnd(file));
-  EXPECT_EQ(file.close(), 0);
-}
-
-TEST(RecordFileTest, TrailingPieceIsNotARecordButNotTheEnd) {
-  MemoryFileSystem files;
-  files.setFile("USERS", countingBytes(700));
-  RecordFile file;
-  ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
-  std::uint64_t records = 0;
-  ASSERT_EQ(file.size(&records), 0);
-  EXPECT_EQ(records, 2u);
-  std::array<std::uint8_t, 315> record;
-  ASSERT_EQ(file.read(record), 0);
-  ASSERT_EQ(file.read(record), 0);
-  EXPECT_FALSE(atEnd(file));
-  EXPECT_EQ(file.read(record), error_number::kDiskReadError);
-}
-
-TEST(RecordFileTest, EmptyFileIsAtEndAtOnce) {
-  MemoryFileSystem files;
-  files.setFile("USERS", MemoryFileSystem::Bytes{});
-  RecordFile file;
-  ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
-  std::uint64_t records = 9;
-  ASSERT_EQ(file.size(&records), 0);
-  EXPECT_EQ(records, 0u);
-  EXPECT_TRUE(atEnd(file));
-  std::array<std::uint8_t, 315> record;
-  EXPECT_EQ(file.read(record), error_number::kDiskReadError);
 }
 
 // Hands out at most a few bytes per host read, as a slow or network file may.

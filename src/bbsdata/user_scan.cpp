@@ -13,7 +13,7 @@
 namespace {
 
 // Run error locations within this stage.
-enum Operation : std::uint16_t {
+enum UserScanOperation : std::uint16_t {
   kSize = 1,
   kAtEnd = 2,
   kRead = 3,

@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// A terminal that takes everything, kept in `out`.
+TerminalSink collectInto(std::string& out) {
+  return [&out](std::string_view b) {
+    out.append(b);
+    return true;
+  };
+}
+
 // What the console shows, drawn by AnsiDisplay into a real terminal emulator.
 struct Rendered {
   std::int64_t now = 0;
@@ -151,13 +159,7 @@ TEST(AnsiDisplayTest, DataBytesNeverReachTheTerminalAsControls) {
 TEST(AnsiDisplayTest, WithoutColourNoColourIsSent) {
   Rendered r;
   r.options.colour = false;
-  AnsiDisplay plain(
-      r.options,
-      [&](std::string_view b) {
-        r.bytes.append(b);
-        return true;
-      },
-      [] { return 0; });
+  AnsiDisplay plain(r.options, collectInto(r.bytes), [] { return 0; });
   Console console(&plain);
   drawSampleRun(console);
   console.finish();
@@ -170,10 +172,7 @@ TEST(AnsiDisplayTest, WithoutColourNoColourIsSent) {
 
 TEST(PlainDisplayTest, PrintsTheFinalScreenOnceAsText) {
   std::string out;
-  PlainDisplay display(true, [&](std::string_view b) {
-    out.append(b);
-    return true;
-  });
+  PlainDisplay display(true, collectInto(out));
   Console console(&display);
   drawSampleRun(console);
   console.flush();
@@ -193,10 +192,7 @@ TEST(PlainDisplayTest, PrintsTheFinalScreenOnceAsText) {
 
 TEST(PlainDisplayTest, WithoutUtf8ControlBytesBecomeQuestionMarks) {
   std::string out;
-  PlainDisplay display(false, [&](std::string_view b) {
-    out.append(b);
-    return true;
-  });
+  PlainDisplay display(false, collectInto(out));
   Console console(&display);
   console.clearScreen();
   console.write("a\x1b\x9b\xdb");
