@@ -446,10 +446,7 @@ TEST(ExampleBbs, ListsItsTenMostRecentCallers) {
   EXPECT_NE(readFileBytes(screens / "BULLET1.CLR").find("\x1B[13A" + heading + "\r\n"),
             std::string::npos);
 
-  struct Row {
-    std::string name, from, date, time;
-  };
-  const Row rows[10] = {
+  const screen_test::Caller rows[10] = {
       {"Mandy Kessler", "Madison, WI", "Dec. 21st", "10:48 pm"},
       {"Marcus Ellery", "Duluth, MN", "Dec. 21st", "10:15 pm"},
       {"Sue Ann Liddell", "Mobile, AL", "Dec. 21st", " 9:09 pm"},
@@ -462,9 +459,7 @@ TEST(ExampleBbs, ListsItsTenMostRecentCallers) {
       {"Nils Andersson", "Uppsala, Sweden", "Dec. 21st", "12:03 pm"},
   };
   for (std::size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(lines[5 + i], "  \xDB\xB3 " + screen_test::padded(rows[i].name, 22) + " " +
-                                screen_test::padded(rows[i].from, 27) + " " + rows[i].date + " " +
-                                rows[i].time + " \xB3\xDB")
+    EXPECT_EQ(lines[5 + i], "  \xDB\xB3 " + screen_test::rowContent(rows[i]) + " \xB3\xDB")
         << "caller row " << i + 1;
   }
 }

@@ -79,12 +79,15 @@ inline std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-// The 69 characters a row shows for caller `i`, or for a blank slot.
-inline std::string rowContent(int i, int filled) {
-  if (i >= filled) return std::string(69, ' ');
-  const Caller& c = kCallers[i];
+// The 69 characters a row shows for a caller.
+inline std::string rowContent(const Caller& c) {
   return padded(c.name, 22) + " " + padded(c.from, 27) + " " + padded(c.date, 9) + " " +
          padded(c.time, 8);
+}
+
+// The same for caller `i` of kCallers, or for a blank slot.
+inline std::string rowContent(int i, int filled) {
+  return i >= filled ? std::string(69, ' ') : rowContent(kCallers[i]);
 }
 
 // 17 spaces, "The Last Ten Callers To THIS BBS Were:", 16 spaces.
