@@ -71,6 +71,8 @@ void drawSampleRun(Console& console) {
   console.moveTo(1, 20);
 }
 
+// The emulator shows the console cell for cell, and what the shell prints
+// next stands at the console's cursor in the terminal's own colours.
 TEST(AnsiDisplayTest, EmulatorShowsTheConsoleCellForCell) {
   Rendered r;
   drawSampleRun(r.console);
@@ -80,15 +82,7 @@ TEST(AnsiDisplayTest, EmulatorShowsTheConsoleCellForCell) {
   expectTerminalMatches(r.console, terminal);
   EXPECT_EQ(terminal.cursorColumn(), 1);
   EXPECT_EQ(terminal.cursorRow(), 20);
-}
-
-TEST(AnsiDisplayTest, FinishResetsTheAttributes) {
-  Rendered r;
-  drawSampleRun(r.console);
-  r.console.finish();
-  EmulatedTerminal terminal(80, 25);
-  terminal.feed(r.bytes);
-  terminal.feed("x");  // what the shell prints next
+  terminal.feed("x");
   EXPECT_EQ(terminal.foreground(1, 20), -1);
   EXPECT_EQ(terminal.background(1, 20), -1);
 }
