@@ -19,8 +19,6 @@ class BoundedText {
   static_assert(N >= 1 && N <= 255, "a BoundedText holds 1 to 255 characters");
 
  public:
-  static constexpr std::size_t kCapacity = N;
-
   constexpr BoundedText() = default;
   constexpr BoundedText(std::string_view text) { assign(text); }  // NOLINT: texts convert freely
 

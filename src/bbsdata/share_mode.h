@@ -16,7 +16,6 @@ struct RunState;
 
 inline constexpr std::uint8_t kAccessMask = 0x07;
 inline constexpr std::uint8_t kAccessRead = 0x00;
-inline constexpr std::uint8_t kAccessWrite = 0x01;
 inline constexpr std::uint8_t kAccessReadWrite = 0x02;
 inline constexpr int kHostDosMajorVersion = 3;
 
