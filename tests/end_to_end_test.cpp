@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/build_info.h"
-#include "bbsdata/example_bbs.h"
-#include "screens/screen_test_fixture.h"
-#include "tests/bbs_fixture.h"
-#include "tests/file_size_limit.h"
+#include "run/build_info.h"
+#include "testing/bbs_fixture.h"
+#include "testing/file_size_limit.h"
+#include "testing/screen_fixture.h"
+#include "tools/example_bbs.h"
 
 namespace {
 

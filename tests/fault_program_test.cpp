@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbs_fixture.h"
-#include "tests/file_size_limit.h"
+#include "testing/bbs_fixture.h"
+#include "testing/file_size_limit.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ ProgramResult runAsOrdinaryUser(const BbsFixture& bbs) {
   ScratchDirectory bin;
   fs::permissions(bin.path(), fs::perms(0755));
   fs::path binary = bin.path() / "korvalen";
-  fs::copy_file(KORVALEN_BINARY, binary);
+  fs::copy_file(korvalenBinary(), binary);
   EXPECT_EQ(::chown(bbs.root().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
   for (const auto& entry : fs::recursive_directory_iterator(bbs.root())) {
     EXPECT_EQ(::chown(entry.path().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);

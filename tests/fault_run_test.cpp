@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/driver.h"
-#include "app/run_state.h"
-#include "bbsdata/record_writer.h"
-#include "bbsdata/test_bbs.h"
 #include "host/error_number.h"
-#include "host/faulty_file_system.h"
-#include "host/memory_file_system.h"
 #include "host/random_source.h"
+#include "run/driver.h"
+#include "run/run_state.h"
+#include "testing/faulty_file_system.h"
+#include "testing/memory_file_system.h"
+#include "testing/test_bbs.h"
+#include "tools/record_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/bbs_fixture.h"
+#include "testing/bbs_fixture.h"
 
 namespace {
 

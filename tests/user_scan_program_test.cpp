@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "bbsdata/generated_board.h"
 #include "ranking/call_values.h"
-#include "tests/bbs_fixture.h"
+#include "testing/bbs_fixture.h"
+#include "tools/generated_board.h"
 
 namespace {
 

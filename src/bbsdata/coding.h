@@ -1,4 +1,4 @@
-// The byte coding of the BBS host's records: little-endian 16-bit integers
+// The byte coding of the BBS's records: little-endian 16-bit integers
 // and length-byte texts, read and written byte by byte at fixed offsets, so a
 // record's layout never depends on this host's byte order or struct packing.
 // Decoding never looks outside the given bytes: a text stops at the end of
@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/bounded_text.h"
+#include "util/bounded_text.h"
 
 // A length-byte text field: the length byte at `offset`, then room for
 // `room` characters before the next field begins.

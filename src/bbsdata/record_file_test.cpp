@@ -6,8 +6,8 @@
 #include <array>
 
 #include "host/error_number.h"
-#include "host/faulty_file_system.h"
-#include "host/memory_file_system.h"
+#include "testing/faulty_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 
 #include <iterator>
 
-#include "app/run_state.h"
-
 namespace {
 
 struct ModeBytes {
@@ -25,8 +23,4 @@ std::uint8_t shareModeByte(int mode, int dosMajorVersion, std::uint8_t current) 
   if (mode < 0 || mode >= static_cast<int>(std::size(kModes))) return current;
   const ModeBytes& bytes = kModes[mode];
   return dosMajorVersion >= 3 ? bytes.sharing : bytes.early;
-}
-
-void SetShareMode(RunState& run, int mode) {
-  run.OpenMode = shareModeByte(mode, kHostDosMajorVersion, run.OpenMode);
 }

@@ -12,16 +12,13 @@
 
 #include <cstdint>
 
-struct RunState;
-
 inline constexpr std::uint8_t kAccessMask = 0x07;
 inline constexpr std::uint8_t kAccessRead = 0x00;
 inline constexpr std::uint8_t kAccessReadWrite = 0x02;
 inline constexpr int kHostDosMajorVersion = 3;
+// The open-mode byte a run starts with: read and write, no sharing rule.
+inline constexpr std::uint8_t kStartOpenMode = 0x02;
 
 // The open-mode byte share mode `mode` gives on DOS `dosMajorVersion`;
 // a mode outside 0 to 4 leaves `current` as it is.
 std::uint8_t shareModeByte(int mode, int dosMajorVersion, std::uint8_t current);
-
-// Sets the run's open-mode byte for share mode `mode` on this host.
-void SetShareMode(RunState& run, int mode);

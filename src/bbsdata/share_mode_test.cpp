@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
-#include "host/memory_file_system.h"
-
 namespace {
 
 TEST(ShareModeTest, ByteForEachModeOnBothDosVersions) {
@@ -24,20 +21,6 @@ TEST(ShareModeTest, OtherModesLeaveTheByte) {
     EXPECT_EQ(shareModeByte(mode, 3, 0x40), 0x40) << mode;
     EXPECT_EQ(shareModeByte(mode, 2, 0x02), 0x02) << mode;
   }
-}
-
-TEST(ShareModeTest, SetShareModeWorksOnTheRunAsDosThree) {
-  Console console;
-  MemoryFileSystem files;
-  auto random = makeSeededRandom(1);
-  RunState run(console, files, *random);
-  EXPECT_EQ(run.OpenMode, 0x02);
-  SetShareMode(run, 0);
-  EXPECT_EQ(run.OpenMode, 0x20);
-  SetShareMode(run, 7);
-  EXPECT_EQ(run.OpenMode, 0x20);
-  SetShareMode(run, 2);
-  EXPECT_EQ(run.OpenMode, 0x02);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "config/config_parser.h"
 
-#include "config/number_text.h"
+#include "util/number_text.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void ConfigParser::endLine() {
       settings_.FiveCallers = isOn(line_);
       break;
     case kLastLine:
-      bbsName_ = text;
+      if (!text.empty()) settings_.BbsName = text;
       break;
   }
   line_.clear();

@@ -2,7 +2,8 @@
 // position: 1 and 2 the screen base names (8 characters), 3 the Omit Sysop
 // flag, 4 the omitted security level (the first 3 characters as a number),
 // 5 to 8 the StartCode, ClearScreen, EndCodes and FiveCallers flags, and an
-// optional 9th line the BBS name for the heading (28 characters). Only the
+// optional 9th line the BBS name for the heading (28 characters; absent or
+// empty, the name stays "THIS BBS"). Only the
 // first characters of a line count; the rest of it is skipped. A flag is on
 // when its line starts with Y or y. Missing lines leave their defaults.
 //
@@ -15,8 +16,8 @@
 #include <cstdint>
 #include <span>
 
-#include "app/bounded_text.h"
 #include "config/settings.h"
+#include "util/bounded_text.h"
 
 class ConfigParser {
  public:
@@ -27,8 +28,6 @@ class ConfigParser {
   void finish();
 
   const Settings& settings() const { return settings_; }
-  // The 9th line, cut to 28 characters; empty when the file has none.
-  const BoundedText<28>& bbsName() const { return bbsName_; }
 
  private:
   static constexpr int kLastLine = 9;
@@ -36,7 +35,6 @@ class ConfigParser {
   void endLine();
 
   Settings settings_;
-  BoundedText<28> bbsName_;
   // The first characters of the current line: as many as any line uses.
   BoundedText<28> line_;
   int lineNumber_ = 1;

@@ -20,7 +20,7 @@ struct Expected {
   bool clearScreen = false;
   bool endCodes = false;
   bool fiveCallers = false;
-  std::string_view bbsName = "";
+  std::string_view bbsName = "THIS BBS";
 };
 
 void expectParsed(const ConfigParser& parser, const Expected& want) {
@@ -33,7 +33,7 @@ void expectParsed(const ConfigParser& parser, const Expected& want) {
   EXPECT_EQ(s.ClearScreen, want.clearScreen);
   EXPECT_EQ(s.EndCodes, want.endCodes);
   EXPECT_EQ(s.FiveCallers, want.fiveCallers);
-  EXPECT_EQ(parser.bbsName().view(), want.bbsName);
+  EXPECT_EQ(s.BbsName.view(), want.bbsName);
   EXPECT_TRUE(s.AsciiScreenPath.empty());
   EXPECT_TRUE(s.AnsiScreenPath.empty());
 }

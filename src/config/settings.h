@@ -1,11 +1,12 @@
 // Settings are what KORVALEN.CFG says, by position: the two screen base
-// names, the omit rules and the optional control codes, plus the two screen
-// file names formed from them in the screen directory.
+// names, the omit rules, the optional control codes and the BBS name for the
+// heading, plus the two screen file names formed from them in the screen
+// directory.
 #pragma once
 
 #include <cstdint>
 
-#include "app/bounded_text.h"
+#include "util/bounded_text.h"
 
 struct Settings {
   BoundedText<8> AsciiScreenName;
@@ -16,9 +17,12 @@ struct Settings {
   bool ClearScreen = false;
   bool EndCodes = false;
   bool FiveCallers = false;
+  // Line 9; a file without one, or with it empty, keeps the default.
+  BoundedText<28> BbsName{"THIS BBS"};
   // ScreenDir + base name + ".BBS" / ".CLR".
   BoundedText<40> AsciiScreenPath;
   BoundedText<40> AnsiScreenPath;
 
-  int CallerCount() const { return FiveCallers ? 5 : 10; }
+  // The slots of the recent-callers table the screens show.
+  int callerCount() const { return FiveCallers ? 5 : 10; }
 };

@@ -77,7 +77,7 @@ void Console::write(std::string_view text) {
   }
 }
 
-void Console::writeRepeated(char c, int count) {
+void Console::write(char c, int count) {
   for (int i = 0; i < count; ++i)
     write(std::string_view(&c, 1));
 }

@@ -60,8 +60,8 @@ class Console {
   void clearToEndOfLine();
   // Puts the bytes at the cursor, moving right, wrapping after column 80.
   void write(std::string_view text);
-  // Writes `count` copies of one byte, as write() would.
-  void writeRepeated(char c, int count);
+  // Writes one byte, or `count` copies of it, as write() would.
+  void write(char c, int count = 1);
   // Cursor to column 1 of the next row; the screen scrolls up on row 25.
   void endLine();
   // Makes everything written so far visible.

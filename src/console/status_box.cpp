@@ -1,26 +1,15 @@
 #include "console/status_box.h"
 
 #include "console/cp437.h"
-
-namespace {
-
-void boxLine(Console& console, int row, char left, char fill, char right) {
-  console.moveTo(20, row);
-  console.write(std::string_view(&left, 1));
-  console.writeRepeated(fill, 38);
-  console.write(std::string_view(&right, 1));
-  console.endLine();
-}
-
-}  // namespace
+#include "console/frame_line.h"
 
 void drawStatusBox(Console& console) {
   using namespace cp437;
   console.setTextColour(kWhite);
   console.setBackground(kBlue);
-  boxLine(console, 9, kBoxTopLeft, kBoxHorizontal, kBoxTopRight);
-  boxLine(console, 10, kBoxVertical, ' ', kBoxVertical);
-  boxLine(console, 11, kBoxBottomLeft, kBoxHorizontal, kBoxBottomRight);
+  drawFrameLine(console, 20, 9, {&kBoxTopLeft, 1}, kBoxHorizontal, 38, {&kBoxTopRight, 1});
+  drawFrameLine(console, 20, 10, {&kBoxVertical, 1}, ' ', 38, {&kBoxVertical, 1});
+  drawFrameLine(console, 20, 11, {&kBoxBottomLeft, 1}, kBoxHorizontal, 38, {&kBoxBottomRight, 1});
 }
 
 void showStatus(Console& console, std::string_view text) {

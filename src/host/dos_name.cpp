@@ -58,6 +58,8 @@ int resolveDosName(std::string_view name, const DriveLookup& drives,
     path = std::move(*directory);
     while (path.size() > 1 && path.back() == '/')
       path.pop_back();
+    // The drive's directory ends here: '..' may cut the path back to this
+    // length, never shorter.
     driveRoot = path.size();
     name.remove_prefix(2);
   } else if (!name.empty() && isSeparator(name[0])) {

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "app/bounded_text.h"
 #include "host/error_number.h"
+#include "util/bounded_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "host/posix_file_system.h"
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "host/error_number.h"
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
-#include "tests/emulated_terminal.h"
+#include "testing/emulated_terminal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "config/number_text.h"
+#include "util/number_text.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ BoundedText<9> dateText(std::int32_t month, std::int32_t day) {
 
 }  // namespace
 
-CallValues makeCallValues(const BoundedText<14>& LastSeenText) {
-  CallFields f = callFields(LastSeenText.view());
+CallValues makeCallValues(const BoundedText<14>& lastSeenText) {
+  CallFields f = callFields(lastSeenText.view());
   CallValues values;
   values.CallStamp = stampOf(f);
   values.DateText = dateText(f.month, f.day);
@@ -90,8 +90,8 @@ CallValues makeCallValues(const BoundedText<14>& LastSeenText) {
   return values;
 }
 
-std::int32_t callStamp(const BoundedText<14>& LastSeenText) {
-  return stampOf(callFields(LastSeenText.view()));
+std::int32_t callStamp(const BoundedText<14>& lastSeenText) {
+  return stampOf(callFields(lastSeenText.view()));
 }
 
 BoundedText<8> timeText(double seconds) {

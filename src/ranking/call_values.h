@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/bounded_text.h"
+#include "util/bounded_text.h"
 
 struct CallValues {
   std::int32_t CallStamp = 0;
@@ -13,9 +13,9 @@ struct CallValues {
   BoundedText<8> TimeText;
 };
 
-CallValues makeCallValues(const BoundedText<14>& LastSeenText);
+CallValues makeCallValues(const BoundedText<14>& lastSeenText);
 // The CallStamp alone, as makeCallValues gives it, without the texts.
-std::int32_t callStamp(const BoundedText<14>& LastSeenText);
+std::int32_t callStamp(const BoundedText<14>& lastSeenText);
 
 // The 12-hour time text for a number of seconds since midnight.
 BoundedText<8> timeText(double seconds);

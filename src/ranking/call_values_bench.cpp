@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "bbsdata/generated_board.h"
 #include "ranking/call_values.h"
+#include "tools/generated_board.h"
 
 namespace {
 

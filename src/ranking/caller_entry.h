@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/bounded_text.h"
+#include "util/bounded_text.h"
 
 struct CallerEntry {
   BoundedText<22> Name;

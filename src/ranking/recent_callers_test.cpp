@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
-#include "host/memory_file_system.h"
-#include "host/random_source.h"
-
 namespace {
 
 CallerEntry caller(std::string_view name, std::int32_t stamp) {
@@ -36,8 +32,8 @@ bool isBlank(const CallerEntry& entry) {
 // The table's slots in use as "name:stamp", with "-" for a blank slot.
 std::vector<std::string> slotsInUse(const RecentCallers& table) {
   std::vector<std::string> slots;
-  for (int i = 0; i < table.CallerCount; ++i) {
-    const CallerEntry& entry = table.Slots[i];
+  for (int i = 0; i < table.callerCount; ++i) {
+    const CallerEntry& entry = table.slots[i];
     slots.push_back(isBlank(entry)
                         ? "-"
                         : std::string(entry.Name.view()) + ":" + std::to_string(entry.CallStamp));
@@ -106,7 +102,7 @@ TEST(RecentCallersTest, WholeEntriesTravelTogether) {
   table.offer(older);
   table.offer(caller("Newer", 200));
 
-  const CallerEntry& moved = table.Slots[1];
+  const CallerEntry& moved = table.slots[1];
   EXPECT_EQ(moved.Name, "Older");
   EXPECT_EQ(moved.From, "Springfield");
   EXPECT_EQ(moved.DateText, "Jan. 1st ");
@@ -118,15 +114,15 @@ TEST(RecentCallersTest, WholeEntriesTravelTogether) {
 TEST(RecentCallersTest, SlotsPastCallerCountAreNeverTouched) {
   RecentCallers table;
   for (int i = 0; i < RecentCallers::kSlots; ++i) {
-    table.Slots[i] = caller("old" + std::to_string(i), 1000 + i);
+    table.slots[i] = caller("old" + std::to_string(i), 1000 + i);
   }
   table.clear(5);
   for (int stamp : {5, 9, 7, 2000, 3, 11, 4000, 6})
     table.offer(caller("n", stamp));
 
   for (int i = 5; i < RecentCallers::kSlots; ++i) {
-    EXPECT_EQ(table.Slots[i].Name, "old" + std::to_string(i)) << "slot " << i + 1;
-    EXPECT_EQ(table.Slots[i].CallStamp, 1000 + i) << "slot " << i + 1;
+    EXPECT_EQ(table.slots[i].Name, "old" + std::to_string(i)) << "slot " << i + 1;
+    EXPECT_EQ(table.slots[i].CallStamp, 1000 + i) << "slot " << i + 1;
   }
 }
 
@@ -167,7 +163,7 @@ TEST(RecentCallersTest, HoldsTheLargestPositiveStampsOffered) {
     std::set<int> offersHeld;
     int blanks = 0;
     for (int i = 0; i < callerCount; ++i) {
-      const CallerEntry& entry = table.Slots[i];
+      const CallerEntry& entry = table.slots[i];
       if (isBlank(entry)) {
         ++blanks;
         continue;
@@ -184,29 +180,6 @@ TEST(RecentCallersTest, HoldsTheLargestPositiveStampsOffered) {
     std::sort(heldSorted.begin(), heldSorted.end(), std::greater<>());
     ASSERT_EQ(heldSorted, expected) << "run " << run;
     ASSERT_EQ(blanks, callerCount - static_cast<int>(expected.size())) << "run " << run;
-  }
-}
-
-TEST(RecentCallersTest, SetUpShowsItsStatusAndBlanksTheSlotsInUse) {
-  for (bool fiveCallers : {false, true}) {
-    Console console;
-    MemoryFileSystem files;
-    std::unique_ptr<RandomSource> random = makeSeededRandom(1);
-    RunState run(console, files, *random);
-    run.Settings.FiveCallers = fiveCallers;
-    for (int i = 0; i < RecentCallers::kSlots; ++i)
-      run.RecentCallers.Slots[i] = caller("x", 50);
-
-    Status status = setUpRecentCallers(run);
-
-    EXPECT_FALSE(status.ended());
-    EXPECT_EQ(console.rowText(10).substr(20, 38), "        Initializing sort array       ");
-    EXPECT_EQ(console.at(21, 10).attr, kBlue << 4 | kYellow);
-    int count = fiveCallers ? 5 : 10;
-    EXPECT_EQ(run.RecentCallers.CallerCount, count);
-    for (int i = 0; i < RecentCallers::kSlots; ++i) {
-      EXPECT_EQ(isBlank(run.RecentCallers.Slots[i]), i < count) << "slot " << i + 1;
-    }
   }
 }
 

@@ -2,10 +2,8 @@
 
 #include <charconv>
 
-#include "app/run_state.h"
 #include "console/cp437.h"
 #include "screens/heading.h"
-#include "screens/screen_file.h"
 
 using namespace cp437;
 
@@ -29,9 +27,11 @@ void appendMove(std::string& out, int count, char command) {
 
 }  // namespace
 
-std::string buildAnsiScreen(const Settings& settings, std::string_view headingLine,
-                            const RecentCallers& callers, RowColours& colours) {
-  const int callerCount = settings.CallerCount();
+std::string buildAnsiScreen(const Settings& settings, const RecentCallers& callers,
+                            RowColours& colours) {
+  RecentCallers rows = callers;
+  padRowFields(rows);
+  const int callerCount = rows.callerCount;
   std::string out;
   out.reserve(4096);
   out.append("\x02");
@@ -45,7 +45,7 @@ std::string buildAnsiScreen(const Settings& settings, std::string_view headingLi
 
   // The block frame, top to bottom, then back up for the line box inside it.
   out.append("\x1B[1B\x1B[1;34m\x1B[2C");
-  out.append(75, kLowerHalf);
+  out.append(kFrameWidth, kLowerHalf);
   out.append(kCrLf);
   for (int i = 0; i < callerCount + 5; ++i) {
     out.append("\x1B[2C");
@@ -55,12 +55,12 @@ std::string buildAnsiScreen(const Settings& settings, std::string_view headingLi
     out.append(kCrLf);
   }
   out.append("\x1B[2C");
-  out.append(75, kUpperHalf);
+  out.append(kFrameWidth, kUpperHalf);
 
   out.append("\x1B[37m\x1B[74D");
   appendMove(out, callerCount + 5, 'A');
   out.push_back(kBoxTopLeft);
-  out.append(71, kBoxHorizontal);
+  out.append(kHeadingWidth, kBoxHorizontal);
   out.push_back(kBoxTopRight);
   out.append(kCrLf);
   for (int i = 0; i < callerCount + 3; ++i) {
@@ -72,26 +72,26 @@ std::string buildAnsiScreen(const Settings& settings, std::string_view headingLi
   }
   out.append("\x1B[3C");
   out.push_back(kBoxBottomLeft);
-  out.append(71, kBoxHorizontal);
+  out.append(kHeadingWidth, kBoxHorizontal);
   out.push_back(kBoxBottomRight);
 
   // Back up into the box for the heading, the titles and the rows.
   out.append("\x1B[31m\x1B[72D");
   appendMove(out, callerCount + 3, 'A');
-  out.append(headingLine);
+  out.append(headingLine(callerCount, settings.BbsName));
   out.append(kCrLf);
   out.append(kCrLf);
   out.append("\x1B[33m\x1B[8CNAME\x1B[20CCALLING FROM\x1B[14CDATE\x1B[6CTIME");
   out.append(kCrLf);
-  for (int i = 0; i < callerCount; ++i) {
+  for (const CallerEntry& entry : rows.shown()) {
     RowColour colour = colours.next();
     out.append(kEsc);
-    appendNumber(out, colour.Intensity);
+    appendNumber(out, colour.intensity);
     out.push_back(';');
-    appendNumber(out, colour.Foreground);
+    appendNumber(out, colour.foreground);
     out.push_back('m');
     out.append("\x1B[5C");
-    appendRowContent(out, callers.Slots[static_cast<std::size_t>(i)]);
+    appendRowContent(out, entry);
     out.append(kCrLf);
   }
   out.append(kCrLf);
@@ -102,13 +102,4 @@ std::string buildAnsiScreen(const Settings& settings, std::string_view headingLi
     out.append(kCrLf);
   }
   return out;
-}
-
-Status writeAnsiScreen(RunState& run) {
-  return writeScreenFile(run, kAnsiScreenStage, run.Settings.AnsiScreenPath,
-                         "   Creating ANSI screen.           ", [&run] {
-                           RowColours colours(run.random);
-                           return buildAnsiScreen(run.Settings, run.HeadingLine, run.RecentCallers,
-                                                  colours);
-                         });
 }

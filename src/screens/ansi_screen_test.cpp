@@ -5,18 +5,20 @@
 #include <string>
 
 #include "screens/ascii_screen.h"
-#include "screens/screen_test_fixture.h"
-#include "tests/emulated_terminal.h"
+#include "testing/emulated_terminal.h"
+#include "testing/screen_fixture.h"
 
 namespace {
 
 using namespace screen_test;
 
-// Both screen stages in run order; the colour screen reuses what the plain
-// one prepared.
-void writeScreens(ScreenRun& screen) {
-  ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
-  ASSERT_FALSE(writeAnsiScreen(screen.run).ended());
+// The colour screen of a layout, its rows in the colours `random` gives.
+std::string ansiScreen(const Layout& l, RandomSource& random) {
+  RowColours colours(random);
+  return buildAnsiScreen(settingsFor(l), callersFor(l), colours);
+}
+std::string ansiScreen(const Layout& l) {
+  return ansiScreen(l, *makeSeededRandom(1));
 }
 
 struct AnsiCase {
@@ -27,10 +29,8 @@ struct AnsiCase {
 class AnsiScreenFile : public testing::TestWithParam<AnsiCase> {};
 
 TEST_P(AnsiScreenFile, IsWrittenItemByItem) {
-  ScreenRun screen(GetParam().layout, rowColourScript());
-  writeScreens(screen);
-  EXPECT_EQ(screen.files.text(kAnsiPath), expectedAnsiScreen(GetParam().layout));
-  EXPECT_EQ(screen.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath}));
+  EXPECT_EQ(ansiScreen(GetParam().layout, *rowColourScript()),
+            expectedAnsiScreen(GetParam().layout));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AnsiScreenFile,
@@ -45,23 +45,13 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AnsiScreenFile,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AnsiScreenFile, ControlCodesStandAfterTheColourAndLast) {
-  ScreenRun screen({10, 10, true, true, true});
-  writeScreens(screen);
-  std::string file = screen.files.text(kAnsiPath);
+  std::string file = ansiScreen({10, 10, true, true, true});
   EXPECT_EQ(file.substr(0, 21), "\x02\r\n\x1B[1;34;40m\x03\r\n\x1B[2J\x1B");
   EXPECT_EQ(file.substr(file.size() - 10), "\x1B[0m\r\n\x05\x10\r\n");
 
-  ScreenRun plain({10, 10, false, false, false});
-  writeScreens(plain);
-  file = plain.files.text(kAnsiPath);
+  file = ansiScreen({10, 10, false, false, false});
   EXPECT_EQ(file.substr(0, 17), "\x02\r\n\x1B[1;34;40m\x1B[1B");
   EXPECT_EQ(file.substr(file.size() - 6), "\x1B[0m\r\n");
-}
-
-TEST(AnsiScreenFile, ShowsStatusThenDone) {
-  ScreenRun screen({10, 10, false, false, false});
-  writeScreens(screen);
-  EXPECT_EQ(screen.console.rowText(10).substr(20, 35), "   Creating ANSI screen.     DONE! ");
 }
 
 // The fixture's expected rows as a terminal shows them: "  █│ " + content + " │█".
@@ -94,10 +84,8 @@ class AnsiScreenLanding : public testing::TestWithParam<LandingCase> {};
 TEST_P(AnsiScreenLanding, DrawsTheFrameBoxHeadingAndRowsInPlace) {
   const LandingCase& c = GetParam();
   const int n = c.layout.callerCount;
-  ScreenRun screen(c.layout, rowColourScript());
-  writeScreens(screen);
   EmulatedTerminal terminal(80, 25);
-  terminal.feedCp437(screen.files.text(kAnsiPath));
+  terminal.feedCp437(ansiScreen(c.layout, *rowColourScript()));
 
   const int top = c.frameTop;
   EXPECT_EQ(terminal.rowText(top), "  " + repeated("\u2584", 75));
@@ -147,20 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
 // and the place gets them shown as '?', in both screens, and nothing else on
 // the screen changes.
 TEST(CallerTypedText, NeverReachesTheTerminalAsControls) {
-  ScreenRun screen({10, 2, false, false, false}, rowColourScript());
-  screen.run.RecentCallers.Slots[0].Name.assign(
+  const Layout layout = {10, 2, false, false, false};
+  RecentCallers callers = callersFor(layout);
+  callers.slots[0].Name.assign(
       "\x1B[2J\x05"
       "Mallory\x1B[31m");
-  screen.run.RecentCallers.Slots[0].From.assign("\x10\x02\x03Home\x7F\x1B[H");
-  writeScreens(screen);
+  callers.slots[0].From.assign("\x10\x02\x03Home\x7F\x1B[H");
+  std::unique_ptr<RandomSource> script = rowColourScript();
+  RowColours colours(*script);
 
   const std::string shownName = padded("?[2J?Mallory?[31m", 22);
   const std::string shownFrom = padded("???Home??[H", 27);
-  std::string ascii = screen.files.text(kAsciiPath);
+  std::string ascii = buildAsciiScreen(settingsFor(layout), callers);
   EXPECT_NE(
       ascii.find("  \xDB\xB3 " + shownName + " " + shownFrom + " Dec. 22nd 11:59 pm \xB3\xDB\r\n"),
       std::string::npos);
-  std::string ansi = screen.files.text(kAnsiPath);
+  std::string ansi = buildAnsiScreen(settingsFor(layout), callers, colours);
   for (const std::string* file : {&ascii, &ansi}) {
     for (char control : {'\x05', '\x10', '\x03', '\x7F'})
       EXPECT_EQ(file->find(control), std::string::npos) << static_cast<int>(control);

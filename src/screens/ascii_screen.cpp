@@ -1,9 +1,7 @@
 #include "screens/ascii_screen.h"
 
-#include "app/run_state.h"
 #include "console/cp437.h"
 #include "screens/heading.h"
-#include "screens/screen_file.h"
 
 using namespace cp437;
 
@@ -35,9 +33,10 @@ void appendFramed(std::string& out, char left, std::string_view middle, char rig
 
 }  // namespace
 
-std::string buildAsciiScreen(const Settings& settings, std::string_view headingLine,
-                             const RecentCallers& callers) {
-  const std::string kRule(71, kBoxHorizontal);
+std::string buildAsciiScreen(const Settings& settings, const RecentCallers& callers) {
+  RecentCallers rows = callers;
+  padRowFields(rows);
+  const std::string rule(kHeadingWidth, kBoxHorizontal);
   std::string out;
   out.reserve(2048);
   if (settings.StartCode) {
@@ -46,33 +45,23 @@ std::string buildAsciiScreen(const Settings& settings, std::string_view headingL
   }
   out.push_back('\x02');
   out.append("  ");
-  out.append(75, kLowerHalf);
+  out.append(kFrameWidth, kLowerHalf);
   out.append(kCrLf);
-  appendFramed(out, kBoxTopLeft, kRule, kBoxTopRight);
-  appendFramed(out, kBoxVertical, headingLine, kBoxVertical);
-  appendFramed(out, kBoxVertical, std::string(71, ' '), kBoxVertical);
+  appendFramed(out, kBoxTopLeft, rule, kBoxTopRight);
+  appendFramed(out, kBoxVertical, headingLine(rows.callerCount, settings.BbsName), kBoxVertical);
+  appendFramed(out, kBoxVertical, std::string(kHeadingWidth, ' '), kBoxVertical);
   appendFramed(out, kBoxVertical, kColumnTitles, kBoxVertical);
-  for (int i = 0; i < settings.CallerCount(); ++i) {
+  for (const CallerEntry& entry : rows.shown()) {
     openFramed(out, kBoxVertical);
     out.push_back(' ');
-    appendRowContent(out, callers.Slots[static_cast<std::size_t>(i)]);
+    appendRowContent(out, entry);
     out.push_back(' ');
     closeFramed(out, kBoxVertical);
   }
-  appendFramed(out, kBoxBottomLeft, kRule, kBoxBottomRight);
+  appendFramed(out, kBoxBottomLeft, rule, kBoxBottomRight);
   out.append("  ");
-  out.append(75, kUpperHalf);
+  out.append(kFrameWidth, kUpperHalf);
   if (settings.EndCodes) out.append("\x05\x10");
   out.append(kCrLf);
   return out;
-}
-
-Status writeAsciiScreen(RunState& run) {
-  // The heading and the padded rows stay in the run: the ANSI screen prints them too.
-  int callerCount = run.Settings.CallerCount();
-  run.HeadingLine = headingLine(callerCount, run.BbsName);
-  padRowFields(run.RecentCallers, callerCount);
-  return writeScreenFile(
-      run, kAsciiScreenStage, run.Settings.AsciiScreenPath, "   Creating ASCII screen.       ",
-      [&run] { return buildAsciiScreen(run.Settings, run.HeadingLine, run.RecentCallers); });
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screens/screen_test_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace {
 
@@ -18,18 +18,18 @@ struct AsciiCase {
 
 class AsciiScreenFile : public testing::TestWithParam<AsciiCase> {};
 
+std::string asciiScreen(const Layout& l) {
+  return buildAsciiScreen(settingsFor(l), callersFor(l));
+}
+
 TEST_P(AsciiScreenFile, IsWrittenLineByLine) {
   const AsciiCase& c = GetParam();
-  ScreenRun screen(c.layout);
-  ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
-
-  std::string file = screen.files.text(kAsciiPath);
+  std::string file = asciiScreen(c.layout);
   EXPECT_EQ(file, expectedAsciiScreen(c.layout));
   std::size_t lineEnds = 0;
   for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 1))
     ++lineEnds;
   EXPECT_EQ(lineEnds, static_cast<std::size_t>(c.lines));
-  EXPECT_EQ(screen.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,15 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AsciiScreenFile, ControlCodesStandFirstAndLast) {
-  ScreenRun screen({10, 10, true, false, true});
-  ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
-  std::string file = screen.files.text(kAsciiPath);
+  std::string file = asciiScreen({10, 10, true, false, true});
   EXPECT_EQ(file.substr(0, 7), "\x03\r\n\x02  \xDC");
   EXPECT_EQ(file.substr(file.size() - 5), "\xDF\x05\x10\r\n");
 
-  ScreenRun plain({10, 10, false, false, false});
-  ASSERT_FALSE(writeAsciiScreen(plain.run).ended());
-  file = plain.files.text(kAsciiPath);
+  file = asciiScreen({10, 10, false, false, false});
   EXPECT_EQ(file.substr(0, 4), "\x02  \xDC");
   EXPECT_EQ(file.substr(file.size() - 3), "\xDF\r\n");
 }
@@ -61,9 +57,7 @@ TEST(AsciiScreenFile, ControlCodesStandFirstAndLast) {
 // lines is 77 characters, so the right border stands in one column.
 TEST(AsciiScreenFile, EveryFrameLineIsTheSameWidth) {
   for (int filled : {0, 3, 10}) {
-    ScreenRun screen({10, filled, false, false, false});
-    ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
-    std::string file = screen.files.text(kAsciiPath);
+    std::string file = asciiScreen({10, filled, false, false, false});
     std::size_t start = file.find("\r\n") + 2;
     std::size_t lastLine = file.rfind("\r\n", file.size() - 3) + 2;
     for (std::size_t end = file.find("\r\n", start); start < lastLine;
@@ -75,26 +69,21 @@ TEST(AsciiScreenFile, EveryFrameLineIsTheSameWidth) {
   }
 }
 
-TEST(AsciiScreenFile, ShowsStatusThenDone) {
-  ScreenRun screen({10, 10, false, false, false});
-  ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
-  EXPECT_EQ(screen.console.rowText(10).substr(20, 34), "   Creating ASCII screen.    DONE!");
-}
-
-TEST(AsciiScreenFile, PreparesTheHeadingAndRowsTheColourScreenReuses) {
-  ScreenRun screen({10, 2, false, false, false});
-  screen.run.BbsName.assign("The Ivory Tower");
-  ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
+// The heading comes from the settings' BBS name, and the table is padded in
+// a copy: the caller's table is left as the scan made it.
+TEST(AsciiScreenFile, HeadingFromTheBbsNameAndRowsPaddedInACopy) {
+  Settings settings = settingsFor({10, 2, false, false, false});
+  settings.BbsName.assign("The Ivory Tower");
+  const RecentCallers callers = callersFor({10, 2, false, false, false});
+  std::string file = buildAsciiScreen(settings, callers);
   // "The Last Ten Callers To The Ivory Tower Were:" is 45: 13 spaces before, 13 after.
-  EXPECT_EQ(screen.run.HeadingLine,
-            std::string(13, ' ') +
-                "The Last Ten Callers To The Ivory Tower Were:" + std::string(13, ' '));
-  EXPECT_NE(screen.files.text(kAsciiPath).find(screen.run.HeadingLine.view()), std::string::npos);
-  const CallerEntry& blank = screen.run.RecentCallers.Slots[9];
-  EXPECT_EQ(blank.Name, std::string(22, ' '));
-  EXPECT_EQ(blank.From, std::string(27, ' '));
-  EXPECT_EQ(blank.DateText, std::string(9, ' '));
-  EXPECT_EQ(blank.TimeText, std::string(8, ' '));
+  EXPECT_NE(
+      file.find("\xB3" + std::string(13, ' ') +
+                "The Last Ten Callers To The Ivory Tower Were:" + std::string(13, ' ') + "\xB3"),
+      std::string::npos);
+  EXPECT_NE(file.find("\xB3 " + rowContent(9, 2) + " \xB3"), std::string::npos);
+  EXPECT_TRUE(callers.slots[9].Name.empty());
+  EXPECT_EQ(callers.slots[0].Name, "Dave Kowalski");
 }
 
 }  // namespace

@@ -35,19 +35,19 @@ TEST(HeadingLine, CentresTheTextInSeventyOneColumns) {
 
 TEST(RowFields, PadEveryShownSlotToTheRowWidth) {
   RecentCallers callers;
-  callers.clear(10);
-  CallerEntry& full = callers.Slots[0];
+  callers.clear(5);
+  CallerEntry& full = callers.slots[0];
   full.Name.assign("Margaret Eleanor Quinn");
   full.From.assign("Fort Lauderdale, FL, U.S.A.");
   full.DateText.assign("Dec. 22nd");
   full.TimeText.assign("11:59 pm");
-  CallerEntry& shortDay = callers.Slots[1];
+  CallerEntry& shortDay = callers.slots[1];
   shortDay.Name.assign("Zed");
   shortDay.DateText.assign("Oct. 0 ");
   shortDay.TimeText.assign(" 0:25 pm");
-  callers.Slots[5].Name.assign("Unshown");
+  callers.slots[5].Name.assign("Unshown");
 
-  padRowFields(callers, 5);
+  padRowFields(callers);
 
   std::string row;
   appendRowContent(row, full);
@@ -57,11 +57,11 @@ TEST(RowFields, PadEveryShownSlotToTheRowWidth) {
   EXPECT_EQ(row, "Zed" + std::string(19, ' ') + " " + std::string(27, ' ') + " Oct. 0     0:25 pm");
   for (int blank = 2; blank < 5; ++blank) {
     row.clear();
-    appendRowContent(row, callers.Slots[static_cast<std::size_t>(blank)]);
+    appendRowContent(row, callers.slots[static_cast<std::size_t>(blank)]);
     EXPECT_EQ(row, std::string(kRowWidth, ' ')) << "slot " << blank + 1;
   }
-  EXPECT_EQ(callers.Slots[5].Name, "Unshown");
-  EXPECT_TRUE(callers.Slots[5].From.empty());
+  EXPECT_EQ(callers.slots[5].Name, "Unshown");
+  EXPECT_TRUE(callers.slots[5].From.empty());
 }
 
 // No byte a caller typed may act on a terminal or the host: controls and DEL
@@ -69,19 +69,19 @@ TEST(RowFields, PadEveryShownSlotToTheRowWidth) {
 TEST(RowFields, MakeCallerTypedControlBytesInert) {
   RecentCallers callers;
   callers.clear(10);
-  callers.Slots[0].Name.assign(
+  callers.slots[0].Name.assign(
       "\x1B[2J\x05"
       "Bob\x10\x02\x03");
-  callers.Slots[0].From.assign(std::string_view("A\0B\x7F\x80\xFE\x1F ~", 9));
-  padRowFields(callers, 10);
-  EXPECT_EQ(callers.Slots[0].Name, "?[2J?Bob???" + std::string(11, ' '));
-  EXPECT_EQ(callers.Slots[0].From, "A?B?\x80\xFE? ~" + std::string(18, ' '));
+  callers.slots[0].From.assign(std::string_view("A\0B\x7F\x80\xFE\x1F ~", 9));
+  padRowFields(callers);
+  EXPECT_EQ(callers.slots[0].Name, "?[2J?Bob???" + std::string(11, ' '));
+  EXPECT_EQ(callers.slots[0].From, "A?B?\x80\xFE? ~" + std::string(18, ' '));
 
   for (int byte = 0; byte < 256; ++byte) {
-    callers.Slots[1].Name.assign(std::string(1, static_cast<char>(byte)));
-    padRowFields(callers, 2);
+    callers.slots[1].Name.assign(std::string(1, static_cast<char>(byte)));
+    padRowFields(callers);
     bool control = byte < 0x20 || byte == 0x7F;
-    EXPECT_EQ(callers.Slots[1].Name[0], control ? '?' : static_cast<char>(byte)) << byte;
+    EXPECT_EQ(callers.slots[1].Name[0], control ? '?' : static_cast<char>(byte)) << byte;
   }
 }
 

@@ -8,8 +8,8 @@
 #include "host/random_source.h"
 
 struct RowColour {
-  int Intensity;   // 0 normal, 1 bold
-  int Foreground;  // 31 to 37
+  int intensity;   // 0 normal, 1 bold
+  int foreground;  // 31 to 37
 };
 
 class RowColours {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "screens/screen_test_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ TEST(RowColours, DrawsUntilInRangeAndUnlikeThePreviousRow) {
   RowColour first = colours.next();
   RowColour second = colours.next();
   RowColour third = colours.next();
-  EXPECT_EQ(first.Foreground, 31);
-  EXPECT_EQ(first.Intensity, 1);
-  EXPECT_EQ(second.Foreground, 37);
-  EXPECT_EQ(second.Intensity, 0);
-  EXPECT_EQ(third.Foreground, 36);
-  EXPECT_EQ(third.Intensity, 1);
+  EXPECT_EQ(first.foreground, 31);
+  EXPECT_EQ(first.intensity, 1);
+  EXPECT_EQ(second.foreground, 37);
+  EXPECT_EQ(second.intensity, 0);
+  EXPECT_EQ(third.foreground, 36);
+  EXPECT_EQ(third.intensity, 1);
   EXPECT_EQ(random.used(), 11u);
 }
 
@@ -33,14 +33,14 @@ TEST(RowColours, NeverRepeatOnAdjacentRowsAndUseEveryColour) {
     int previous = 0;
     for (int row = 0; row < 10; ++row) {
       RowColour colour = colours.next();
-      ASSERT_GE(colour.Foreground, 31);
-      ASSERT_LE(colour.Foreground, 37);
-      ASSERT_TRUE(colour.Intensity == 0 || colour.Intensity == 1);
-      ASSERT_NE(colour.Foreground, previous) << "seed " << seed << " row " << row;
-      previous = colour.Foreground;
-      foregrounds.insert(colour.Foreground);
-      intensities.insert(colour.Intensity);
-      if (row == 0) firstRowForegrounds.insert(colour.Foreground);
+      ASSERT_GE(colour.foreground, 31);
+      ASSERT_LE(colour.foreground, 37);
+      ASSERT_TRUE(colour.intensity == 0 || colour.intensity == 1);
+      ASSERT_NE(colour.foreground, previous) << "seed " << seed << " row " << row;
+      previous = colour.foreground;
+      foregrounds.insert(colour.foreground);
+      intensities.insert(colour.intensity);
+      if (row == 0) firstRowForegrounds.insert(colour.foreground);
     }
   }
   EXPECT_EQ(foregrounds.size(), 7u);

@@ -1,0 +1,176 @@
+// Fuzzes the reading of KORVALEN.CFG, a text file a sysop edits with any
+// editor and a damaged disk may fill with anything. Beside "no crash, no
+// sanitizer report" it checks:
+//
+// - The file fed in pieces of any size gives what a one-shot parse gives, and
+//   once feed() says it needs no more, nothing fed later changes the result.
+// - The one-shot parse agrees with a plain line-by-line reading of the same
+//   bytes (CR LF, LF or CR end a line, Ctrl-Z ends the file).
+// - The configuration stage, reading the file from a file system, ends with
+//   the same settings, and neither screen name can reach beyond its own
+//   file: on this host it resolves to a path that ends in ".BBS" or ".CLR".
+//
+// Input: the file's bytes.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config_parser.h"
+#include "console/console.h"
+#include "host/dos_name.h"
+#include "host/random_source.h"
+#include "run/run_state.h"
+#include "run/stages.h"
+#include "testing/memory_file_system.h"
+#include "util/number_text.h"
+
+namespace {
+
+void check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+bool sameResult(const ConfigParser& a, const ConfigParser& b) {
+  const Settings& x = a.settings();
+  const Settings& y = b.settings();
+  return x.AsciiScreenName == y.AsciiScreenName && x.AnsiScreenName == y.AnsiScreenName &&
+         x.OmitSysop == y.OmitSysop && x.OmitLevel == y.OmitLevel && x.StartCode == y.StartCode &&
+         x.ClearScreen == y.ClearScreen && x.EndCodes == y.EndCodes &&
+         x.FiveCallers == y.FiveCallers && x.BbsName == y.BbsName;
+}
+
+// The file's lines as an editor shows them, up to a Ctrl-Z; a last line
+// without its line end counts. `ended` is whether the bytes hold a Ctrl-Z
+// or a ninth line end, after which nothing more is read.
+std::vector<std::string_view> referenceLines(std::string_view text, bool* ended) {
+  std::size_t ctrlZ = text.find('\x1A');
+  *ended = ctrlZ != std::string_view::npos;
+  text = text.substr(0, ctrlZ);
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (lines.size() >= 9) *ended = true;
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+void checkAgainstReference(std::string_view text, const ConfigParser& parsed) {
+  bool ended = false;
+  std::vector<std::string_view> lines = referenceLines(text, &ended);
+  lines.resize(std::max<std::size_t>(lines.size(), 9));
+  auto flag = [&lines](int line) {
+    std::string_view l = lines[static_cast<std::size_t>(line - 1)];
+    return !l.empty() && (l[0] == 'Y' || l[0] == 'y');
+  };
+  const Settings& s = parsed.settings();
+  check(s.AsciiScreenName == lines[0].substr(0, 8), "line 1 is the ASCII screen name");
+  check(s.AnsiScreenName == lines[1].substr(0, 8), "line 2 is the ANSI screen name");
+  check(s.OmitSysop == flag(3), "line 3 is Omit Sysop");
+  check(s.OmitLevel == static_cast<std::int16_t>(parseNumber(lines[3].substr(0, 3))),
+        "line 4 is the omitted level");
+  check(s.OmitLevel >= -99 && s.OmitLevel <= 999, "three characters give -99 to 999");
+  check(s.StartCode == flag(5) && s.ClearScreen == flag(6) && s.EndCodes == flag(7) &&
+            s.FiveCallers == flag(8),
+        "lines 5 to 8 are the flags");
+  check(s.BbsName == (lines[8].empty() ? std::string_view("THIS BBS") : lines[8].substr(0, 28)),
+        "line 9 is the BBS name, THIS BBS when empty");
+  ConfigParser fresh;
+  bool wantsMore =
+      fresh.feed(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  check(wantsMore == !ended, "feed() asks for more until a ninth line or a Ctrl-Z");
+}
+
+// Feeds the bytes in pieces of the sizes `nextSize` gives, then the bytes of
+// a later, different configuration, which must change nothing once feed()
+// has said it needs no more.
+template <typename NextSize>
+ConfigParser feedInPieces(std::span<const std::uint8_t> bytes, NextSize nextSize) {
+  static constexpr std::uint8_t kLater[] = "LATER\r\nLATER\r\nY\r\n99\r\nY\r\nY\r\nY\r\nY\r\nX\r\n";
+  ConfigParser parser;
+  bool wantsMore = true;
+  while (!bytes.empty()) {
+    std::size_t n = std::min(bytes.size(), nextSize());
+    bool more = parser.feed(bytes.first(n));
+    check(wantsMore || !more, "once done, feed() stays done");
+    wantsMore = more;
+    bytes = bytes.subspan(n);
+  }
+  if (!wantsMore) {
+    ConfigParser before = parser;
+    check(!parser.feed(kLater), "once done, feed() stays done");
+    check(sameResult(parser, before), "bytes after the end change nothing");
+  }
+  parser.finish();
+  return parser;
+}
+
+// The configuration stage on an in-memory host with these bytes as the file.
+void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed) {
+  MemoryFileSystem files;
+  files.addDirectory("SCREENS");
+  files.setFile("KORVALEN.CFG", MemoryFileSystem::Bytes(bytes.begin(), bytes.end()));
+  Console console;
+  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
+  RunState run(console, files, *random);
+  run.ScreenDir.assign("SCREENS\\");
+  Status status = readConfiguration(run);
+  check(!status.ended() || status.exitCode() == 3 || status.exitCode() == 4,
+        "the stage goes on or refuses a screen name");
+  const Settings& s = run.settings;
+  check(s.AsciiScreenName == parsed.settings().AsciiScreenName &&
+            s.OmitLevel == parsed.settings().OmitLevel &&
+            s.FiveCallers == parsed.settings().FiveCallers,
+        "the stage reads what the parser reads");
+
+  const DriveLookup drives = [](char) { return std::optional<std::string>("/bbs"); };
+  const DirectoryLister lister = [](const std::string&) {
+    return std::vector<std::string>{"SCREENS", "sfusers.dat", "BULLET1.BBS"};
+  };
+  for (auto [path, extension] :
+       {std::pair<std::string_view, std::string_view>{s.AsciiScreenPath, ".BBS"},
+        {s.AnsiScreenPath, ".CLR"}}) {
+    std::string host;
+    if (resolveDosName(path, drives, lister, &host) != 0) continue;
+    check(host.find('\0') == std::string::npos, "a host path holds no NUL");
+    check(host.size() >= 4 && host.ends_with(extension), "a screen name stays a screen file");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::span<const std::uint8_t> bytes(data, size);
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  const ConfigParser whole = parseConfig(bytes);
+  checkAgainstReference(text, whole);
+
+  for (std::size_t piece : {1, 2, 3, 7, 512}) {
+    check(sameResult(feedInPieces(bytes, [piece] { return piece; }), whole),
+          "pieces of one size give the one-shot result");
+  }
+  // Uneven pieces, from a generator seeded by the bytes themselves.
+  std::uint32_t state = 2166136261u;
+  for (std::uint8_t b : bytes)
+    state = (state ^ b) * 16777619u;
+  auto uneven = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<std::size_t>(state >> 16) % 13;  // empty pieces too
+  };
+  check(sameResult(feedInPieces(bytes, uneven), whole), "uneven pieces give the one-shot result");
+
+  checkStage(bytes, whole);
+  return 0;
+}

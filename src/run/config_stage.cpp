@@ -1,0 +1,111 @@
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "config/config_parser.h"
+#include "console/status_box.h"
+#include "run/run_state.h"
+#include "run/stages.h"
+#include "run/stop.h"
+
+namespace {
+
+constexpr std::string_view kConfigName = "KORVALEN.CFG";
+constexpr std::string_view kReadingStatus = "      Reading Configuration File      ";
+constexpr std::string_view kConfigMissing =
+    "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation.";
+
+// What the console says when a screen file cannot be written; the two
+// screens' texts differ in case and trailing spaces, and each stays as it is.
+struct ScreenFailure {
+  std::string_view couldNot;
+  std::string_view makeSure;
+  ExitCode exitCode;
+};
+
+constexpr ScreenFailure kAsciiFailure = {
+    "Could NOT open the ASCII screen file. Please check the configuration file.     ",
+    "Make sure the filename you have specified is a valid DOS filename.             ",
+    ExitCode::kAsciiScreenFailed,
+};
+constexpr ScreenFailure kAnsiFailure = {
+    "Could Not open the ANSI Screen file. Please check the configuration file.     ",
+    "Make sure the filename you have specified is a valid DOS filename.            ",
+    ExitCode::kAnsiScreenFailed,
+};
+
+// Reads until the parser needs no more, so a long file is not read through.
+Status readInto(RunState& run, InputFile& file, ConfigParser* parser) {
+  std::array<std::uint8_t, 512> buffer;
+  std::size_t count = 0;
+  do {
+    if (int error = file.read(buffer, &count)) {
+      return stop(run, RunError{error, kReadConfigFile});
+    }
+  } while (count > 0 && parser->feed(std::span(buffer.data(), count)));
+  parser->finish();
+  if (int error = file.close()) return stop(run, RunError{error, kCloseConfigFile});
+  return Status::proceed();
+}
+
+BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8>& name,
+                           std::string_view extension) {
+  BoundedText<40> path(directory);
+  path.append(name);
+  path.append(extension);
+  return path;
+}
+
+// The message names the base name as configured, not the full path.
+Status checkScreen(RunState& run, const BoundedText<40>& path, const BoundedText<8>& name,
+                   const ScreenFailure& failure) {
+  if (run.files.checkWritable(path) == 0) return Status::proceed();
+  Console& console = run.console;
+  console.setTextColour(kYellow);
+  console.setBackground(kRed);
+  console.moveTo(1, 16);
+  console.write(failure.couldNot);
+  console.endLine();
+  console.write(failure.makeSure);
+  console.endLine();
+  console.write("Korvalen tried to open:");
+  console.setBackground(kBlack);
+  console.setTextColour(kWhite);
+  console.write(" ");
+  console.write(name);
+  console.flush();
+  return stop(run, failure.exitCode);
+}
+
+}  // namespace
+
+Status readConfiguration(RunState& run) {
+  drawStatusBox(run.console);
+  showStatus(run.console, kReadingStatus);
+  run.settings = Settings{};
+
+  std::unique_ptr<InputFile> file;
+  if (run.files.openForReading(kConfigName, &file) != 0) {
+    run.console.moveTo(7, 13);
+    run.console.setTextColour(kYellow);
+    run.console.setBackground(kRed);
+    run.console.write(kConfigMissing);
+    run.console.endLine();
+    return stop(run, ExitCode::kConfigMissing);
+  }
+  ConfigParser parser;
+  if (Status status = readInto(run, *file, &parser); status.ended()) return status;
+
+  Settings& settings = run.settings;
+  settings = parser.settings();
+  settings.AsciiScreenPath = screenPath(run.ScreenDir, settings.AsciiScreenName, ".BBS");
+  settings.AnsiScreenPath = screenPath(run.ScreenDir, settings.AnsiScreenName, ".CLR");
+
+  if (Status status =
+          checkScreen(run, settings.AsciiScreenPath, settings.AsciiScreenName, kAsciiFailure);
+      status.ended()) {
+    return status;
+  }
+  return checkScreen(run, settings.AnsiScreenPath, settings.AnsiScreenName, kAnsiFailure);
+}

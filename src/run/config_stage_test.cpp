@@ -1,0 +1,247 @@
+#include "run/stages.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/error_number.h"
+#include "host/posix_file_system.h"
+#include "host/random_source.h"
+#include "run/run_state.h"
+#include "testing/faulty_file_system.h"
+#include "testing/memory_file_system.h"
+#include "testing/program_runner.h"
+
+namespace {
+
+constexpr char kScreenDir[] = "C:\\SF\\SCREENS\\";
+constexpr char kAsciiPath[] = "C:\\SF\\SCREENS\\BULLETA.BBS";
+constexpr char kAnsiPath[] = "C:\\SF\\SCREENS\\BULLETC.CLR";
+constexpr char kNineLines[] =
+    "BULLETA\r\nBULLETC\r\nY\r\n$1F\r\nY\r\nn\r\ny\r\nY\r\nThe Grey Wolf\r\n";
+
+constexpr std::uint8_t kYellowOnRed = 0x4E;
+constexpr std::uint8_t kYellowOnBlue = 0x1E;
+constexpr std::uint8_t kWhiteOnBlack = 0x0F;
+
+// One configuration stage on an in-memory disk whose screen directory exists.
+struct StageRun {
+  MemoryFileSystem disk;
+  FaultyFileSystem files{disk};
+  Console console;
+  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
+  RunState run{console, files, *random};
+
+  StageRun() {
+    disk.addDirectory("C:\\SF\\SCREENS");
+    run.ScreenDir.assign(kScreenDir);
+  }
+  Status read(std::string_view config) {
+    disk.setFile("KORVALEN.CFG", config);
+    return readConfiguration(run);
+  }
+  std::string_view text(int column, int row, std::size_t length) const {
+    return console.rowText(row).substr(static_cast<std::size_t>(column - 1), length);
+  }
+  // The colour attribute of columns `first` to `last` of `row`, when all share one; else -1.
+  int attr(int first, int last, int row) const {
+    int common = console.at(first, row).attr;
+    for (int column = first; column <= last; ++column) {
+      if (console.at(column, row).attr != common) return -1;
+    }
+    return common;
+  }
+  void expectReadingStatus() const {
+    EXPECT_EQ(text(20, 9, 1), "\xDA");
+    EXPECT_EQ(text(21, 10, 38), "      Reading Configuration File      ");
+    EXPECT_EQ(attr(21, 58, 10), kYellowOnBlue);
+  }
+};
+
+TEST(ConfigFileTest, ReadsSettingsNamesAndProvesBothScreens) {
+  StageRun s;
+  Status status = s.read(kNineLines);
+  ASSERT_FALSE(status.ended());
+  s.expectReadingStatus();
+
+  const Settings& settings = s.run.settings;
+  EXPECT_EQ(settings.AsciiScreenName, "BULLETA");
+  EXPECT_EQ(settings.AnsiScreenName, "BULLETC");
+  EXPECT_TRUE(settings.OmitSysop);
+  EXPECT_EQ(settings.OmitLevel, 31);
+  EXPECT_TRUE(settings.StartCode);
+  EXPECT_FALSE(settings.ClearScreen);
+  EXPECT_TRUE(settings.EndCodes);
+  EXPECT_EQ(settings.callerCount(), 5);
+  EXPECT_EQ(settings.AsciiScreenPath, kAsciiPath);
+  EXPECT_EQ(settings.AnsiScreenPath, kAnsiPath);
+  EXPECT_EQ(s.run.settings.BbsName, "The Grey Wolf");
+  // Absent screens are created empty, and nothing else is left on the disk.
+  EXPECT_EQ(s.disk.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath, "KORVALEN.CFG"}));
+  EXPECT_TRUE(s.disk.file(kAsciiPath).empty());
+  EXPECT_TRUE(s.disk.file(kAnsiPath).empty());
+}
+
+TEST(ConfigFileTest, NamesWithoutANinthLine) {
+  const struct {
+    const char* config;
+    const char* bbsName;
+    const char* asciiPath;
+  } cases[] = {
+      {"BULLETA\r\nBULLETC\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n", "THIS BBS", kAsciiPath},
+      {"BULLETA\r\nBULLETC\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n\r\n", "THIS BBS", kAsciiPath},
+      {"\r\nBULLETC\r\n", "THIS BBS", "C:\\SF\\SCREENS\\.BBS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    StageRun s;
+    ASSERT_FALSE(s.read(c.config).ended());
+    EXPECT_EQ(s.run.settings.BbsName, c.bbsName);
+    EXPECT_EQ(s.run.settings.AsciiScreenPath, c.asciiPath);
+  }
+}
+
+TEST(ConfigFileTest, ExistingScreensKeepTheirBytes) {
+  StageRun s;
+  s.disk.setFile(kAsciiPath, "old plain screen\r\n");
+  s.disk.setFile(kAnsiPath, "\x02\r\n\x1b[1;34;40mold colour screen\r\n");
+  ASSERT_FALSE(s.read(kNineLines).ended());
+  EXPECT_EQ(s.disk.text(kAsciiPath), "old plain screen\r\n");
+  EXPECT_EQ(s.disk.text(kAnsiPath), "\x02\r\n\x1b[1;34;40mold colour screen\r\n");
+  EXPECT_EQ(s.disk.fileNames().size(), 3u);
+}
+
+TEST(ConfigFileTest, MissingConfigurationEndsWithCode2) {
+  StageRun s;
+  Status status = readConfiguration(s.run);
+  ASSERT_TRUE(status.ended());
+  EXPECT_EQ(status.exitCode(), 2);
+  s.expectReadingStatus();
+  const std::string_view message =
+      "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation.";
+  EXPECT_EQ(s.text(7, 13, message.size() + 1), std::string(message) + " ");
+  EXPECT_EQ(s.attr(7, 6 + static_cast<int>(message.size()), 13), kYellowOnRed);
+  EXPECT_EQ(s.console.column(), 1);
+  EXPECT_EQ(s.console.row(), 14);
+  EXPECT_TRUE(s.disk.fileNames().empty());
+}
+
+struct ScreenFailureCase {
+  const char* name;
+  void (*arrange)(StageRun&);
+  int exitCode;
+  std::string firstLine;
+  std::string secondLine;
+  const char* triedName;
+  bool asciiExists;
+};
+
+const ScreenFailureCase kScreenFailures[] = {
+    {"MissingScreenDirectory", [](StageRun& s) { s.run.ScreenDir.assign("C:\\SF\\NOSUCH\\"); }, 3,
+     "Could NOT open the ASCII screen file. Please check the configuration file." +
+         std::string(5, ' '),
+     "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
+     " BULLETA", false},
+    {"AsciiScreenRefused",
+     [](StageRun& s) { s.files.failCheck(".BBS", error_number::kAccessDenied); }, 3,
+     "Could NOT open the ASCII screen file. Please check the configuration file." +
+         std::string(5, ' '),
+     "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
+     " BULLETA", false},
+    {"AnsiScreenAloneRefused",
+     [](StageRun& s) { s.files.failCheck(".CLR", error_number::kAccessDenied); }, 4,
+     "Could Not open the ANSI Screen file. Please check the configuration file." +
+         std::string(5, ' '),
+     "Make sure the filename you have specified is a valid DOS filename." + std::string(12, ' '),
+     " BULLETC", true},
+};
+
+TEST(ConfigFileTest, ScreenThatCannotBeWrittenEndsTheRun) {
+  for (const ScreenFailureCase& c : kScreenFailures) {
+    SCOPED_TRACE(c.name);
+    StageRun s;
+    c.arrange(s);
+    Status status = s.read(kNineLines);
+    ASSERT_TRUE(status.ended());
+    EXPECT_EQ(status.exitCode(), c.exitCode);
+
+    const int first = static_cast<int>(c.firstLine.size());
+    const int second = static_cast<int>(c.secondLine.size());
+    EXPECT_EQ(s.text(1, 16, 80), c.firstLine + std::string(80 - first, ' '));
+    EXPECT_EQ(s.attr(1, first, 16), kYellowOnRed);
+    EXPECT_EQ(s.text(1, 17, 80), c.secondLine + std::string(80 - second, ' '));
+    EXPECT_EQ(s.attr(1, second, 17), kYellowOnRed);
+    EXPECT_EQ(s.text(1, 18, 23 + 9), "Korvalen tried to open:" + std::string(c.triedName) + " ");
+    EXPECT_EQ(s.attr(1, 23, 18), kYellowOnRed);
+    EXPECT_EQ(s.attr(24, 31, 18), kWhiteOnBlack);
+    EXPECT_EQ(s.disk.exists(kAsciiPath), c.asciiExists);
+    EXPECT_FALSE(s.disk.exists(kAnsiPath));
+  }
+}
+
+TEST(ConfigFileTest, ReadFailureIsARunError) {
+  StageRun s;
+  s.files.failReadAfter("KORVALEN.CFG", 5, error_number::kDiskReadError);
+  Status status = s.read(kNineLines);
+  ASSERT_TRUE(status.ended());
+  EXPECT_EQ(status.exitCode(), 100);
+  EXPECT_EQ(s.text(1, 11, 31), "Runtime error 100 at 0004:0001.");
+  EXPECT_EQ(s.disk.fileNames(), std::vector<std::string>{"KORVALEN.CFG"});
+}
+
+// Runs the stage on this host's files from a scratch directory, the way the
+// program finds KORVALEN.CFG in its current directory.
+class PosixConfigFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(scratch_.path());
+    writeFileBytes("KORVALEN.CFG", kNineLines);
+    std::filesystem::create_directory(scratch_.path() / "SCREENS");
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  // Relative to the scratch directory, as a short DOS-like name must be.
+  Status run(std::string_view screenDir) {
+    run_.ScreenDir.assign(screenDir);
+    return readConfiguration(run_);
+  }
+  std::filesystem::path screens() const { return scratch_.path() / "SCREENS"; }
+
+  ScratchDirectory scratch_;
+  std::filesystem::path previous_;
+  PosixFileSystem files_;
+  Console console_;
+  std::unique_ptr<RandomSource> random_ = makeSeededRandom(1);
+  RunState run_{console_, files_, *random_};
+};
+
+TEST_F(PosixConfigFileTest, ExistingScreensStayByteIdentical) {
+  const std::string plain = "  \xDB\xDC\xDC old screen\r\n";
+  const std::string colour = "\x02\r\n\x1b[1;34;40m old colour screen\r\n\x05\x10\r\n";
+  writeFileBytes(screens() / "BULLETA.BBS", plain);
+  writeFileBytes(screens() / "BULLETC.CLR", colour);
+
+  ASSERT_FALSE(run("SCREENS/").ended());
+  EXPECT_EQ(readFileBytes(screens() / "BULLETA.BBS"), plain);
+  EXPECT_EQ(readFileBytes(screens() / "BULLETC.CLR"), colour);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(screens())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2) << "a replacement was left behind";
+}
+
+TEST_F(PosixConfigFileTest, MissingScreenDirectoryEndsWithCode3) {
+  Status status = run("NOSUCH/");
+  ASSERT_TRUE(status.ended());
+  EXPECT_EQ(status.exitCode(), 3);
+  EXPECT_EQ(console_.rowText(18).substr(0, 31), "Korvalen tried to open: BULLETA");
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "NOSUCH"));
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#include "run/run_state.h"
+#include "run/stages.h"
+#include "run/stop.h"
+
+Status leaveConsole(RunState& run) {
+  run.console.setTextColour(kBlue);
+  run.console.moveTo(1, 20);
+  return stop(run, ExitCode::kNormal);
+}

@@ -1,0 +1,61 @@
+#include <array>
+
+#include "bbsdata/record_file.h"
+#include "bbsdata/records.h"
+#include "run/run_state.h"
+#include "run/stages.h"
+#include "run/stop.h"
+
+namespace {
+
+// The missing-file messages stand alone on a cleared screen, before any title.
+void showMissing(Console& console, int column, std::string_view before, std::string_view dir,
+                 std::string_view after) {
+  console.clearScreen();
+  console.moveTo(column, 10);
+  console.setTextColour(kYellow);
+  console.setBackground(kRed);
+  console.write(before);
+  console.write(dir);
+  console.write(after);
+  console.flush();
+}
+
+}  // namespace
+
+Status readNodeAndSystemFiles(RunState& run) {
+  // Both records are the same size; one buffer and one file serve both in turn.
+  static_assert(kNodeRecordSize == kSystemRecordSize);
+  std::array<std::uint8_t, kNodeRecordSize> record;
+  RecordFile file;
+
+  SetShareMode(run, 0);
+  if (file.open(run.files, "SFNODE.DAT", kNodeRecordSize, run.openMode) != 0) {
+    showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "", "");
+    return stop(run, ExitCode::kNodeMissing);
+  }
+  if (int error = file.read(record)) return stop(run, RunError{error, kReadNodeRecord});
+  if (int error = file.close()) return stop(run, RunError{error, kCloseNodeFile});
+  NodeRecord node = decodeNodeRecord(record);
+  run.SystemDir = node.SystemDir;
+  run.ScreenDir = node.ScreenDir;
+
+  // Joined as stored: a directory text without its closing '\' gives a name beside it.
+  run.UsersPath.assign(run.SystemDir);
+  run.UsersPath.append("SFUSERS.DAT");
+  run.SystemPath.assign(run.SystemDir);
+  run.SystemPath.append("SFSYSTEM.DAT");
+
+  SetShareMode(run, 0);
+  if (file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode) != 0) {
+    showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
+                " directory!");
+    return stop(run, ExitCode::kSystemMissing);
+  }
+  if (int error = file.read(record)) return stop(run, RunError{error, kReadSystemRecord});
+  if (int error = file.close()) return stop(run, RunError{error, kCloseSystemFile});
+  SystemRecord system = decodeSystemRecord(record);
+  run.SysopName = system.SysopName;
+  run.SysopName2 = system.SysopName2;
+  return Status::proceed();
+}

@@ -1,0 +1,24 @@
+#include "run/screen_file.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "console/status_box.h"
+#include "run/run_state.h"
+#include "run/stop.h"
+
+Status writeScreenFile(RunState& run, const ScreenFileSites& sites, std::string_view path,
+                       std::string_view statusText, std::string_view bytes) {
+  std::unique_ptr<OutputFile> file;
+  if (int error = run.files.createReplacement(path, &file)) {
+    return stop(run, RunError{error, sites.create});
+  }
+  showStatus(run.console, statusText);
+  std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                     bytes.size());
+  if (int error = file->write(data)) return stop(run, RunError{error, sites.write});
+  if (int error = file->commit()) return stop(run, RunError{error, sites.commit});
+  showDone(run.console);
+  return Status::proceed();
+}

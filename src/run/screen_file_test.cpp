@@ -1,0 +1,167 @@
+#include "run/screen_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/error_number.h"
+#include "host/posix_file_system.h"
+#include "run/stages.h"
+#include "testing/file_size_limit.h"
+#include "testing/program_runner.h"
+#include "testing/run_fixture.h"
+
+namespace {
+
+using namespace screen_test;
+
+const int kDiskFull = error_number::errorNumberFromErrno(ENOSPC, error_number::Operation::kWrite);
+
+bool consoleShows(const Console& console, std::string_view text) {
+  for (int row = 1; row <= Console::kRows; ++row) {
+    if (console.rowText(row).find(text) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+struct FaultCase {
+  const char* name;
+  std::function<void(FaultyFileSystem&)> fault;
+  bool failAnsi;  // else the plain screen fails
+  int exitCode;
+  const char* message;
+};
+
+class ScreenFault : public testing::TestWithParam<FaultCase> {};
+
+// A failure anywhere in writing a screen stops the run with its error number
+// and leaves the old screen whole, with no temporary file beside it.
+TEST_P(ScreenFault, StopsAndKeepsTheOldScreen) {
+  const FaultCase& c = GetParam();
+  ScreenRun screen({10, 10, false, false, false});
+  c.fault(screen.faulty);
+  Status status = writeAsciiScreen(screen.run);
+  if (c.failAnsi) {
+    ASSERT_FALSE(status.ended());
+    status = writeAnsiScreen(screen.run);
+  }
+  ASSERT_TRUE(status.ended());
+  EXPECT_EQ(status.exitCode(), c.exitCode);
+  EXPECT_TRUE(consoleShows(screen.console, c.message)) << c.message;
+  EXPECT_EQ(screen.files.text(c.failAnsi ? kAnsiPath : kAsciiPath),
+            c.failAnsi ? "old colour screen\r\n" : "old plain screen\r\n");
+  if (c.failAnsi) {
+    EXPECT_EQ(screen.files.text(kAsciiPath), expectedAsciiScreen({10, 10, false, false, false}));
+  }
+  EXPECT_EQ(screen.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ScreenFault,
+    testing::Values(
+        FaultCase{"AsciiDiskFullMidway",
+                  [](FaultyFileSystem& f) { f.failWriteAfter(".BBS", 500, kDiskFull); }, false, 101,
+                  "Runtime error 101 at 0007:0002."},
+        FaultCase{"AsciiDiskAlreadyFull",
+                  [](FaultyFileSystem& f) { f.failWriteAfter(".BBS", 0, kDiskFull); }, false, 101,
+                  "Runtime error 101 at 0007:0002."},
+        FaultCase{"AnsiDiskFullMidway",
+                  [](FaultyFileSystem& f) { f.failWriteAfter(".CLR", 1200, kDiskFull); }, true, 101,
+                  "Runtime error 101 at 0008:0002."},
+        FaultCase{"AsciiCreateDenied", [](FaultyFileSystem& f) { f.failCreate(".BBS", 5); }, false,
+                  5, "Runtime error 5 at 0007:0001."},
+        FaultCase{"AnsiRenameFails", [](FaultyFileSystem& f) { f.failCommit(".CLR", 5); }, true, 5,
+                  "Runtime error 5 at 0008:0003."}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Each screen stage shows its status, then "DONE!" over it once the screen
+// is in place; the plain screen's is overwritten by the colour screen's.
+TEST(ScreenStages, ShowStatusThenDone) {
+  ScreenRun screen({10, 10, false, false, false}, rowColourScript());
+  ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
+  EXPECT_EQ(screen.console.rowText(10).substr(20, 34), "   Creating ASCII screen.    DONE!");
+  ASSERT_FALSE(writeAnsiScreen(screen.run).ended());
+  EXPECT_EQ(screen.console.rowText(10).substr(20, 35), "   Creating ANSI screen.     DONE! ");
+  EXPECT_EQ(screen.files.text(kAsciiPath), expectedAsciiScreen({10, 10, false, false, false}));
+  EXPECT_EQ(screen.files.text(kAnsiPath), expectedAnsiScreen({10, 10, false, false, false}));
+  EXPECT_EQ(screen.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath}));
+}
+
+// Runs in a directory of its own and returns to where it was.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& directory)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~InDirectory() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+std::vector<std::string> directoryNames(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct HostRun {
+  explicit HostRun(const Layout& l) : random(rowColourScript()) {
+    run.settings = settingsFor(l);
+    run.settings.AsciiScreenPath.assign("BULLET1.BBS");
+    run.settings.AnsiScreenPath.assign("BULLET1.CLR");
+    run.recentCallers = callersFor(l);
+  }
+  Console console;
+  PosixFileSystem files;
+  std::unique_ptr<RandomSource> random;
+  RunState run{console, files, *random};
+};
+
+TEST(HostScreenFiles, ReplaceTheOldScreensWhole) {
+  ScratchDirectory scratch;
+  writeFileBytes(scratch.path() / "BULLET1.BBS", "old plain screen\r\n");
+  writeFileBytes(scratch.path() / "BULLET1.CLR", "old colour screen\r\n");
+  InDirectory inScratch(scratch.path());
+  HostRun host({10, 3, false, false, false});
+
+  ASSERT_FALSE(writeAsciiScreen(host.run).ended());
+  ASSERT_FALSE(writeAnsiScreen(host.run).ended());
+
+  EXPECT_EQ(readFileBytes(scratch.path() / "BULLET1.BBS"),
+            expectedAsciiScreen({10, 3, false, false, false}));
+  EXPECT_EQ(readFileBytes(scratch.path() / "BULLET1.CLR"),
+            expectedAnsiScreen({10, 3, false, false, false}));
+  EXPECT_EQ(directoryNames(scratch.path()),
+            (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+}
+
+TEST(HostScreenFiles, AFullDiskLeavesTheOldScreenAndNoTemporary) {
+  ScratchDirectory scratch;
+  writeFileBytes(scratch.path() / "BULLET1.BBS", "old plain screen\r\n");
+  InDirectory inScratch(scratch.path());
+  HostRun host({10, 10, false, false, false});
+  Status status = Status::proceed();
+  {
+    FileSizeLimit limit(600);
+    status = writeAsciiScreen(host.run);
+  }
+  ASSERT_TRUE(status.ended());
+  EXPECT_EQ(status.exitCode(), 101);
+  EXPECT_TRUE(consoleShows(host.console, "Runtime error 101 at 0007:0002."));
+  EXPECT_EQ(readFileBytes(scratch.path() / "BULLET1.BBS"), "old plain screen\r\n");
+  EXPECT_EQ(directoryNames(scratch.path()), (std::vector<std::string>{"BULLET1.BBS"}));
+}
+
+}  // namespace

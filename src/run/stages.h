@@ -1,0 +1,96 @@
+// The stages of a run, in the order the driver runs them, and the table of
+// run-error sites: each stage's number and the numbered operations within it
+// that can fail after a file is open. "Runtime error N at SSSS:OOOO." names
+// one row of this table (hexadecimal), so a sysop can look it up in the
+// README. The numbers never change from build to build.
+//
+// Each stage works on the one RunState and returns a Status: the run goes on
+// or ends with an exit code (run/stop.h).
+#pragma once
+
+#include <cstdint>
+
+#include "util/status.h"
+
+struct RunState;
+
+// The stage numbers: each stage's step in the run, the two screens counted apart.
+enum StageNumber : std::uint16_t {
+  kNodeFilesStage = 2,
+  kTitleStage = 3,
+  kConfigStage = 4,
+  kTableStage = 5,
+  kUserScanStage = 6,
+  kAsciiScreenStage = 7,
+  kAnsiScreenStage = 8,
+  kFinishStage = 9,
+};
+
+// SFNODE.DAT in the current directory names the system and screen
+// directories; SFSYSTEM.DAT there gives the sysop names. A missing file ends
+// the run with its message on a cleared screen (exit 5 or 6).
+Status readNodeAndSystemFiles(RunState& run);
+inline constexpr ErrorSite kReadNodeRecord{kNodeFilesStage, 1};
+inline constexpr ErrorSite kCloseNodeFile{kNodeFilesStage, 2};
+inline constexpr ErrorSite kReadSystemRecord{kNodeFilesStage, 3};
+inline constexpr ErrorSite kCloseSystemFile{kNodeFilesStage, 4};
+
+// The title box, once the BBS files are found.
+Status drawTitle(RunState& run);
+
+// Draws the status box, reads KORVALEN.CFG into the settings, forms both
+// screen file names and proves both screens can be written without changing
+// them (exit 2, 3 or 4).
+Status readConfiguration(RunState& run);
+inline constexpr ErrorSite kReadConfigFile{kConfigStage, 1};
+inline constexpr ErrorSite kCloseConfigFile{kConfigStage, 2};
+
+// Shows its status text and blanks the slots of the recent-callers table.
+Status setUpRecentCallers(RunState& run);
+
+// Every record of SFUSERS.DAT once, in file order, with its progress lines;
+// users the omit rules leave out are skipped, the rest offered to the table
+// (exit 1 when the file cannot be opened).
+Status scanUsers(RunState& run);
+inline constexpr ErrorSite kSizeUserFile{kUserScanStage, 1};
+inline constexpr ErrorSite kAtEndOfUserFile{kUserScanStage, 2};
+inline constexpr ErrorSite kReadUserRecord{kUserScanStage, 3};
+inline constexpr ErrorSite kCloseUserFile{kUserScanStage, 4};
+
+// The plain screen, then the colour screen: each built from the table and
+// written to a replacement that takes the old screen's place when complete.
+Status writeAsciiScreen(RunState& run);
+inline constexpr ErrorSite kCreateAsciiScreen{kAsciiScreenStage, 1};
+inline constexpr ErrorSite kWriteAsciiScreen{kAsciiScreenStage, 2};
+inline constexpr ErrorSite kCommitAsciiScreen{kAsciiScreenStage, 3};
+Status writeAnsiScreen(RunState& run);
+inline constexpr ErrorSite kCreateAnsiScreen{kAnsiScreenStage, 1};
+inline constexpr ErrorSite kWriteAnsiScreen{kAnsiScreenStage, 2};
+inline constexpr ErrorSite kCommitAnsiScreen{kAnsiScreenStage, 3};
+
+// Leaves the cursor at (1,20) in blue and ends the run with exit code 0.
+Status leaveConsole(RunState& run);
+
+// Every run-error site with what failed there, for the documentation's table.
+struct ErrorSiteName {
+  ErrorSite site;
+  const char* what;
+};
+inline constexpr ErrorSiteName kErrorSites[] = {
+    {kReadNodeRecord, "reading the record of SFNODE.DAT"},
+    {kCloseNodeFile, "closing SFNODE.DAT"},
+    {kReadSystemRecord, "reading the record of SFSYSTEM.DAT"},
+    {kCloseSystemFile, "closing SFSYSTEM.DAT"},
+    {kReadConfigFile, "reading KORVALEN.CFG"},
+    {kCloseConfigFile, "closing KORVALEN.CFG"},
+    {kSizeUserFile, "finding the length of SFUSERS.DAT"},
+    {kAtEndOfUserFile, "checking for the end of SFUSERS.DAT"},
+    {kReadUserRecord, "reading a record of SFUSERS.DAT (100: a partial record)"},
+    {kCloseUserFile, "closing SFUSERS.DAT"},
+    {kCreateAsciiScreen, "creating the .BBS replacement"},
+    {kWriteAsciiScreen, "writing the .BBS replacement (101: disk full)"},
+    {kCommitAsciiScreen, "putting the .BBS replacement in place"},
+    {kCreateAnsiScreen, "creating the .CLR replacement"},
+    {kWriteAnsiScreen, "writing the .CLR replacement (101: disk full)"},
+    {kCommitAnsiScreen, "putting the .CLR replacement in place"},
+};

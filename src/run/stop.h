@@ -1,0 +1,14 @@
+// How a stage ends the run: the console is flushed and the exit code handed
+// back to the driver as a Status (util/status.h).
+#pragma once
+
+#include "util/exit_code.h"
+#include "util/status.h"
+
+struct RunState;
+
+// Flushes the console and ends the run with `exitCode`.
+Status stop(RunState& run, int exitCode);
+Status stop(RunState& run, ExitCode exitCode);
+// Shows "Runtime error N at SSSS:OOOO." on a line of its own, then stops with N.
+Status stop(RunState& run, RunError error);

@@ -1,0 +1,31 @@
+// korvalen-example DIR: writes the example BBS into DIR, which stands for the
+// board's drive C:, and says how to run korvalen on it.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/example_bbs.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: korvalen-example DIR\n");
+    return 2;
+  }
+  std::filesystem::path drive = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(drive / kExampleScreenDirectory, error);
+  for (const ExampleFile& file : exampleBbsFiles()) {
+    std::filesystem::path path = drive / file.path;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.bytes.data()),
+              static_cast<std::streamsize>(file.bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "korvalen-example: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  std::printf("Example BBS written. Run it with:\n  cd %s && KORVALEN_DRIVE_C=%s korvalen\n",
+              (drive / kExampleBbsDirectory).c_str(), std::filesystem::absolute(drive).c_str());
+  return 0;
+}
