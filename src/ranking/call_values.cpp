@@ -1,6 +1,6 @@
 #include "ranking/call_values.h"
 
-#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "util/number_text.h"
@@ -79,6 +79,13 @@ BoundedText<9> dateText(std::int32_t month, std::int32_t day) {
   return text;
 }
 
+// numerator / denominator rounded to the nearest whole number, halves away
+// from zero; the denominator is positive.
+std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator) {
+  std::int64_t magnitude = (std::abs(numerator) * 2 + denominator) / (denominator * 2);
+  return numerator < 0 ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 CallValues makeCallValues(const BoundedText<14>& lastSeenText) {
@@ -94,22 +101,23 @@ std::int32_t callStamp(const BoundedText<14>& lastSeenText) {
   return stampOf(callFields(lastSeenText.view()));
 }
 
-BoundedText<8> timeText(double seconds) {
+BoundedText<8> timeText(std::int32_t seconds) {
   std::string_view suffix = seconds >= 43200 ? "pm" : "am";
-  int hour = 12;
-  int minutes = 0;
+  std::int64_t hour = 12;
+  std::int64_t minutes = 0;
   if (seconds < 3600) {
-    minutes = static_cast<int>(std::round(seconds / 60));
+    minutes = roundedQuotient(seconds, 60);
   } else {
     // Seconds to minutes to hours, and on for as long as the value is above a
-    // day's hours: an invalid hour such as 25 is divided once more.
-    double value = seconds;
-    while (value > 24)
-      value /= 60;
-    double whole = std::trunc(value);
-    hour = static_cast<int>(whole);
+    // day's hours: an invalid hour such as 25 is divided once more. The value
+    // is kept as the exact fraction seconds / unit, so a half minute rounds
+    // up for every hour, which a binary fraction cannot promise.
+    std::int64_t unit = 60;  // 60 to the sixth power still fits, so nothing overflows
+    while (seconds > 24 * unit)
+      unit *= 60;
+    hour = seconds / unit;
     if (hour > 12) hour -= 12;
-    minutes = static_cast<int>(std::round((value - whole) * 60));
+    minutes = roundedQuotient(seconds % unit, unit / 60);
     if (minutes == 60) {
       minutes = 0;
       ++hour;

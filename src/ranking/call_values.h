@@ -17,5 +17,6 @@ CallValues makeCallValues(const BoundedText<14>& lastSeenText);
 // The CallStamp alone, as makeCallValues gives it, without the texts.
 std::int32_t callStamp(const BoundedText<14>& lastSeenText);
 
-// The 12-hour time text for a number of seconds since midnight.
-BoundedText<8> timeText(double seconds);
+// The 12-hour time text for a number of seconds since midnight. Its caller
+// passes whole minutes, so the seconds are a whole number too.
+BoundedText<8> timeText(std::int32_t seconds);

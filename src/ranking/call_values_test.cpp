@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -33,7 +35,7 @@ TEST(TimeTextTest, TwelveHourTextForWholeMinutes) {
 
 TEST(TimeTextTest, RoundsMinutesHalfAwayFromZeroAndCarriesSixty) {
   struct Case {
-    double seconds;
+    std::int32_t seconds;
     std::string_view text;
   } cases[] = {
       {150, "12:03 am"},    // 2.5 minutes
@@ -42,6 +44,52 @@ TEST(TimeTextTest, RoundsMinutesHalfAwayFromZeroAndCarriesSixty) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(timeText(c.seconds), c.text) << c.seconds;
+}
+
+// The 12-hour text worked out independently, with exact fractions: the
+// seconds are divided by 60 until the value is at most 24, then the hour is
+// its whole part and the minutes its fraction times 60, halves rounded up.
+std::string exactTimeText(int hour, int minute) {
+  std::int64_t seconds = hour * 3600 + minute * 60;
+  std::string suffix = seconds >= 43200 ? "pm" : "am";
+  std::int64_t shownHour = 12;
+  std::int64_t minutes = 0;
+  if (seconds < 3600) {
+    minutes = (seconds + 30) / 60;  // whole minutes: never a fraction here
+  } else {
+    std::int64_t numerator = seconds;
+    std::int64_t denominator = 1;
+    do {
+      denominator *= 60;
+    } while (numerator > 24 * denominator);
+    shownHour = numerator / denominator;
+    std::int64_t remainder = numerator % denominator;  // fraction = remainder / denominator
+    // Rounded: the fraction times 60 is at least n + 1/2 exactly when
+    // remainder * 120 >= (2n + 1) * denominator.
+    minutes = (remainder * 60) / denominator;
+    if (remainder * 120 >= (2 * minutes + 1) * denominator) ++minutes;
+    if (shownHour > 12) shownHour -= 12;
+    if (minutes == 60) {
+      minutes = 0;
+      if (++shownHour > 12) shownHour -= 12;
+    }
+  }
+  std::string text = (shownHour <= 9 ? " " : "") + std::to_string(shownHour) + ":" +
+                     (minutes <= 9 ? "0" : "") + std::to_string(minutes) + " " + suffix;
+  return text;
+}
+
+// Every hour and minute the last-call text's two digits can hold, invalid
+// ones included: the exact halves (60:30 is 1.0083 "hours", whose fraction is
+// exactly half a minute) round up whatever the hour.
+TEST(TimeTextTest, AgreesWithExactFractionsForEveryTwoDigitHourAndMinute) {
+  for (int hour = 0; hour <= 99; ++hour) {
+    for (int minute = 0; minute <= 99; ++minute) {
+      ASSERT_EQ(timeText(hour * 3600 + minute * 60), exactTimeText(hour, minute))
+          << hour << ':' << minute;
+    }
+  }
+  EXPECT_EQ(timeText(60 * 3600 + 30 * 60), " 1:01 pm");
 }
 
 TEST(CallValuesTest, DateTextFromMonthAndDay) {
