@@ -1,5 +1,6 @@
 #include "config/config_parser.h"
 
+#include "config/dos_base_name.h"
 #include "util/number_text.h"
 
 namespace {
@@ -41,11 +42,12 @@ void ConfigParser::finish() {
 void ConfigParser::endLine() {
   std::string_view text = line_.view();
   switch (lineNumber_) {
+    // DOS pads a name with spaces: 'BULL  ' is the file BULL.
     case 1:
-      settings_.AsciiScreenName = text;
+      settings_.AsciiScreenName = withoutTrailingSpaces(text.substr(0, 8));
       break;
     case 2:
-      settings_.AnsiScreenName = text;
+      settings_.AnsiScreenName = withoutTrailingSpaces(text.substr(0, 8));
       break;
     case 3:
       settings_.OmitSysop = isOn(line_);

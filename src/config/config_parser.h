@@ -1,5 +1,6 @@
 // ConfigParser reads the bytes of KORVALEN.CFG into the Settings, by line
-// position: 1 and 2 the screen base names (8 characters), 3 the Omit Sysop
+// position: 1 and 2 the screen base names (8 characters, trailing spaces
+// dropped as DOS drops them), 3 the Omit Sysop
 // flag, 4 the omitted security level (the first 3 characters as a number),
 // 5 to 8 the StartCode, ClearScreen, EndCodes and FiveCallers flags, and an
 // optional 9th line the BBS name for the heading (28 characters; absent or

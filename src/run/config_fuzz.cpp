@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "config/config_parser.h"
+#include "config/dos_base_name.h"
 #include "console/console.h"
 #include "host/dos_name.h"
 #include "host/random_source.h"
@@ -76,8 +77,14 @@ void checkAgainstReference(std::string_view text, const ConfigParser& parsed) {
     return !l.empty() && (l[0] == 'Y' || l[0] == 'y');
   };
   const Settings& s = parsed.settings();
-  check(s.AsciiScreenName == lines[0].substr(0, 8), "line 1 is the ASCII screen name");
-  check(s.AnsiScreenName == lines[1].substr(0, 8), "line 2 is the ANSI screen name");
+  auto screenName = [](std::string_view line) {
+    std::string_view name = line.substr(0, 8);
+    while (!name.empty() && name.back() == ' ')
+      name.remove_suffix(1);
+    return name;
+  };
+  check(s.AsciiScreenName == screenName(lines[0]), "line 1 is the ASCII screen name");
+  check(s.AnsiScreenName == screenName(lines[1]), "line 2 is the ANSI screen name");
   check(s.OmitSysop == flag(3), "line 3 is Omit Sysop");
   check(s.OmitLevel == static_cast<std::int16_t>(parseNumber(lines[3].substr(0, 3))),
         "line 4 is the omitted level");
@@ -134,6 +141,15 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
             s.OmitLevel == parsed.settings().OmitLevel &&
             s.FiveCallers == parsed.settings().FiveCallers,
         "the stage reads what the parser reads");
+  for (const std::string& name : files.fileNames()) {
+    check(name == "KORVALEN.CFG" || name == std::string(s.AsciiScreenPath) ||
+              name == std::string(s.AnsiScreenPath),
+          "nothing but the two screens is created");
+    check(name == "KORVALEN.CFG" ||
+              (name.size() >= 12 &&
+               isDosBaseName(std::string_view(name).substr(8, name.size() - 12))),
+          "a screen is created only under a name DOS takes");
+  }
 
   const DriveLookup drives = [](char) { return std::optional<std::string>("/bbs"); };
   const DirectoryLister lister = [](const std::string&) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "config/config_parser.h"
+#include "config/dos_base_name.h"
 #include "console/status_box.h"
 #include "run/run_state.h"
 #include "run/stages.h"
@@ -49,18 +50,22 @@ Status readInto(RunState& run, InputFile& file, ConfigParser* parser) {
   return Status::proceed();
 }
 
+// The name in upper case, as DOS stores a new file's name: an existing
+// screen is still found whatever its case (names are matched case-blind).
 BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8>& name,
                            std::string_view extension) {
   BoundedText<40> path(directory);
-  path.append(name);
+  for (char c : name.view())
+    path.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   path.append(extension);
   return path;
 }
 
-// The message names the base name as configured, not the full path.
+// A name DOS would refuse names no screen, so nothing is created for it. The
+// message names the base name as configured, not the full path.
 Status checkScreen(RunState& run, const BoundedText<40>& path, const BoundedText<8>& name,
                    const ScreenFailure& failure) {
-  if (run.files.checkWritable(path) == 0) return Status::proceed();
+  if (isDosBaseName(name) && run.files.checkWritable(path) == 0) return Status::proceed();
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);

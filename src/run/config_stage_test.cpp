@@ -93,7 +93,7 @@ TEST(ConfigFileTest, NamesWithoutANinthLine) {
   } cases[] = {
       {"BULLETA\r\nBULLETC\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n", "THIS BBS", kAsciiPath},
       {"BULLETA\r\nBULLETC\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n\r\n", "THIS BBS", kAsciiPath},
-      {"\r\nBULLETC\r\n", "THIS BBS", "C:\\SF\\SCREENS\\.BBS"},
+      {"bulleta  \r\nBULLETC\r\n", "THIS BBS", kAsciiPath},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.config);

@@ -1,0 +1,103 @@
+// Screen names through the real binary, as DOS would take them: a name DOS
+// refuses ends the run at the start-up check with that screen's message and
+// exit code, creates nothing and leaves the previous screens whole; a name
+// DOS takes becomes a file under the name DOS would give it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/bbs_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> screenDirectoryNames(const BbsFixture& bbs) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(bbs.screenDirectory()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string configWith(const std::string& line1, const std::string& line2) {
+  return line1 + "\r\n" + line2 + "\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n";
+}
+
+const UserFields kCaller = {
+    .Name = "Dave", .From = "Wichita, KS", .LastSeenText = "12-22-24 23:59", .SecurityLevel = 10};
+
+TEST(ScreenNames, ARefusedNameEndsTheRunAndCreatesNothing) {
+  const struct {
+    const char* what;
+    std::string line1, line2;
+    int exitCode;
+    std::string shownName;  // the name the message's last row ends with
+  } cases[] = {
+      {"a star", "A*", "BULLET1", 3, "A*"},
+      {"a question mark", "B?", "BULLET1", 3, "B?"},
+      {"a quote", "C\"D", "BULLET1", 3, "C\"D"},
+      {"a colon", "A:B", "BULLET1", 3, "A:B"},
+      {"a space inside", "A B", "BULLET1", 3, "A B"},
+      {"a dot", "A.B", "BULLET1", 3, "A.B"},
+      {"a device", "NUL", "BULLET1", 3, "NUL"},
+      {"a device in lower case", "con", "BULLET1", 3, "con"},
+      {"a clock device", "CLOCK$", "BULLET1", 3, "CLOCK$"},
+      {"an empty name", "", "BULLET1", 3, ""},
+      {"spaces only", "   ", "BULLET1", 3, ""},
+      // The console shows the byte as its code page 437 glyph, never as a control.
+      {"a control byte", "A\x1B", "BULLET1", 3, "A\u2190"},
+      {"the colour screen's device name", "BULLET1", "AUX", 4, "AUX"},
+      {"the colour screen's separator", "BULLET1", "A\\B", 4, "A\\B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BbsFixture bbs;
+    bbs.writeUsers({kCaller});
+    writeFileBytes(bbs.screenDirectory() / "BULLET1.BBS", "old plain screen\r\n");
+    writeFileBytes(bbs.screenDirectory() / "BULLET1.CLR", "old colour screen\r\n");
+    bbs.writeConfig(configWith(c.line1, c.line2));
+    std::map<std::string, std::string> before = bbs.snapshot();
+
+    ProgramResult result = bbs.run();
+
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(screenRow(result, 17),
+              "Make sure the filename you have specified is a valid DOS filename.");
+    std::string expected = "Korvalen tried to open: " + c.shownName;
+    EXPECT_EQ(screenRow(result, 18), expected.substr(0, expected.find_last_not_of(' ') + 1));
+    EXPECT_EQ(bbs.snapshot(), before) << "a file was created or changed";
+  }
+}
+
+TEST(ScreenNames, AnAcceptedNameIsTheFileDosWouldMake) {
+  const struct {
+    const char* what;
+    std::string line1;
+    std::vector<std::string> oldScreens;  // in the screen directory before the run
+    std::vector<std::string> after;
+  } cases[] = {
+      {"trailing spaces are padding", "BULL  ", {}, {"BULL.BBS", "BULLET1.CLR"}},
+      {"a new file is upper case", "bull", {}, {"BULL.BBS", "BULLET1.CLR"}},
+      {"an existing file keeps its name", "bull", {"bull.bbs"}, {"BULLET1.CLR", "bull.bbs"}},
+      {"eight characters kept", "LAST-10X9", {}, {"BULLET1.CLR", "LAST-10X.BBS"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BbsFixture bbs;
+    bbs.writeUsers({kCaller});
+    for (const std::string& name : c.oldScreens)
+      writeFileBytes(bbs.screenDirectory() / name, "old\r\n");
+    bbs.writeConfig(configWith(c.line1, "BULLET1"));
+
+    ProgramResult result = bbs.run();
+
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(screenDirectoryNames(bbs), c.after);
+  }
+}
+
+}  // namespace
