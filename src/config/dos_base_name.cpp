@@ -1,22 +1,12 @@
 #include "config/dos_base_name.h"
 
+#include "util/ascii_case.h"
+
 namespace {
 
 constexpr std::string_view kRefused = "\"*+,./:;<=>?[\\]| ";
 constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                          "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -27,7 +17,7 @@ bool isDosBaseName(std::string_view name) {
     if (byte < 0x20 || byte == 0x7F || kRefused.find(c) != std::string_view::npos) return false;
   }
   for (std::string_view device : kDevices) {
-    if (sameIgnoringCase(name, device)) return false;
+    if (sameIgnoringAsciiCase(name, device)) return false;
   }
   return true;
 }

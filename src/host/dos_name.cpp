@@ -6,23 +6,12 @@
 #include <cstdlib>
 
 #include "host/error_number.h"
+#include "util/ascii_case.h"
 
 namespace {
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
 }
 
 // The entry of `directory` that `component` names: itself when it exists,
@@ -35,7 +24,7 @@ std::string matchEntry(const std::string& directory, std::string_view component,
     return std::string(component);
   }
   for (const std::string& entry : entries) {
-    if (sameIgnoringCase(entry, component)) return entry;
+    if (sameIgnoringAsciiCase(entry, component)) return entry;
   }
   return std::string(component);
 }
@@ -51,9 +40,10 @@ int resolveDosName(std::string_view name, const DriveLookup& drives,
   // On a drive, as on DOS, nothing lies above the drive's root: '..' there
   // names no directory, so a name cannot leave the directory that stands for it.
   std::size_t driveRoot = std::string::npos;
-  if (name.size() >= 2 && name[1] == ':' && upper(name[0]) >= 'A' && upper(name[0]) <= 'Z') {
+  if (name.size() >= 2 && name[1] == ':' && asciiUpper(name[0]) >= 'A' &&
+      asciiUpper(name[0]) <= 'Z') {
     std::optional<std::string> directory =
-        drives ? drives(upper(name[0])) : std::optional<std::string>();
+        drives ? drives(asciiUpper(name[0])) : std::optional<std::string>();
     if (!directory.has_value() || directory->empty()) return error_number::kPathNotFound;
     path = std::move(*directory);
     while (path.size() > 1 && path.back() == '/')

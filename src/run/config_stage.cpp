@@ -9,6 +9,7 @@
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
+#include "util/ascii_case.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8
                            std::string_view extension) {
   BoundedText<40> path(directory);
   for (char c : name.view())
-    path.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    path.push_back(asciiUpper(c));
   path.append(extension);
   return path;
 }
