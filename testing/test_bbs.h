@@ -28,6 +28,14 @@ inline constexpr SystemFields kSystem = {.SysopName = "Sysop", .SysopName2 = "Th
 inline constexpr std::string_view kPlainConfig =
     "BULLET1\r\nBULLET1\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n";
 
+// Three callers for runs that need some but not particular ones: ALICE and
+// BOB at level 10, CAROL at 20, each calling after the one before.
+inline constexpr UserFields kThreeUsers[] = {
+    {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
+    {.Name = "BOB", .From = "There", .LastSeenText = "03-06-24 09:00", .SecurityLevel = 10},
+    {.Name = "CAROL", .From = "Elsewhere", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 20},
+};
+
 inline const std::string kUsersPath = "SF\\SFUSERS.DAT";
 inline const std::string kAsciiPath = "SCREENS\\BULLET1.BBS";
 inline const std::string kAnsiPath = "SCREENS\\BULLET1.CLR";
