@@ -1,7 +1,7 @@
 // The BBS every whole-run test and fuzzer starts from, in one place: the
 // node and system records, a configuration every stage accepts, and the
 // previous run's screens a failed run must keep. writeMemoryBbs lays it out
-// in a MemoryFileSystem; tests/bbs_fixture.h lays out the same board on disk.
+// in a MemoryFileSystem; testing/bbs_fixture.h lays out the same board on disk.
 //
 //   SFNODE.DAT, KORVALEN.CFG     naming 'SF\' and 'SCREENS\'
 //   SF\SFSYSTEM.DAT              sysops "Sysop" and "The Sysop"
