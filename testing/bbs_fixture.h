@@ -6,7 +6,7 @@
 //   root/SCREENS/       the screen directory
 //
 // SFNODE.DAT names them 'SF\' and 'SCREENS\', relative to the run's
-// directory (the board of bbsdata/test_bbs.h, without its old screens);
+// directory (the board of testing/test_bbs.h, without its old screens);
 // tests rewrite any file to make the case they need.
 #pragma once
 

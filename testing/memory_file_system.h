@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class MemoryFileSystem : public FileSystem {
 
   void addDirectory(std::string name) { directories_.insert(std::move(name)); }
   void setFile(const std::string& name, Bytes bytes) { files_[name] = std::move(bytes); }
+  void setFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+    files_[name] = Bytes(bytes.begin(), bytes.end());
+  }
   void setFile(const std::string& name, std::string_view text) {
     files_[name] = Bytes(text.begin(), text.end());
   }

@@ -1,7 +1,8 @@
 // An in-memory run for stage tests: a console without a display, a
 // MemoryFileSystem seen through a FaultyFileSystem (which passes everything
 // through until a test sets a fault), a seeded random source and the
-// RunState over them.
+// RunState over them. RunOn is the same run over files a test brings: this
+// host's, or a double of its own.
 //
 //   TestRun t;
 //   test_bbs::writeMemoryBbs(t.files, users);
@@ -11,23 +12,41 @@
 #include <memory>
 
 #include "console/console.h"
+#include "host/file_system.h"
 #include "host/random_source.h"
 #include "run/run_state.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 #include "testing/screen_fixture.h"
 
-struct TestRun {
-  explicit TestRun(std::unique_ptr<RandomSource> source = makeSeededRandom(1),
-                   Display* display = nullptr)
-      : console(display), random(std::move(source)) {}
+struct RunOn {
+  explicit RunOn(FileSystem& files, std::unique_ptr<RandomSource> source = makeSeededRandom(1),
+                 Display* display = nullptr)
+      : console(display), random(std::move(source)), run(console, files, *random) {}
 
   Console console;
+  std::unique_ptr<RandomSource> random;
+  RunState run;
+};
+
+// TestRun's files, a base of their own so that they exist before the run.
+struct MemoryFiles {
   MemoryFileSystem files;
   FaultyFileSystem faulty{files};
-  std::unique_ptr<RandomSource> random;
-  RunState run{console, faulty, *random};
 };
+
+struct TestRun : MemoryFiles, RunOn {
+  explicit TestRun(std::unique_ptr<RandomSource> source = makeSeededRandom(1),
+                   Display* display = nullptr)
+      : RunOn(faulty, std::move(source), display) {}
+};
+
+// Gives a run the settings and the recent-callers table of a screen layout,
+// as the stages before the screens leave them.
+inline void setScreenLayout(RunState& run, const screen_test::Layout& l) {
+  run.settings = screen_test::settingsFor(l);
+  run.recentCallers = screen_test::callersFor(l);
+}
 
 // A run at the screen stages: the settings and table of a screen layout, and
 // a screen directory holding an old screen of each kind.
@@ -38,7 +57,6 @@ struct ScreenRun : TestRun {
     files.addDirectory("SCREENS");
     files.setFile(screen_test::kAsciiPath, "old plain screen\r\n");
     files.setFile(screen_test::kAnsiPath, "old colour screen\r\n");
-    run.settings = screen_test::settingsFor(l);
-    run.recentCallers = screen_test::callersFor(l);
+    setScreenLayout(run, l);
   }
 };

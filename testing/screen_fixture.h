@@ -1,6 +1,8 @@
 // What the screen tests share: a table of recent callers, the settings of a
-// layout, a random source that gives a fixed script of numbers, and the
-// expected screen files.
+// layout, a random source that gives a fixed script of numbers, the
+// expected screen files, and the readers of a written screen's caller rows
+// that the end-to-end tests and the fuzzer use (a .CLR's rows carry random
+// colours, so those tests find the rows and read or mask their colours).
 //
 // The expected screens restate the writers' layouts line by line, so they
 // catch a change to either side but cannot prove the layout itself right:
@@ -10,7 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/settings.h"
@@ -83,6 +87,7 @@ inline std::string padded(std::string text, std::size_t width) {
 }
 
 // The 69 characters a row shows for a caller.
+inline constexpr std::size_t kRowContentWidth = 69;
 inline std::string rowContent(const Caller& c) {
   return padded(c.name, 22) + " " + padded(c.from, 27) + " " + padded(c.date, 9) + " " +
          padded(c.time, 8);
@@ -90,7 +95,7 @@ inline std::string rowContent(const Caller& c) {
 
 // The same for caller `i` of kCallers, or for a blank slot.
 inline std::string rowContent(int i, int filled) {
-  return i >= filled ? std::string(69, ' ') : rowContent(kCallers[i]);
+  return i >= filled ? std::string(kRowContentWidth, ' ') : rowContent(kCallers[i]);
 }
 
 // 17 spaces, "The Last Ten Callers To THIS BBS Were:", 16 spaces.
@@ -108,6 +113,43 @@ struct Layout {
   bool endCodes = false;
 };
 
+// The .BBS file's lines: the frame's top, the box's top, the heading, a blank
+// line and the column titles, then the caller rows, each the content between
+// a space and the box's side and the frame's block on both sides; then the
+// box's bottom and the frame's bottom. Every line between the frame's top
+// and bottom is kFramedLineWidth wide.
+inline constexpr std::size_t kFramedLineWidth = 2 + 2 + kHeadingWidth + 2;
+inline constexpr std::size_t kAsciiLinesBeforeCallers = 5;
+inline const std::string kAsciiTopLine = "\x02  " + std::string(kFrameWidth, '\xDC');
+inline std::string asciiBottomLine(bool endCodes) {
+  return "  " + std::string(kFrameWidth, '\xDF') + (endCodes ? "\x05\x10" : "");
+}
+inline std::string asciiCallerLine(std::string_view content) {
+  return "  \xDB\xB3 " + std::string(content) + " \xB3\xDB";
+}
+// The content of a caller row's line; false when `line` is not one.
+inline bool readAsciiCallerLine(std::string_view line, std::string_view* content) {
+  if (line.size() != kFramedLineWidth || !line.starts_with("  \xDB\xB3 ") ||
+      !line.ends_with(" \xB3\xDB")) {
+    return false;
+  }
+  *content = line.substr(5, kRowContentWidth);
+  return true;
+}
+
+// A screen file's lines, without their CR LF; `rest` gets what follows the
+// last CR LF, empty when the file ends with one.
+inline std::vector<std::string> screenLines(std::string_view bytes,
+                                            std::string_view* rest = nullptr) {
+  std::vector<std::string> lines;
+  for (std::size_t end; (end = bytes.find("\r\n")) != std::string_view::npos;
+       bytes.remove_prefix(end + 2)) {
+    lines.emplace_back(bytes.substr(0, end));
+  }
+  if (rest) *rest = bytes;
+  return lines;
+}
+
 // The .BBS file, line by line.
 inline std::string expectedAsciiScreen(const Layout& l) {
   const std::string crlf = "\r\n";
@@ -115,18 +157,16 @@ inline std::string expectedAsciiScreen(const Layout& l) {
   const std::string right = "\xB3\xDB";
   std::string f;
   if (l.startCode) f += "\x03" + crlf;
-  f += "\x02  " + std::string(kFrameWidth, '\xDC') + crlf;
+  f += kAsciiTopLine + crlf;
   f += "  \xDB\xDA" + std::string(kHeadingWidth, '\xC4') + "\xBF\xDB" + crlf;
   f += left + (l.callerCount == 5 ? kFiveHeading : kTenHeading) + right + crlf;
   f += left + std::string(kHeadingWidth, ' ') + right + crlf;
   f += left + "      NAME                   CALLING FROM             DATE      TIME   " + right +
        crlf;
   for (int i = 0; i < l.callerCount; ++i)
-    f += left + " " + rowContent(i, l.filled) + " " + right + crlf;
+    f += asciiCallerLine(rowContent(i, l.filled)) + crlf;
   f += "  \xDB\xC0" + std::string(kHeadingWidth, '\xC4') + "\xD9\xDB" + crlf;
-  f += "  " + std::string(kFrameWidth, '\xDF');
-  if (l.endCodes) f += "\x05\x10";
-  f += crlf;
+  f += asciiBottomLine(l.endCodes) + crlf;
   return f;
 }
 
@@ -144,6 +184,75 @@ inline std::unique_ptr<RandomSource> rowColourScript() {
     script.push_back(scriptedIntensity(row));
   }
   return std::make_unique<ScriptedRandom>(script);
+}
+
+// The .CLR file's column titles; the caller rows follow them, each its
+// colour ESC "[b;cm", ESC "[5C", the content and CR LF; after the rows come
+// kAnsiScreenEnd and any end codes.
+inline const std::string kAnsiColumnTitles =
+    "\x1B[33m\x1B[8CNAME\x1B[20CCALLING FROM\x1B[14CDATE\x1B[6CTIME\r\n";
+inline std::string ansiScreenEnd(bool endCodes) {
+  return std::string("\r\n\x1B[0m\r\n") + (endCodes ? "\x05\x10\r\n" : "");
+}
+
+// One caller row of a written .CLR, read where it stands in the file.
+struct AnsiCallerRow {
+  std::size_t colourAt = 0;      // where its ESC "[b;cm" starts
+  std::size_t colourLength = 0;  // from the ESC to the "m"
+  int intensity = 0;             // b
+  int foreground = 0;            // c
+  std::string_view content;      // after ESC "[5C", up to the CR LF
+  std::size_t end = 0;           // just after the CR LF
+};
+
+// Where a .CLR's caller rows start, just after the column titles; npos in a
+// file without them.
+inline std::size_t ansiCallerRowsStart(std::string_view clr) {
+  std::size_t at = clr.find(kAnsiColumnTitles);
+  return at == std::string_view::npos ? at : at + kAnsiColumnTitles.size();
+}
+
+// The caller row at `at` (each number up to three digits); false when the
+// bytes there are not one.
+inline bool readAnsiCallerRow(std::string_view clr, std::size_t at, AnsiCallerRow* row) {
+  std::size_t i = at;
+  auto expect = [&](std::string_view bytes) {
+    if (clr.substr(i, bytes.size()) != bytes) return false;
+    i += bytes.size();
+    return true;
+  };
+  auto number = [&](int* value) {
+    const std::size_t first = i;
+    *value = 0;
+    while (i < clr.size() && i - first < 3 && clr[i] >= '0' && clr[i] <= '9')
+      *value = *value * 10 + (clr[i++] - '0');
+    return i > first;
+  };
+  if (!expect("\x1B[") || !number(&row->intensity) || !expect(";") || !number(&row->foreground) ||
+      !expect("m")) {
+    return false;
+  }
+  row->colourAt = at;
+  row->colourLength = i - at;
+  if (!expect("\x1B[5C")) return false;
+  const std::size_t lineEnd = clr.find("\r\n", i);
+  if (lineEnd == std::string_view::npos) return false;
+  row->content = clr.substr(i, lineEnd - i);
+  row->end = lineEnd + 2;
+  return true;
+}
+
+// A colour RowColours may give a row: bold or not, red (31) to white (37).
+inline bool isRowColour(const AnsiCallerRow& row) {
+  return (row.intensity == 0 || row.intensity == 1) && row.foreground >= 31 && row.foreground <= 37;
+}
+
+// `clr` with the colour of each of `rows` written ESC "[?;?m", so that two
+// files whose caller rows differ only in their random colours compare equal.
+inline std::string maskRowColours(std::string clr, std::span<const AnsiCallerRow> rows) {
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+    clr.replace(row->colourAt, row->colourLength, "\x1B[?;?m");
+  return clr;
 }
 
 // The .CLR file, item by item, with the rows in rowColourScript's colours.
@@ -168,15 +277,12 @@ inline std::string expectedAnsiScreen(const Layout& l) {
   f += esc + "31m" + esc + "72D" + esc + std::to_string(n + 3) + "A" +
        (n == 5 ? kFiveHeading : kTenHeading) + crlf;
   f += crlf;
-  f += esc + "33m" + esc + "8CNAME" + esc + "20CCALLING FROM" + esc + "14CDATE" + esc + "6CTIME" +
-       crlf;
+  f += kAnsiColumnTitles;
   for (int i = 0; i < n; ++i) {
     f += esc + std::to_string(scriptedIntensity(i)) + ";" + std::to_string(scriptedForeground(i)) +
          "m" + esc + "5C" + rowContent(i, l.filled) + crlf;
   }
-  f += crlf;
-  f += esc + "0m" + crlf;
-  if (l.endCodes) f += "\x05\x10" + crlf;
+  f += ansiScreenEnd(l.endCodes);
   return f;
 }
 

@@ -1,7 +1,7 @@
 // The BBS every whole-run test and fuzzer starts from, in one place: the
 // node and system records, a configuration every stage accepts, and the
 // previous run's screens a failed run must keep. writeMemoryBbs lays it out
-// in a MemoryFileSystem; tests/bbs_fixture.h lays out the same board on disk.
+// in a MemoryFileSystem; testing/bbs_fixture.h lays out the same board on disk.
 //
 //   SFNODE.DAT, KORVALEN.CFG     naming 'SF\' and 'SCREENS\'
 //   SF\SFSYSTEM.DAT              sysops "Sysop" and "The Sysop"
@@ -27,6 +27,14 @@ inline constexpr SystemFields kSystem = {.SysopName = "Sysop", .SysopName2 = "Th
 // codes, ten callers.
 inline constexpr std::string_view kPlainConfig =
     "BULLET1\r\nBULLET1\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n";
+
+// Three callers for runs that need some but not particular ones: ALICE and
+// BOB at level 10, CAROL at 20, each calling after the one before.
+inline constexpr UserFields kThreeUsers[] = {
+    {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
+    {.Name = "BOB", .From = "There", .LastSeenText = "03-06-24 09:00", .SecurityLevel = 10},
+    {.Name = "CAROL", .From = "Elsewhere", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 20},
+};
 
 inline const std::string kUsersPath = "SF\\SFUSERS.DAT";
 inline const std::string kAsciiPath = "SCREENS\\BULLET1.BBS";

@@ -4,7 +4,8 @@
 // the exit code, the final console text as a batch log gets it, both screens
 // byte for byte (a failed run must leave the good ones as they were), and
 // that nothing else under the tree changed: the BBS files are only read and
-// no temporary file is left behind.
+// no temporary file is left behind. After the table come two runs on boards
+// of their own: the example installation and a large generated one.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -18,11 +19,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ranking/call_values.h"
 #include "run/build_info.h"
 #include "testing/bbs_fixture.h"
 #include "testing/file_size_limit.h"
 #include "testing/screen_fixture.h"
+#include "testing/test.h"
 #include "tools/example_bbs.h"
+#include "tools/generated_board.h"
 
 namespace {
 
@@ -62,59 +66,29 @@ const std::vector<UserFields> kUsers = {
     kListed[1], kNeverCalled, kListed[4],   kListed[8], kListed[3], kListed[6],
 };
 
-// The two numbers of ESC "[b;cm" + ESC "[5C" at `at`, and its length up to the
-// "m"; false when the bytes there are not that.
-bool readRowColour(const std::string& text, std::size_t at, int* intensity, int* foreground,
-                   std::size_t* length) {
-  std::size_t i = at;
-  auto expect = [&](std::string_view bytes) {
-    if (text.compare(i, bytes.size(), bytes) != 0) return false;
-    i += bytes.size();
-    return true;
-  };
-  auto number = [&](int* value) {
-    std::size_t first = i;
-    *value = 0;
-    while (i < text.size() && i - first < 3 && text[i] >= '0' && text[i] <= '9')
-      *value = *value * 10 + (text[i++] - '0');
-    return i > first;
-  };
-  if (!expect("\x1B[") || !number(intensity) || !expect(";") || !number(foreground) ||
-      !expect("m")) {
-    return false;
-  }
-  *length = i - at;
-  return expect("\x1B[5C");
-}
-
-// Replaces the colour of each caller row of a .CLR, ESC "[b;cm" just before
-// ESC "[5C", by ESC "[?;?m", after checking that b is 0 or 1, c is 31 to 37
-// and c differs from the row before's. The caller rows follow the column
-// titles; a file without them is returned as it is, and will not match.
-std::string maskRowColours(std::string clr, int rows, const std::string& what) {
-  const std::string titlesEnd = "\x1B[6CTIME\r\n";
-  std::size_t at = clr.find(titlesEnd);
+// The .CLR with each caller row's colour masked (screen_fixture.h), after
+// checking that the row has one, that it is a row colour and that it differs
+// from the row before's. A file without the column titles is returned as it
+// is, and will not match.
+std::string maskRowColours(const std::string& clr, int rows, const std::string& what) {
+  std::size_t at = screen_test::ansiCallerRowsStart(clr);
   if (at == std::string::npos) return clr;
-  at += titlesEnd.size();
+  std::vector<screen_test::AnsiCallerRow> found;
   int previous = 0;
   for (int row = 1; row <= rows; ++row) {
-    int intensity = 0;
-    int foreground = 0;
-    std::size_t length = 0;
-    if (!readRowColour(clr, at, &intensity, &foreground, &length)) {
+    screen_test::AnsiCallerRow r;
+    if (!screen_test::readAnsiCallerRow(clr, at, &r)) {
       ADD_FAILURE() << what << ": caller row " << row << " does not start with a colour";
-      return clr;
+      break;
     }
-    EXPECT_TRUE(intensity == 0 || intensity == 1) << what << ": caller row " << row;
-    EXPECT_TRUE(foreground >= 31 && foreground <= 37) << what << ": caller row " << row;
-    EXPECT_NE(foreground, previous) << what << ": caller rows " << row - 1 << " and " << row;
-    previous = foreground;
-    clr.replace(at, length, "\x1B[?;?m");
-    at = clr.find("\r\n", at);
-    if (at == std::string::npos) return clr;
-    at += 2;
+    EXPECT_TRUE(screen_test::isRowColour(r))
+        << what << ": caller row " << row << " in " << r.intensity << ";" << r.foreground;
+    EXPECT_NE(r.foreground, previous) << what << ": caller rows " << row - 1 << " and " << row;
+    previous = r.foreground;
+    found.push_back(r);
+    at = r.end;
   }
-  return clr;
+  return screen_test::maskRowColours(clr, found);
 }
 
 // The title box as the log shows it, rows 1 to 8: 38 columns inside a frame
@@ -195,161 +169,289 @@ std::string cutRow(const std::string& text, int row, std::size_t length) {
 
 struct RunCase {
   const char* name;
-  // What changes in the good tree before the run under test.
-  void (*change)(const BbsFixture& bbs);
-  int exitCode;
-  std::string console;
-  // The screens the run writes; without one the good run's screen stays.
-  std::optional<Layout> ascii = std::nullopt;
-  std::optional<Layout> ansi = std::nullopt;
+  // What changes in the good tree before the run under test; nothing without one.
+  void (*change)(const BbsFixture& bbs) = nullptr;
+  // Variables for the run; paths in them are relative to the tree's root,
+  // where the run starts.
+  std::vector<std::string> environment = {};
   rlim_t fileSizeLimit = RLIM_INFINITY;
+
+  int exitCode = 0;
+  std::string console = {};
   // The row a run error's message starts, at column 1 of the row below the
   // cursor; what that row held beyond the message may still show there.
   int runErrorRow = 0;
+  // The screens the run writes; without one the good run's screen stays.
+  std::optional<Layout> ascii = std::nullopt;
+  std::optional<Layout> ansi = std::nullopt;
+  // Where the screens are, relative to the root: the good run's place unless
+  // the change moves them.
+  std::string screens = "SCREENS";
 };
+
+// The log of a run that ended in the node and system files stage: its one
+// message on an otherwise empty screen.
+std::string nodeStageEnd(const std::string& message) {
+  return consoleText({{10, message}});
+}
+
+// The log rows of the good tree's user scan.
+const std::vector<std::pair<int, std::string>> kScanRows = {
+    {14, kProgress + "Reading Record #13 of 13"},
+    {15, kProgress + "Processing Zed"},
+    {16, kProgress + "Omiting Record #6 New User"}};
+
+// Cuts a file of the tree to its first `bytes` bytes.
+void cut(const fs::path& file, std::size_t bytes) {
+  writeFileBytes(file, readFileBytes(file).substr(0, bytes));
+}
+
+// Moves the system files and the screens to an emulator's C: drive, the
+// folder emulated-c in the tree, in lower case as copied from DOS; the node
+// file names them the DOS way, C:\SPITFIRE\ and C:\SPITFIRE\SCREENS\.
+void moveToDriveC(const BbsFixture& bbs) {
+  const fs::path spitfire = bbs.root() / "emulated-c" / "spitfire";
+  fs::create_directories(spitfire);
+  fs::rename(bbs.screenDirectory(), spitfire / "screens");
+  fs::rename(bbs.systemDirectory() / "SFSYSTEM.DAT", spitfire / "sfsystem.dat");
+  fs::rename(bbs.systemDirectory() / "SFUSERS.DAT", spitfire / "sfusers.dat");
+  bbs.writeNode({.SystemDir = "C:\\SPITFIRE\\", .ScreenDir = "C:\\SPITFIRE\\SCREENS\\"});
+}
 
 std::vector<RunCase> runCases() {
   const std::string reading = "      Reading Configuration File      ";
+  const std::string missingUsers = "      Opening SFUSERS.DAT file        ";
   return {
       {
-          "RerunReplacesBothScreens",
-          [](const BbsFixture&) {},
-          0,
-          consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #13 of 13"},
-                                          {15, kProgress + "Processing Zed"},
-                                          {16, kProgress + "Omiting Record #6 New User"}}),
-          Layout{},
-          Layout{},
+          .name = "RerunReplacesBothScreens",
+          .console = consoleAfterTitle(kDoneStatus, kScanRows),
+          .ascii = Layout{},
+          .ansi = Layout{},
       },
       {
-          "FiveCallersWithEveryCodeAndTheSysopOmitted",
-          [](const BbsFixture& bbs) {
-            bbs.writeConfig("BULLET1\r\nBULLET1\r\nY\r\n20\r\nY\r\nY\r\nY\r\nY\r\n");
-            std::vector<UserFields> users(std::begin(kListed), std::end(kListed));
-            users.push_back({"Sysop", "The Board", "12-25-24 08:00", 255});
-            users.push_back({"The Sysop", "The Console", "12-25-24 09:00", 255});
-            users.push_back({"Level Twenty", "Omitted, OK", "12-25-24 10:00", 20});
-            bbs.writeUsers(users);
-          },
-          0,
-          consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #13 of 13"},
-                                          {15, kProgress + "Processing Level Twenty"},
-                                          {16, kProgress + "Omiting Record #13 Level Twenty"}}),
-          Layout{.callerCount = 5, .filled = 5, .startCode = true, .endCodes = true},
-          Layout{.callerCount = 5,
-                 .filled = 5,
-                 .startCode = true,
-                 .clearScreen = true,
-                 .endCodes = true},
+          .name = "FiveCallersWithEveryCodeAndTheSysopOmitted",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeConfig("BULLET1\r\nBULLET1\r\nY\r\n20\r\nY\r\nY\r\nY\r\nY\r\n");
+                std::vector<UserFields> users(std::begin(kListed), std::end(kListed));
+                users.push_back({"Sysop", "The Board", "12-25-24 08:00", 255});
+                users.push_back({"The Sysop", "The Console", "12-25-24 09:00", 255});
+                users.push_back({"Level Twenty", "Omitted, OK", "12-25-24 10:00", 20});
+                bbs.writeUsers(users);
+              },
+          .console =
+              consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #13 of 13"},
+                                              {15, kProgress + "Processing Level Twenty"},
+                                              {16, kProgress + "Omiting Record #13 Level Twenty"}}),
+          .ascii = Layout{.callerCount = 5, .filled = 5, .startCode = true, .endCodes = true},
+          .ansi = Layout{.callerCount = 5,
+                         .filled = 5,
+                         .startCode = true,
+                         .clearScreen = true,
+                         .endCodes = true},
       },
       {
-          "ThreeCallersLeaveSevenBlankRows",
-          [](const BbsFixture& bbs) {
-            bbs.writeUsers({kListed[2], kListed[0], kListed[1], kLevelZero});
-          },
-          0,
-          consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #4 of 4"},
-                                          {15, kProgress + "Processing New User"},
-                                          {16, kProgress + "Omiting Record #4 New User"}}),
-          Layout{.filled = 3},
-          Layout{.filled = 3},
+          .name = "ThreeCallersLeaveSevenBlankRows",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeUsers({kListed[2], kListed[0], kListed[1], kLevelZero});
+              },
+          .console =
+              consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #4 of 4"},
+                                              {15, kProgress + "Processing New User"},
+                                              {16, kProgress + "Omiting Record #4 New User"}}),
+          .ascii = Layout{.filled = 3},
+          .ansi = Layout{.filled = 3},
       },
       {
-          "UsersFileMissing",
-          [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / "SFUSERS.DAT"); },
-          1,
-          consoleAfterTitle("      Opening SFUSERS.DAT file        ",
-                            {{15, "\u25A0 Could not locate the SF\\SFUSERS.DAT file!"}}),
+          // No record line shows, and every row is blank.
+          .name = "EmptyUsersFileLeavesTenBlankRows",
+          .change = [](const BbsFixture& bbs) { bbs.writeUsers({}); },
+          .console = consoleAfterTitle(kDoneStatus, {}),
+          .ascii = Layout{.filled = 0},
+          .ansi = Layout{.filled = 0},
       },
       {
-          "ConfigurationMissing",
-          [](const BbsFixture& bbs) { fs::remove(bbs.root() / "KORVALEN.CFG"); },
-          2,
-          consoleAfterTitle(
+          // With the system files in the run's own directory.
+          .name = "EmptySystemDirMeansTheRunsDirectory",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeNode({.SystemDir = "", .ScreenDir = "SCREENS\\"});
+                fs::rename(bbs.systemDirectory() / "SFSYSTEM.DAT", bbs.root() / "SFSYSTEM.DAT");
+                fs::rename(bbs.systemDirectory() / "SFUSERS.DAT", bbs.root() / "SFUSERS.DAT");
+              },
+          .console = consoleAfterTitle(kDoneStatus, kScanRows),
+          .ascii = Layout{},
+          .ansi = Layout{},
+      },
+      {
+          // Names resolve case-blind on the mapped drive, the screens' too.
+          .name = "MappedDriveWithCaseBlindNames",
+          .change = moveToDriveC,
+          .environment = {"KORVALEN_DRIVE_C=emulated-c"},
+          .console = consoleAfterTitle(kDoneStatus, kScanRows),
+          .ascii = Layout{},
+          .ansi = Layout{},
+          .screens = "emulated-c/spitfire/screens",
+      },
+      {
+          .name = "UsersFileMissing",
+          .change =
+              [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / "SFUSERS.DAT"); },
+          .exitCode = 1,
+          .console = consoleAfterTitle(missingUsers,
+                                       {{15, "\u25A0 Could not locate the SF\\SFUSERS.DAT file!"}}),
+      },
+      {
+          // The message names the file the way the node file does.
+          .name = "UsersFileMissingOnAMappedDrive",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeNode({.SystemDir = "C:\\SF\\", .ScreenDir = "SCREENS\\"});
+                fs::remove(bbs.systemDirectory() / "SFUSERS.DAT");
+              },
+          .environment = {"KORVALEN_DRIVE_C=."},
+          .exitCode = 1,
+          .console = consoleAfterTitle(
+              missingUsers, {{15, "\u25A0 Could not locate the C:\\SF\\SFUSERS.DAT file!"}}),
+      },
+      {
+          .name = "ConfigurationMissing",
+          .change = [](const BbsFixture& bbs) { fs::remove(bbs.root() / "KORVALEN.CFG"); },
+          .exitCode = 2,
+          .console = consoleAfterTitle(
               reading,
               {{13, "      Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."}}),
       },
       {
-          "ScreenDirectoryMissing",
-          [](const BbsFixture& bbs) {
-            bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = "NOWHERE\\"});
-          },
-          3,
-          consoleAfterTitle(
+          .name = "ScreenDirectoryMissing",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = "NOWHERE\\"});
+              },
+          .exitCode = 3,
+          .console = consoleAfterTitle(
               reading,
               {{16, "Could NOT open the ASCII screen file. Please check the configuration file."},
                {17, "Make sure the filename you have specified is a valid DOS filename."},
                {18, "Korvalen tried to open: BULLET1"}}),
       },
       {
-          "AnsiScreenIsADirectory",
-          [](const BbsFixture& bbs) {
-            bbs.writeConfig("BULLET1\r\nCOLOUR\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n");
-            fs::create_directory(bbs.screenDirectory() / "COLOUR.CLR");
-          },
-          4,
-          consoleAfterTitle(
+          .name = "AnsiScreenIsADirectory",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeConfig("BULLET1\r\nCOLOUR\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n");
+                fs::create_directory(bbs.screenDirectory() / "COLOUR.CLR");
+              },
+          .exitCode = 4,
+          .console = consoleAfterTitle(
               reading,
               {{16, "Could Not open the ANSI Screen file. Please check the configuration file."},
                {17, "Make sure the filename you have specified is a valid DOS filename."},
                {18, "Korvalen tried to open: COLOUR"}}),
       },
       {
-          "NodeFileMissing",
-          [](const BbsFixture& bbs) { fs::remove(bbs.root() / "SFNODE.DAT"); },
-          5,
-          consoleText({{10, std::string(12, ' ') +
-                                "Could NOT locate SFNODE.DAT in the current directory!"}}),
+          .name = "NodeFileMissing",
+          .change = [](const BbsFixture& bbs) { fs::remove(bbs.root() / "SFNODE.DAT"); },
+          .exitCode = 5,
+          .console = nodeStageEnd(std::string(12, ' ') +
+                                  "Could NOT locate SFNODE.DAT in the current directory!"),
       },
       {
-          "SystemFileMissing",
-          [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / "SFSYSTEM.DAT"); },
-          6,
-          consoleText({{10, "Could NOT locate the Sfsystem.dat file in the SF\\ directory!"}}),
+          .name = "SystemFileMissing",
+          .change =
+              [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / "SFSYSTEM.DAT"); },
+          .exitCode = 6,
+          .console = nodeStageEnd("Could NOT locate the Sfsystem.dat file in the SF\\ directory!"),
       },
       {
-          "UsersFileEndsInAPartialRecord",
-          [](const BbsFixture& bbs) { bbs.writeUsers(kUsers, std::string(70, 'x')); },
-          100,
-          consoleAfterTitle("SFUSERS.DAT File OPENED for Processing",
-                            {{14, kProgress + "Reading Record #14 of 13"},
-                             {15, "Runtime error 100 at 0006:0003."},
-                             {16, kProgress + "Omiting Record #6 New User"}}),
-          std::nullopt,
-          std::nullopt,
-          RLIM_INFINITY,
-          15,
+          // 'SF' without its backslash joins into SFSFSYSTEM.DAT, which is not there.
+          .name = "SystemDirWithoutItsBackslash",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeNode({.SystemDir = "SF", .ScreenDir = "SCREENS\\"});
+              },
+          .exitCode = 6,
+          .console = nodeStageEnd("Could NOT locate the Sfsystem.dat file in the SF directory!"),
       },
       {
-          "DiskFullDuringTheAsciiScreen",
-          [](const BbsFixture&) {},
-          101,
-          consoleAfterTitle("   Creating ASCII screen.             ",
-                            {{14, kProgress + "Reading Record #13 of 13"},
-                             {15, kProgress + "Processing Zed"},
-                             {11, "Runtime error 101 at 0007:0002."},
-                             {16, kProgress + "Omiting Record #6 New User"}}),
-          std::nullopt,
-          std::nullopt,
-          600,
-          11,
+          .name = "EmptySystemDirWithoutTheSystemFileThere",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeNode({.SystemDir = "", .ScreenDir = "SCREENS\\"});
+              },
+          .exitCode = 6,
+          .console = nodeStageEnd("Could NOT locate the Sfsystem.dat file in the  directory!"),
+      },
+      {
+          .name = "SystemDirOnADriveNotMapped",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeNode({.SystemDir = "C:\\SF\\", .ScreenDir = "SCREENS\\"});
+              },
+          .exitCode = 6,
+          .console =
+              nodeStageEnd("Could NOT locate the Sfsystem.dat file in the C:\\SF\\ directory!"),
+      },
+      {
+          // The files are on the emulated drive, but only drive D is mapped to it.
+          .name = "SystemDirOnTheDriveOfAnotherLetter",
+          .change = moveToDriveC,
+          .environment = {"KORVALEN_DRIVE_D=emulated-c"},
+          .exitCode = 6,
+          .console = nodeStageEnd(
+              "Could NOT locate the Sfsystem.dat file in the C:\\SPITFIRE\\ directory!"),
+          .screens = "emulated-c/spitfire/screens",
+      },
+      {
+          .name = "NodeFileEndsInAPartialRecord",
+          .change = [](const BbsFixture& bbs) { cut(bbs.root() / "SFNODE.DAT", 255); },
+          .exitCode = 100,
+          .console = consoleText({{1, "Runtime error 100 at 0002:0001."}}),
+      },
+      {
+          .name = "SystemFileEndsInAPartialRecord",
+          .change = [](const BbsFixture& bbs) { cut(bbs.systemDirectory() / "SFSYSTEM.DAT", 255); },
+          .exitCode = 100,
+          .console = consoleText({{1, "Runtime error 100 at 0002:0003."}}),
+      },
+      {
+          .name = "UsersFileEndsInAPartialRecord",
+          .change = [](const BbsFixture& bbs) { bbs.writeUsers(kUsers, std::string(70, 'x')); },
+          .exitCode = 100,
+          .console = consoleAfterTitle("SFUSERS.DAT File OPENED for Processing",
+                                       {{14, kProgress + "Reading Record #14 of 13"},
+                                        {15, "Runtime error 100 at 0006:0003."},
+                                        {16, kProgress + "Omiting Record #6 New User"}}),
+          .runErrorRow = 15,
+      },
+      {
+          .name = "DiskFullDuringTheAsciiScreen",
+          .fileSizeLimit = 600,
+          .exitCode = 101,
+          .console = consoleAfterTitle("   Creating ASCII screen.             ",
+                                       {{14, kProgress + "Reading Record #13 of 13"},
+                                        {15, kProgress + "Processing Zed"},
+                                        {11, "Runtime error 101 at 0007:0002."},
+                                        {16, kProgress + "Omiting Record #6 New User"}}),
+          .runErrorRow = 11,
       },
       {
           // The plain screen fits under the limit and is replaced; the colour
           // one does not, and the good run's stays.
-          "DiskFullDuringTheAnsiScreen",
-          [](const BbsFixture& bbs) {
-            bbs.writeUsers({kListed[0], kListed[1], kListed[2]});
-          },
-          101,
-          consoleAfterTitle("   Creating ANSI screen.              ",
-                            {{11, "Runtime error 101 at 0008:0002."},
-                             {14, kProgress + "Reading Record #3 of 3"},
-                             {15, kProgress + "Processing Ren\u00e9 Dub\u00e9"}}),
-          Layout{.filled = 3},
-          std::nullopt,
-          1500,
-          11,
+          .name = "DiskFullDuringTheAnsiScreen",
+          .change =
+              [](const BbsFixture& bbs) {
+                bbs.writeUsers({kListed[0], kListed[1], kListed[2]});
+              },
+          .fileSizeLimit = 1500,
+          .exitCode = 101,
+          .console = consoleAfterTitle("   Creating ANSI screen.              ",
+                                       {{11, "Runtime error 101 at 0008:0002."},
+                                        {14, kProgress + "Reading Record #3 of 3"},
+                                        {15, kProgress + "Processing Ren\u00e9 Dub\u00e9"}}),
+          .runErrorRow = 11,
+          .ascii = Layout{.filled = 3},
       },
   };
 }
@@ -369,33 +471,35 @@ TEST_P(EndToEnd, EndsWithItsCodeConsoleAndScreens) {
   std::map<std::string, std::string> previous = bbs.snapshot();
   ASSERT_EQ(previous.count(kAsciiScreen) + previous.count(kAnsiScreen), 2u);
 
-  c.change(bbs);
+  if (c.change) c.change(bbs);
   std::map<std::string, std::string> before = bbs.snapshot();
   ProgramResult result;
   {
     std::optional<FileSizeLimit> limit;
     if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
-    result = bbs.run();
+    result = bbs.run(c.environment);
   }
   std::map<std::string, std::string> after = bbs.snapshot();
 
   EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
   EXPECT_EQ(cutRow(result.output, c.runErrorRow, kRunErrorLength), c.console);
 
-  EXPECT_EQ(after[kAsciiScreen],
+  const std::string ascii = c.screens + "/BULLET1.BBS";
+  const std::string ansi = c.screens + "/BULLET1.CLR";
+  EXPECT_EQ(after[ascii],
             c.ascii ? screen_test::expectedAsciiScreen(*c.ascii) : previous[kAsciiScreen]);
   if (c.ansi) {
     int rows = c.ansi->callerCount;
-    EXPECT_EQ(maskRowColours(after[kAnsiScreen], rows, "written"),
+    EXPECT_EQ(maskRowColours(after[ansi], rows, "written"),
               maskRowColours(screen_test::expectedAnsiScreen(*c.ansi), rows, "expected"));
   } else {
-    EXPECT_EQ(after[kAnsiScreen], previous[kAnsiScreen]);
+    EXPECT_EQ(after[ansi], previous[kAnsiScreen]);
   }
 
   // Apart from the two screens, every file is as it was, and no other is there.
   for (auto* files : {&before, &after}) {
-    files->erase(kAsciiScreen);
-    files->erase(kAnsiScreen);
+    files->erase(ascii);
+    files->erase(ansi);
   }
   EXPECT_EQ(after, before);
 }
@@ -426,18 +530,10 @@ TEST(ExampleBbs, ListsItsTenMostRecentCallers) {
               std::string(file.bytes.begin(), file.bytes.end()))
         << file.path;
   }
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(screens))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+  EXPECT_EQ(directoryNames(screens), (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
 
-  std::vector<std::string> lines;
   std::string plain = readFileBytes(screens / "BULLET1.BBS");
-  for (std::size_t start = 0, end; (end = plain.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(plain.substr(start, end - start));
-  }
+  std::vector<std::string> lines = screen_test::screenLines(plain);
   ASSERT_EQ(lines.size(), 17u) << plain;
   const std::string heading =
       std::string(9, ' ') +
@@ -459,8 +555,56 @@ TEST(ExampleBbs, ListsItsTenMostRecentCallers) {
       {"Nils Andersson", "Uppsala, Sweden", "Dec. 21st", "12:03 pm"},
   };
   for (std::size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(lines[5 + i], "  \xDB\xB3 " + screen_test::rowContent(rows[i]) + " \xB3\xDB")
+    EXPECT_EQ(lines[screen_test::kAsciiLinesBeforeCallers + i],
+              screen_test::asciiCallerLine(screen_test::rowContent(rows[i])))
         << "caller row " << i + 1;
+  }
+}
+
+// A file of many blocks of records: the screen lists the ten most recent of
+// the users kept, as a plain sort of the whole file finds them.
+TEST(LargeBoard, ListsTheMostRecentCallers) {
+  BbsFixture bbs;
+  bbs.writeSystem({.SysopName = kGeneratedSysopName, .SysopName2 = "The Sysop"});
+  bbs.writeConfig(kGeneratedBoardConfig);
+  std::vector<GeneratedUser> users;
+  for (std::uint64_t n = 1; n <= 3000; ++n)
+    users.push_back(generatedUser(n));
+  std::vector<UserFields> fields;
+  for (const GeneratedUser& user : users)
+    fields.push_back(user.fields());
+  bbs.writeUsers(fields);
+
+  ProgramResult result = bbs.run();
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(screenRow(result, 14), kProgress + "Reading Record #3000 of 3000");
+
+  std::vector<const GeneratedUser*> kept;
+  for (const GeneratedUser& user : users) {
+    if (user.SecurityLevel != kGeneratedOmitLevel && user.Name != kGeneratedSysopName &&
+        callStamp(user.LastSeenText) > 0) {
+      kept.push_back(&user);
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const GeneratedUser* a, const GeneratedUser* b) {
+    return callStamp(a->LastSeenText) > callStamp(b->LastSeenText);
+  });
+  ASSERT_GE(kept.size(), 11u);
+  ASSERT_NE(callStamp(kept[9]->LastSeenText), callStamp(kept[10]->LastSeenText));
+
+  std::string screen = readFileBytes(bbs.screenDirectory() / "BULLETIN.BBS");
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i) {
+    CallValues values = makeCallValues(kept[i]->LastSeenText);
+    BoundedText<22> name(kept[i]->Name.view());
+    BoundedText<27> from(kept[i]->From.view());
+    name.resize(22);
+    from.resize(27);
+    std::string row = std::string(name.view()) + " " + std::string(from.view()) + " " +
+                      std::string(values.DateText.view()) + " " +
+                      std::string(values.TimeText.view());
+    at = screen.find(row, at);
+    ASSERT_NE(at, std::string::npos) << "caller " << i + 1 << ": " << row;
   }
 }
 

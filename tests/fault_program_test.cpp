@@ -33,15 +33,11 @@ const std::string kAnsiScreen = "SCREENS/BULLET1.CLR";
 using test_bbs::kOldAnsi;
 using test_bbs::kOldAscii;
 
-const std::vector<UserFields> kUsers = {
-    {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
-    {.Name = "BOB", .From = "There", .LastSeenText = "03-06-24 09:00", .SecurityLevel = 10},
-    {.Name = "CAROL", .From = "Elsewhere", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 20},
-};
+using test_bbs::kThreeUsers;
 
 // A tree with users and the previous run's screens, which a failed run must keep.
 void writeTree(const BbsFixture& bbs) {
-  bbs.writeUsers(kUsers);
+  bbs.writeUsers(kThreeUsers);
   writeFileBytes(bbs.root() / kAsciiScreen, kOldAscii);
   writeFileBytes(bbs.root() / kAnsiScreen, kOldAnsi);
 }
@@ -154,7 +150,7 @@ TEST(FaultProgramTest, FullSmallFileSystemKeepsThePreviousScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BbsFixture bbs;
-    bbs.writeUsers(kUsers);
+    bbs.writeUsers(kThreeUsers);
     SmallFileSystem small(bbs.screenDirectory(), 2 * page);
     if (!small.mounted()) GTEST_SKIP() << "this host does not let the tests mount a tmpfs";
     writeFileBytes(bbs.root() / kAsciiScreen, c.oldAscii);

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "host/error_number.h"
-#include "host/random_source.h"
 #include "run/driver.h"
-#include "run/run_state.h"
-#include "testing/faulty_file_system.h"
-#include "testing/memory_file_system.h"
+#include "testing/run_fixture.h"
+#include "testing/test.h"
 #include "testing/test_bbs.h"
 #include "tools/record_writer.h"
 
@@ -23,29 +21,15 @@ namespace {
 
 using namespace test_bbs;
 
-const std::vector<UserFields> kUsers = {
-    {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
-    {.Name = "BOB", .From = "There", .LastSeenText = "03-06-24 09:00", .SecurityLevel = 10},
-    {.Name = "CAROL", .From = "Elsewhere", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 20},
-};
-
 // The test board with three good users and the previous run's screens.
 void writeBbs(MemoryFileSystem& files) {
-  writeMemoryBbs(files, encodeUserFile(kUsers));
+  writeMemoryBbs(files, encodeUserFile(kThreeUsers));
 }
 
-bool consoleShows(const Console& console, int row, std::string_view text) {
-  return console.rowText(row).find(text) != std::string_view::npos;
+// Whether row `row` of the console starts with `text`.
+bool rowStartsWith(const Console& console, int row, std::string_view text) {
+  return trimmedRow(console, row).starts_with(text);
 }
-
-struct MemoryRun {
-  explicit MemoryRun(FileSystem& files) : run(console, files, *random) {}
-  int go() { return runKorvalen(run); }
-
-  Console console;
-  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
-  RunState run;
-};
 
 // The user file fails to read after `afterBytes`: at once, or after the first
 // block the scan read, which held one record. The number is the exit code.
@@ -56,22 +40,20 @@ TEST(FaultRunTest, UserFileReadErrorKeepsThePreviousScreens) {
   } cases[] = {{0, error_number::kDiskReadError}, {315, error_number::kAccessDenied}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.afterBytes);
-    MemoryFileSystem memory;
-    writeBbs(memory);
-    FaultyFileSystem faulty(memory);
-    faulty.failReadAfter("SFUSERS.DAT", c.afterBytes, c.error);
-    const auto names = memory.fileNames();
-    MemoryRun run(faulty);
-    EXPECT_EQ(run.go(), c.error);
-    EXPECT_TRUE(consoleShows(run.console, 15,
-                             "Runtime error " + std::to_string(c.error) + " at 0006:0003."));
-    EXPECT_EQ(memory.text(kAsciiPath), kOldAscii);
-    EXPECT_EQ(memory.text(kAnsiPath), kOldAnsi);
-    EXPECT_EQ(memory.fileNames(), names);
+    TestRun t;
+    writeBbs(t.files);
+    t.faulty.failReadAfter("SFUSERS.DAT", c.afterBytes, c.error);
+    const auto names = t.files.fileNames();
+    EXPECT_EQ(runKorvalen(t.run), c.error);
+    EXPECT_TRUE(rowStartsWith(t.console, 15,
+                              "Runtime error " + std::to_string(c.error) + " at 0006:0003."));
+    EXPECT_EQ(t.files.text(kAsciiPath), kOldAscii);
+    EXPECT_EQ(t.files.text(kAnsiPath), kOldAnsi);
+    EXPECT_EQ(t.files.fileNames(), names);
   }
 }
 
-// Appends bytes to a file of the in-memory host once the first read of it is done,
+// Appends bytes to an in-memory file once the first read of it is done,
 // as the BBS may while a caller logs off during the scan.
 class AppendingFileSystem : public FileSystem {
  public:
@@ -145,12 +127,12 @@ TEST(FaultRunTest, UserFileThatGrowsWhileScanned) {
     writeBbs(memory);
     AppendingFileSystem appending(memory, kUsersPath, c.extra);
     const auto names = memory.fileNames();
-    MemoryRun run(appending);
-    EXPECT_EQ(run.go(), c.exitCode);
-    EXPECT_TRUE(consoleShows(run.console, 14, "Reading Record #4 of 3"));
+    RunOn run(appending);
+    EXPECT_EQ(runKorvalen(run.run), c.exitCode);
+    EXPECT_EQ(trimmedRow(run.console, 14, 25), "Reading Record #4 of 3");
     EXPECT_EQ(memory.fileNames(), names);
     if (c.exitCode == 100) {
-      EXPECT_TRUE(consoleShows(run.console, 15, "Runtime error 100 at 0006:0003."));
+      EXPECT_TRUE(rowStartsWith(run.console, 15, "Runtime error 100 at 0006:0003."));
       EXPECT_EQ(memory.text(kAsciiPath), kOldAscii);
       EXPECT_EQ(memory.text(kAnsiPath), kOldAnsi);
     } else {

@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "testing/test.h"
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+namespace {
 
 struct Expected {
   std::string_view ascii = "";

@@ -9,6 +9,7 @@
 
 #include "host/posix_file_system.h"
 #include "testing/program_runner.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -35,11 +36,8 @@ TEST(InterruptsTest, InterruptedRunLeavesNoReplacementBehind) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal << ", status " << status;
     EXPECT_EQ(WTERMSIG(status), signal);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"BULLET1.BBS"}) << "signal " << signal;
+    EXPECT_EQ(directoryNames(scratch.path()), std::vector<std::string>{"BULLET1.BBS"})
+        << "signal " << signal;
     EXPECT_EQ(readFileBytes(screen), "old");
   }
 }

@@ -9,6 +9,7 @@
 
 #include "host/error_number.h"
 #include "testing/program_runner.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ TEST(PosixFileSystemTest, OpensAndCreatesThroughDosNames) {
   EXPECT_TRUE(fs::exists(scratch.path() / "c" / "sf" / "screens" / "BULLET1.BBS"));
   std::unique_ptr<OutputFile> out;
   ASSERT_EQ(files.createReplacement("c:\\sf\\screens\\bullet1.bbs", &out), 0);
-  ASSERT_EQ(
-      out->write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("x"), 1)), 0);
+  ASSERT_EQ(out->write(bytesOf("x")), 0);
   ASSERT_EQ(out->commit(), 0);
   EXPECT_EQ(readFileBytes(scratch.path() / "c" / "sf" / "screens" / "BULLET1.BBS"), "x");
   EXPECT_FALSE(fs::exists(scratch.path() / "c" / "sf" / "screens" / "bullet1.bbs"));
@@ -87,9 +87,7 @@ TEST(PosixFileSystemTest, OnlyRegularFilesOpen) {
 void replaceWith(PosixFileSystem& files, const std::string& name, std::string_view text) {
   std::unique_ptr<OutputFile> out;
   ASSERT_EQ(files.createReplacement(name, &out), 0);
-  ASSERT_EQ(out->write(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
-            0);
+  ASSERT_EQ(out->write(bytesOf(text)), 0);
   ASSERT_EQ(out->commit(), 0);
 }
 

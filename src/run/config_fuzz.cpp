@@ -13,9 +13,6 @@
 // Input: the file's bytes.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,21 +20,13 @@
 
 #include "config/config_parser.h"
 #include "config/dos_base_name.h"
-#include "console/console.h"
 #include "host/dos_name.h"
-#include "host/random_source.h"
-#include "run/run_state.h"
 #include "run/stages.h"
-#include "testing/memory_file_system.h"
+#include "testing/run_fixture.h"
+#include "testing/test.h"
 #include "util/number_text.h"
 
 namespace {
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
 
 bool sameResult(const ConfigParser& a, const ConfigParser& b) {
   const Settings& x = a.settings();
@@ -95,8 +84,7 @@ void checkAgainstReference(std::string_view text, const ConfigParser& parsed) {
   check(s.BbsName == (lines[8].empty() ? std::string_view("THIS BBS") : lines[8].substr(0, 28)),
         "line 9 is the BBS name, THIS BBS when empty");
   ConfigParser fresh;
-  bool wantsMore =
-      fresh.feed(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  bool wantsMore = fresh.feed(bytesOf(text));
   check(wantsMore == !ended, "feed() asks for more until a ninth line or a Ctrl-Z");
 }
 
@@ -124,24 +112,21 @@ ConfigParser feedInPieces(std::span<const std::uint8_t> bytes, NextSize nextSize
   return parser;
 }
 
-// The configuration stage on an in-memory host with these bytes as the file.
+// The configuration stage on an in-memory disk with these bytes as the file.
 void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed) {
-  MemoryFileSystem files;
-  files.addDirectory("SCREENS");
-  files.setFile("KORVALEN.CFG", MemoryFileSystem::Bytes(bytes.begin(), bytes.end()));
-  Console console;
-  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
-  RunState run(console, files, *random);
-  run.ScreenDir.assign("SCREENS\\");
-  Status status = readConfiguration(run);
+  TestRun t;
+  t.files.addDirectory("SCREENS");
+  t.files.setFile("KORVALEN.CFG", bytes);
+  t.run.ScreenDir.assign("SCREENS\\");
+  Status status = readConfiguration(t.run);
   check(!status.ended() || status.exitCode() == 3 || status.exitCode() == 4,
         "the stage goes on or refuses a screen name");
-  const Settings& s = run.settings;
+  const Settings& s = t.run.settings;
   check(s.AsciiScreenName == parsed.settings().AsciiScreenName &&
             s.OmitLevel == parsed.settings().OmitLevel &&
             s.FiveCallers == parsed.settings().FiveCallers,
         "the stage reads what the parser reads");
-  for (const std::string& name : files.fileNames()) {
+  for (const std::string& name : t.files.fileNames()) {
     check(name == "KORVALEN.CFG" || name == std::string(s.AsciiScreenPath) ||
               name == std::string(s.AnsiScreenPath),
           "nothing but the two screens is created");

@@ -9,11 +9,9 @@
 
 #include "host/error_number.h"
 #include "host/posix_file_system.h"
-#include "host/random_source.h"
-#include "run/run_state.h"
-#include "testing/faulty_file_system.h"
-#include "testing/memory_file_system.h"
 #include "testing/program_runner.h"
+#include "testing/run_fixture.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -28,19 +26,13 @@ constexpr std::uint8_t kYellowOnBlue = 0x1E;
 constexpr std::uint8_t kWhiteOnBlack = 0x0F;
 
 // One configuration stage on an in-memory disk whose screen directory exists.
-struct StageRun {
-  MemoryFileSystem disk;
-  FaultyFileSystem files{disk};
-  Console console;
-  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
-  RunState run{console, files, *random};
-
+struct StageRun : TestRun {
   StageRun() {
-    disk.addDirectory("C:\\SF\\SCREENS");
+    files.addDirectory("C:\\SF\\SCREENS");
     run.ScreenDir.assign(kScreenDir);
   }
   Status read(std::string_view config) {
-    disk.setFile("KORVALEN.CFG", config);
+    files.setFile("KORVALEN.CFG", config);
     return readConfiguration(run);
   }
   std::string_view text(int column, int row, std::size_t length) const {
@@ -80,9 +72,9 @@ TEST(ConfigFileTest, ReadsSettingsNamesAndProvesBothScreens) {
   EXPECT_EQ(settings.AnsiScreenPath, kAnsiPath);
   EXPECT_EQ(s.run.settings.BbsName, "The Grey Wolf");
   // Absent screens are created empty, and nothing else is left on the disk.
-  EXPECT_EQ(s.disk.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath, "KORVALEN.CFG"}));
-  EXPECT_TRUE(s.disk.file(kAsciiPath).empty());
-  EXPECT_TRUE(s.disk.file(kAnsiPath).empty());
+  EXPECT_EQ(s.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath, "KORVALEN.CFG"}));
+  EXPECT_TRUE(s.files.file(kAsciiPath).empty());
+  EXPECT_TRUE(s.files.file(kAnsiPath).empty());
 }
 
 TEST(ConfigFileTest, NamesWithoutANinthLine) {
@@ -106,12 +98,12 @@ TEST(ConfigFileTest, NamesWithoutANinthLine) {
 
 TEST(ConfigFileTest, ExistingScreensKeepTheirBytes) {
   StageRun s;
-  s.disk.setFile(kAsciiPath, "old plain screen\r\n");
-  s.disk.setFile(kAnsiPath, "\x02\r\n\x1b[1;34;40mold colour screen\r\n");
+  s.files.setFile(kAsciiPath, "old plain screen\r\n");
+  s.files.setFile(kAnsiPath, "\x02\r\n\x1b[1;34;40mold colour screen\r\n");
   ASSERT_FALSE(s.read(kNineLines).ended());
-  EXPECT_EQ(s.disk.text(kAsciiPath), "old plain screen\r\n");
-  EXPECT_EQ(s.disk.text(kAnsiPath), "\x02\r\n\x1b[1;34;40mold colour screen\r\n");
-  EXPECT_EQ(s.disk.fileNames().size(), 3u);
+  EXPECT_EQ(s.files.text(kAsciiPath), "old plain screen\r\n");
+  EXPECT_EQ(s.files.text(kAnsiPath), "\x02\r\n\x1b[1;34;40mold colour screen\r\n");
+  EXPECT_EQ(s.files.fileNames().size(), 3u);
 }
 
 TEST(ConfigFileTest, MissingConfigurationEndsWithCode2) {
@@ -126,7 +118,7 @@ TEST(ConfigFileTest, MissingConfigurationEndsWithCode2) {
   EXPECT_EQ(s.attr(7, 6 + static_cast<int>(message.size()), 13), kYellowOnRed);
   EXPECT_EQ(s.console.column(), 1);
   EXPECT_EQ(s.console.row(), 14);
-  EXPECT_TRUE(s.disk.fileNames().empty());
+  EXPECT_TRUE(s.files.fileNames().empty());
 }
 
 struct ScreenFailureCase {
@@ -146,13 +138,13 @@ const ScreenFailureCase kScreenFailures[] = {
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
      " BULLETA", false},
     {"AsciiScreenRefused",
-     [](StageRun& s) { s.files.failCheck(".BBS", error_number::kAccessDenied); }, 3,
+     [](StageRun& s) { s.faulty.failCheck(".BBS", error_number::kAccessDenied); }, 3,
      "Could NOT open the ASCII screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
      " BULLETA", false},
     {"AnsiScreenAloneRefused",
-     [](StageRun& s) { s.files.failCheck(".CLR", error_number::kAccessDenied); }, 4,
+     [](StageRun& s) { s.faulty.failCheck(".CLR", error_number::kAccessDenied); }, 4,
      "Could Not open the ANSI Screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(12, ' '),
@@ -177,19 +169,19 @@ TEST(ConfigFileTest, ScreenThatCannotBeWrittenEndsTheRun) {
     EXPECT_EQ(s.text(1, 18, 23 + 9), "Korvalen tried to open:" + std::string(c.triedName) + " ");
     EXPECT_EQ(s.attr(1, 23, 18), kYellowOnRed);
     EXPECT_EQ(s.attr(24, 31, 18), kWhiteOnBlack);
-    EXPECT_EQ(s.disk.exists(kAsciiPath), c.asciiExists);
-    EXPECT_FALSE(s.disk.exists(kAnsiPath));
+    EXPECT_EQ(s.files.exists(kAsciiPath), c.asciiExists);
+    EXPECT_FALSE(s.files.exists(kAnsiPath));
   }
 }
 
 TEST(ConfigFileTest, ReadFailureIsARunError) {
   StageRun s;
-  s.files.failReadAfter("KORVALEN.CFG", 5, error_number::kDiskReadError);
+  s.faulty.failReadAfter("KORVALEN.CFG", 5, error_number::kDiskReadError);
   Status status = s.read(kNineLines);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 100);
   EXPECT_EQ(s.text(1, 11, 31), "Runtime error 100 at 0004:0001.");
-  EXPECT_EQ(s.disk.fileNames(), std::vector<std::string>{"KORVALEN.CFG"});
+  EXPECT_EQ(s.files.fileNames(), std::vector<std::string>{"KORVALEN.CFG"});
 }
 
 // Runs the stage on this host's files from a scratch directory, the way the
@@ -206,17 +198,15 @@ class PosixConfigFileTest : public testing::Test {
 
   // Relative to the scratch directory, as a short DOS-like name must be.
   Status run(std::string_view screenDir) {
-    run_.ScreenDir.assign(screenDir);
-    return readConfiguration(run_);
+    host_.run.ScreenDir.assign(screenDir);
+    return readConfiguration(host_.run);
   }
   std::filesystem::path screens() const { return scratch_.path() / "SCREENS"; }
 
   ScratchDirectory scratch_;
   std::filesystem::path previous_;
   PosixFileSystem files_;
-  Console console_;
-  std::unique_ptr<RandomSource> random_ = makeSeededRandom(1);
-  RunState run_{console_, files_, *random_};
+  RunOn host_{files_};
 };
 
 TEST_F(PosixConfigFileTest, ExistingScreensStayByteIdentical) {
@@ -228,19 +218,15 @@ TEST_F(PosixConfigFileTest, ExistingScreensStayByteIdentical) {
   ASSERT_FALSE(run("SCREENS/").ended());
   EXPECT_EQ(readFileBytes(screens() / "BULLETA.BBS"), plain);
   EXPECT_EQ(readFileBytes(screens() / "BULLETC.CLR"), colour);
-  int entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(screens())) {
-    (void)entry;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 2) << "a replacement was left behind";
+  EXPECT_EQ(directoryNames(screens()), (std::vector<std::string>{"BULLETA.BBS", "BULLETC.CLR"}))
+      << "a replacement was left behind";
 }
 
 TEST_F(PosixConfigFileTest, MissingScreenDirectoryEndsWithCode3) {
   Status status = run("NOSUCH/");
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 3);
-  EXPECT_EQ(console_.rowText(18).substr(0, 31), "Korvalen tried to open: BULLETA");
+  EXPECT_EQ(host_.console.rowText(18).substr(0, 31), "Korvalen tried to open: BULLETA");
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "NOSUCH"));
 }
 

@@ -16,9 +16,6 @@
 // rest is SFSYSTEM.DAT, stored where the node record says.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,21 +23,13 @@
 #include <vector>
 
 #include "bbsdata/records.h"
-#include "console/console.h"
 #include "host/dos_name.h"
-#include "host/random_source.h"
-#include "run/run_state.h"
 #include "run/stages.h"
-#include "testing/memory_file_system.h"
+#include "testing/run_fixture.h"
+#include "testing/test.h"
 #include "tools/record_writer.h"
 
 namespace {
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
 
 // The text is the bytes right after the field's length byte, and fits both
 // the field and its type.
@@ -130,16 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BoundedText<40> systemPath(node.SystemDir);
   systemPath.append("SFSYSTEM.DAT");
 
-  MemoryFileSystem files;
-  files.setFile("SFNODE.DAT", MemoryFileSystem::Bytes(nodeBytes.begin(), nodeBytes.end()));
-  files.setFile(std::string(systemPath.view()),
-                MemoryFileSystem::Bytes(systemBytes.begin(), systemBytes.end()));
-  const std::vector<std::string> names = files.fileNames();
-  Console console;
-  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
-  RunState run(console, files, *random);
-  Status status = readNodeAndSystemFiles(run);
-  check(files.fileNames() == names, "the stage creates no file");
+  TestRun t;
+  t.files.setFile("SFNODE.DAT", nodeBytes);
+  t.files.setFile(std::string(systemPath.view()), systemBytes);
+  const std::vector<std::string> names = t.files.fileNames();
+  const RunState& run = t.run;
+  Status status = readNodeAndSystemFiles(t.run);
+  check(t.files.fileNames() == names, "the stage creates no file");
 
   const bool wholeRecords = nodeBytes.size() == 256 && systemBytes.size() >= 256;
   check(status.ended() == !wholeRecords, "the stage goes on when both records are whole");

@@ -4,33 +4,18 @@
 
 #include <string>
 
-#include "run/run_state.h"
-#include "testing/memory_file_system.h"
+#include "testing/run_fixture.h"
+#include "testing/test.h"
 #include "tools/record_writer.h"
 
 namespace {
 
-MemoryFileSystem::Bytes bytesOf(std::span<const std::uint8_t> record) {
-  return MemoryFileSystem::Bytes(record.begin(), record.end());
-}
-
-struct NodeStage : testing::Test {
-  Console console;
-  MemoryFileSystem files;
-  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
-  RunState run{console, files, *random};
-
+struct NodeStage : testing::Test, TestRun {
   void setNode(std::string_view systemDir, std::string_view screenDir = "C:\\SF\\SCREENS\\") {
-    files.setFile("SFNODE.DAT",
-                  bytesOf(encodeNodeRecord({.SystemDir = systemDir, .ScreenDir = screenDir})));
+    files.setFile("SFNODE.DAT", encodeNodeRecord({.SystemDir = systemDir, .ScreenDir = screenDir}));
   }
   void setSystem(const std::string& path, std::string_view name, std::string_view name2) {
-    files.setFile(path, bytesOf(encodeSystemRecord({.SysopName = name, .SysopName2 = name2})));
-  }
-  // The row's text from `column` on, trailing spaces dropped.
-  std::string textAt(int column, int row) const {
-    std::string text(console.rowText(row).substr(static_cast<std::size_t>(column - 1)));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    files.setFile(path, encodeSystemRecord({.SysopName = name, .SysopName2 = name2}));
   }
 };
 
@@ -47,7 +32,7 @@ TEST_F(NodeStage, FindsDirectoriesPathsAndSysopNames) {
   EXPECT_EQ(run.openMode, 0x20);
   // Nothing is drawn when the stage succeeds.
   for (int row = 1; row <= Console::kRows; ++row)
-    EXPECT_EQ(textAt(1, row), "") << row;
+    EXPECT_EQ(trimmedRow(console, row), "") << row;
 }
 
 TEST_F(NodeStage, JoinsByPlainConcatenation) {
@@ -77,12 +62,12 @@ TEST_F(NodeStage, MissingNodeFileMessageOnAClearedScreen) {
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 5);
   std::string message = "Could NOT locate SFNODE.DAT in the current directory!";
-  EXPECT_EQ(textAt(1, 10), std::string(12, ' ') + message);
+  EXPECT_EQ(trimmedRow(console, 10), std::string(12, ' ') + message);
   for (int column = 13; column < 13 + static_cast<int>(message.size()); ++column) {
     EXPECT_EQ(console.at(column, 10).attr, 0x4E) << column;
   }
   EXPECT_EQ(console.at(12, 10).attr, 0x07);
-  EXPECT_EQ(textAt(1, 20), "");
+  EXPECT_EQ(trimmedRow(console, 20), "");
 }
 
 TEST_F(NodeStage, MissingSystemFileNamesTheDirectoryAsStored) {
@@ -98,7 +83,7 @@ TEST_F(NodeStage, MissingSystemFileNamesTheDirectoryAsStored) {
     EXPECT_EQ(status.exitCode(), 6);
     std::string message =
         "Could NOT locate the Sfsystem.dat file in the " + c.systemDir + " directory!";
-    EXPECT_EQ(textAt(1, 10), message);
+    EXPECT_EQ(trimmedRow(console, 10), message);
     for (int column = 1; column <= static_cast<int>(message.size()); ++column) {
       EXPECT_EQ(console.at(column, 10).attr, 0x4E) << column;
     }
@@ -115,17 +100,15 @@ TEST_F(NodeStage, ShortRecordsAreRunErrors) {
       {256, 100, "Runtime error 100 at 0002:0003."},
   };
   for (const Case& c : cases) {
-    Console fresh;
-    RunState state(fresh, files, *random);
+    TestRun t;
     auto node = encodeNodeRecord({.SystemDir = "C:\\SF\\"});
     auto system = encodeSystemRecord({.SysopName = "A"});
-    files.setFile("SFNODE.DAT", MemoryFileSystem::Bytes(node.begin(), node.begin() + c.nodeBytes));
-    files.setFile("C:\\SF\\SFSYSTEM.DAT",
-                  MemoryFileSystem::Bytes(system.begin(), system.begin() + c.systemBytes));
-    Status status = readNodeAndSystemFiles(state);
+    t.files.setFile("SFNODE.DAT", std::span(node).first(c.nodeBytes));
+    t.files.setFile("C:\\SF\\SFSYSTEM.DAT", std::span(system).first(c.systemBytes));
+    Status status = readNodeAndSystemFiles(t.run);
     ASSERT_TRUE(status.ended());
     EXPECT_EQ(status.exitCode(), 100);
-    EXPECT_EQ(std::string(fresh.rowText(1).substr(0, c.message.size())), c.message);
+    EXPECT_EQ(trimmedRow(t.console, 1), c.message);
   }
 }
 

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/memory_file_system.h"
+#include "testing/run_fixture.h"
 
 namespace {
 
 TEST(ShareModeTest, SetShareModeWorksOnTheRunAsDosThree) {
-  Console console;
-  MemoryFileSystem files;
-  auto random = makeSeededRandom(1);
-  RunState run(console, files, *random);
+  TestRun t;
+  RunState& run = t.run;
   EXPECT_EQ(run.openMode, 0x02);
   SetShareMode(run, 0);
   EXPECT_EQ(run.openMode, 0x20);

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "testing/file_size_limit.h"
 #include "testing/program_runner.h"
 #include "testing/run_fixture.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -108,25 +108,16 @@ class InDirectory {
   std::filesystem::path previous_;
 };
 
-std::vector<std::string> directoryNames(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
+// The screen stages of a layout on this host's files, the screens in the
+// current directory.
 struct HostRun {
-  explicit HostRun(const Layout& l) : random(rowColourScript()) {
-    run.settings = settingsFor(l);
-    run.settings.AsciiScreenPath.assign("BULLET1.BBS");
-    run.settings.AnsiScreenPath.assign("BULLET1.CLR");
-    run.recentCallers = callersFor(l);
+  explicit HostRun(const Layout& l) {
+    setScreenLayout(on.run, l);
+    on.run.settings.AsciiScreenPath.assign("BULLET1.BBS");
+    on.run.settings.AnsiScreenPath.assign("BULLET1.CLR");
   }
-  Console console;
   PosixFileSystem files;
-  std::unique_ptr<RandomSource> random;
-  RunState run{console, files, *random};
+  RunOn on{files, rowColourScript()};
 };
 
 TEST(HostScreenFiles, ReplaceTheOldScreensWhole) {
@@ -136,8 +127,8 @@ TEST(HostScreenFiles, ReplaceTheOldScreensWhole) {
   InDirectory inScratch(scratch.path());
   HostRun host({10, 3, false, false, false});
 
-  ASSERT_FALSE(writeAsciiScreen(host.run).ended());
-  ASSERT_FALSE(writeAnsiScreen(host.run).ended());
+  ASSERT_FALSE(writeAsciiScreen(host.on.run).ended());
+  ASSERT_FALSE(writeAnsiScreen(host.on.run).ended());
 
   EXPECT_EQ(readFileBytes(scratch.path() / "BULLET1.BBS"),
             expectedAsciiScreen({10, 3, false, false, false}));
@@ -155,11 +146,11 @@ TEST(HostScreenFiles, AFullDiskLeavesTheOldScreenAndNoTemporary) {
   Status status = Status::proceed();
   {
     FileSizeLimit limit(600);
-    status = writeAsciiScreen(host.run);
+    status = writeAsciiScreen(host.on.run);
   }
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 101);
-  EXPECT_TRUE(consoleShows(host.console, "Runtime error 101 at 0007:0002."));
+  EXPECT_TRUE(consoleShows(host.on.console, "Runtime error 101 at 0007:0002."));
   EXPECT_EQ(readFileBytes(scratch.path() / "BULLET1.BBS"), "old plain screen\r\n");
   EXPECT_EQ(directoryNames(scratch.path()), (std::vector<std::string>{"BULLET1.BBS"}));
 }

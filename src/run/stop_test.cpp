@@ -4,27 +4,27 @@
 
 #include <string>
 
-#include "run/run_state.h"
 #include "run/stages.h"
-#include "testing/memory_file_system.h"
+#include "testing/run_fixture.h"
+#include "testing/test.h"
 
 namespace {
 
+struct CountingDisplay : Display {
+  int updates = 0;
+  void update(const Console&) override { ++updates; }
+  void finish(const Console&) override {}
+};
+
+// A run whose display counts the flushes.
 struct Fixture {
-  struct Counting : Display {
-    int updates = 0;
-    void update(const Console&) override { ++updates; }
-    void finish(const Console&) override {}
-  } display;
-  Console console{&display};
-  MemoryFileSystem files;
-  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
-  RunState run{console, files, *random};
+  CountingDisplay display;
+  TestRun t{makeSeededRandom(1), &display};
 };
 
 TEST(StopTest, EndsWithTheCodeAndFlushes) {
   Fixture f;
-  Status status = stop(f.run, ExitCode::kConfigMissing);
+  Status status = stop(f.t.run, ExitCode::kConfigMissing);
   EXPECT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 2);
   EXPECT_EQ(f.display.updates, 1);
@@ -46,16 +46,15 @@ TEST(StopTest, RunErrorShowsItsMessageOnALineOfItsOwn) {
   for (const Case& c : cases) {
     Fixture f;
     for (int row = 5; row <= 6; ++row) {  // whatever stood there before goes
-      f.console.moveTo(1, row);
-      f.console.write(std::string(79, 'x'));
+      f.t.console.moveTo(1, row);
+      f.t.console.write(std::string(79, 'x'));
     }
-    f.console.moveTo(c.startColumn, 5);
-    Status status = stop(f.run, RunError{c.number, {c.stage, c.operation}});
+    f.t.console.moveTo(c.startColumn, 5);
+    Status status = stop(f.t.run, RunError{c.number, {c.stage, c.operation}});
     EXPECT_EQ(status.exitCode(), c.number);
-    std::string_view row = f.console.rowText(c.messageRow);
-    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.message);
-    EXPECT_EQ(f.console.column(), 1);
-    EXPECT_EQ(f.console.row(), c.messageRow + 1);
+    EXPECT_EQ(trimmedRow(f.t.console, c.messageRow), c.message);
+    EXPECT_EQ(f.t.console.column(), 1);
+    EXPECT_EQ(f.t.console.row(), c.messageRow + 1);
   }
 }
 

@@ -18,37 +18,38 @@
 // user file.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bbsdata/records.h"
-#include "console/console.h"
-#include "host/random_source.h"
 #include "host/terminal.h"
 #include "ranking/call_values.h"
 #include "run/driver.h"
-#include "run/run_state.h"
-#include "testing/memory_file_system.h"
+#include "testing/run_fixture.h"
+#include "testing/screen_fixture.h"
+#include "testing/test.h"
 #include "testing/test_bbs.h"
 #include "tools/record_writer.h"
 
 namespace {
 
 using namespace test_bbs;
-
-constexpr std::size_t kRowContentWidth = 69;
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using screen_test::AnsiCallerRow;
+using screen_test::ansiCallerRowsStart;
+using screen_test::ansiScreenEnd;
+using screen_test::asciiBottomLine;
+using screen_test::isRowColour;
+using screen_test::kAnsiColumnTitles;
+using screen_test::kAsciiLinesBeforeCallers;
+using screen_test::kAsciiTopLine;
+using screen_test::kFramedLineWidth;
+using screen_test::kRowContentWidth;
+using screen_test::readAnsiCallerRow;
+using screen_test::readAsciiCallerLine;
+using screen_test::screenLines;
 
 bool isControl(std::uint8_t byte) {
   return byte < 0x20 || byte == 0x7F;
@@ -77,75 +78,58 @@ std::string configText(const Options& o) {
   return text;
 }
 
-std::vector<std::string> lines(std::string_view bytes) {
-  std::vector<std::string> result;
-  while (true) {
-    std::size_t end = bytes.find("\r\n");
-    if (end == std::string_view::npos) break;
-    result.emplace_back(bytes.substr(0, end));
-    bytes.remove_prefix(end + 2);
-  }
-  check(bytes.empty(), "a screen ends with CR LF");
-  return result;
-}
-
-// Lines of the frame, every one 77 columns between its two blocks.
+// Lines of the frame, every one as wide as the frame between its two blocks.
 void checkFramed(const std::string& line) {
-  check(line.size() == 77, "a framed line is 77 columns wide");
+  check(line.size() == kFramedLineWidth, "a framed line is 77 columns wide");
   check(line.starts_with("  \xDB") && line.ends_with("\xDB"), "a framed line has both blocks");
   check(!hasControl(line), "no control byte inside the frame");
 }
 
 void checkAsciiScreen(std::string_view file, const Options& o) {
-  std::vector<std::string> all = lines(file);
+  std::string_view rest;
+  std::vector<std::string> all = screenLines(file, &rest);
+  check(rest.empty(), "a screen ends with CR LF");
   std::size_t i = 0;
   if (o.startCode) {
     check(!all.empty() && all[0] == "\x03", "StartCode is 0x03 on a line of its own");
     ++i;
   }
-  const std::size_t expected = i + 7 + static_cast<std::size_t>(o.callerCount());
-  check(all.size() == expected, "the plain screen has its number of lines");
-  check(all[i] == "\x02  " + std::string(75, '\xDC'), "the plain screen's top line");
+  const std::size_t callers = static_cast<std::size_t>(o.callerCount());
+  check(all.size() == i + kAsciiLinesBeforeCallers + callers + 2,
+        "the plain screen has its number of lines");
+  check(all[i] == kAsciiTopLine, "the plain screen's top line");
   for (std::size_t k = i + 1; k + 1 < all.size(); ++k)
     checkFramed(all[k]);
-  for (std::size_t k = i + 5; k + 2 < all.size(); ++k) {
-    check(all[k].starts_with("  \xDB\xB3 ") && all[k].ends_with(" \xB3\xDB"),
-          "a caller row sits inside the box");
+  for (std::size_t k = i + kAsciiLinesBeforeCallers; k + 2 < all.size(); ++k) {
+    std::string_view content;
+    check(readAsciiCallerLine(all[k], &content), "a caller row sits inside the box");
   }
-  std::string bottom = "  " + std::string(75, '\xDF') + (o.endCodes ? "\x05\x10" : "");
-  check(all.back() == bottom, "the plain screen's bottom line");
+  check(all.back() == asciiBottomLine(o.endCodes), "the plain screen's bottom line");
 }
 
 // The colour screen's caller rows follow the column titles: ESC "[" b ";" c
 // "m" ESC "[5C" and 69 columns of content each.
 void checkAnsiScreen(std::string_view file, const Options& o) {
-  constexpr std::string_view kTitles =
-      "\x1B[33m\x1B[8CNAME\x1B[20CCALLING FROM\x1B[14CDATE\x1B[6CTIME\r\n";
-  std::size_t titles = file.find(kTitles);
-  check(titles != std::string_view::npos, "the colour screen has its column titles");
-  for (char c : file.substr(0, titles)) {
+  const std::size_t start = ansiCallerRowsStart(file);
+  check(start != std::string_view::npos, "the colour screen has its column titles");
+  for (char c : file.substr(0, start - kAnsiColumnTitles.size())) {
     check(!isControl(static_cast<std::uint8_t>(c)) ||
               std::string_view("\x02\x03\x1B\r\n").find(c) != std::string_view::npos,
           "only the layout's control bytes before the rows");
   }
-  std::string_view rest = file.substr(titles + kTitles.size());
+  std::size_t at = start;
   int previous = 0;
-  for (int row = 0; row < o.callerCount(); ++row) {
-    check(rest.size() > 11 && rest.starts_with("\x1B["), "a caller row starts with its colour");
-    char b = rest[2];
-    check((b == '0' || b == '1') && rest[3] == ';' && rest[4] == '3', "a row's colour numbers");
-    int c = 30 + (rest[5] - '0');
-    check(c >= 31 && c <= 37 && c != previous, "a row's foreground differs from the last");
-    previous = c;
-    check(rest.substr(6, 5) == "m\x1B[5C", "a row moves to its column");
-    rest.remove_prefix(11);
-    check(rest.size() >= kRowContentWidth + 2, "a row has its width");
-    check(!hasControl(rest.substr(0, kRowContentWidth)), "no control byte in a row");
-    check(rest.substr(kRowContentWidth, 2) == "\r\n", "a row is 69 columns wide");
-    rest.remove_prefix(kRowContentWidth + 2);
+  for (int i = 0; i < o.callerCount(); ++i) {
+    AnsiCallerRow row;
+    check(readAnsiCallerRow(file, at, &row), "a caller row starts with its colour");
+    check(row.colourLength == 7 && isRowColour(row), "a row's colour numbers");
+    check(row.foreground != previous, "a row's foreground differs from the last");
+    previous = row.foreground;
+    check(!hasControl(row.content), "no control byte in a row");
+    check(row.content.size() == kRowContentWidth, "a row is 69 columns wide");
+    at = row.end;
   }
-  std::string tail = std::string("\r\n\x1B[0m\r\n") + (o.endCodes ? "\x05\x10\r\n" : "");
-  check(rest == tail, "the colour screen's last lines");
+  check(file.substr(at) == ansiScreenEnd(o.endCodes), "the colour screen's last lines");
 }
 
 // The stamps the table should hold: the CallerCount highest positive stamps
@@ -204,19 +188,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   std::span<const std::uint8_t> users(data + 2, size - 2);
 
-  MemoryFileSystem files;
-  writeMemoryBbs(files, users, configText(o));
-  const std::vector<std::string> names = files.fileNames();
-
   std::string log;
   PlainDisplay display(o.utf8, [&log](std::string_view bytes) {
     log.append(bytes);
     return true;
   });
-  Console console(&display);
-  std::unique_ptr<RandomSource> random = makeSeededRandom(size);
-  RunState run(console, files, *random);
-  const int exitCode = runKorvalen(run);
+  TestRun t(makeSeededRandom(size), &display);
+  MemoryFileSystem& files = t.files;
+  writeMemoryBbs(files, users, configText(o));
+  const std::vector<std::string> names = files.fileNames();
+  const int exitCode = runKorvalen(t.run);
 
   const bool wholeRecords = users.size() % kUserRecordSize == 0;
   check(exitCode == (wholeRecords ? 0 : 100), "the run ends 0, or 100 on a partial record");
@@ -232,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<std::int32_t> stamps = expectedStamps(users, o);
   for (std::size_t i = 0; i < stamps.size(); ++i)
-    check(run.recentCallers.slots[i].CallStamp == stamps[i], "the table holds the most recent");
+    check(t.run.recentCallers.slots[i].CallStamp == stamps[i], "the table holds the most recent");
   checkAsciiScreen(files.text(kAsciiPath), o);
   checkAnsiScreen(files.text(kAnsiPath), o);
   return 0;

@@ -5,22 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "run/run_state.h"
-#include "testing/faulty_file_system.h"
-#include "testing/memory_file_system.h"
+#include "testing/run_fixture.h"
+#include "testing/test.h"
 #include "tools/record_writer.h"
 
 namespace {
 
 constexpr std::string_view kUsersPath = "C:\\SF\\SFUSERS.DAT";
 
-struct UserScan : testing::Test {
-  Console console;
-  MemoryFileSystem memory;
-  FaultyFileSystem files{memory};
-  std::unique_ptr<RandomSource> random = makeSeededRandom(1);
-  RunState run{console, files, *random};
+// The user file of `users`, with `trailing` spaces after the last record.
+void writeUserFile(MemoryFileSystem& files, std::initializer_list<UserFields> users,
+                   std::size_t trailing = 0) {
+  MemoryFileSystem::Bytes bytes = encodeUserFile(users);
+  bytes.resize(bytes.size() + trailing, 0x20);
+  files.setFile(std::string(kUsersPath), bytes);
+}
 
+struct UserScan : testing::Test, TestRun {
   UserScan() {
     run.SystemDir.assign("C:\\SF\\");
     run.UsersPath.assign(kUsersPath);
@@ -33,16 +34,10 @@ struct UserScan : testing::Test {
   }
 
   void setUsers(std::initializer_list<UserFields> users, std::size_t trailing = 0) {
-    MemoryFileSystem::Bytes bytes = encodeUserFile(users);
-    bytes.resize(bytes.size() + trailing, 0x20);
-    memory.setFile(std::string(kUsersPath), bytes);
+    writeUserFile(files, users, trailing);
   }
-  // The row's text from column 25 on, trailing spaces dropped.
-  std::string progress(int row) const { return textAt(25, row); }
-  std::string textAt(int column, int row) const {
-    std::string text(console.rowText(row).substr(static_cast<std::size_t>(column - 1)));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  // The progress line's text, from column 25 on.
+  std::string progress(int row) const { return trimmedRow(console, row, 25); }
 };
 
 TEST_F(UserScan, ShowsEachRecordAndKeepsTheLastOmittedOne) {
@@ -53,7 +48,7 @@ TEST_F(UserScan, ShowsEachRecordAndKeepsTheLastOmittedOne) {
   EXPECT_EQ(progress(14), "Reading Record #3 of 3");
   EXPECT_EQ(progress(15), "Processing CAROL");  // the longer line before is cleared
   EXPECT_EQ(progress(16), "Omiting Record #2 LEVEL ZERO");
-  EXPECT_EQ(textAt(21, 10), "        SFUSERS.DAT File CLOSED!");
+  EXPECT_EQ(trimmedRow(console, 10, 21), "        SFUSERS.DAT File CLOSED!");
   EXPECT_EQ(console.at(25, 14).attr, 0x0E);
   EXPECT_EQ(console.at(80, 14).attr, 0x0E);
   EXPECT_EQ(console.at(25, 15).attr, 0x09);
@@ -62,15 +57,15 @@ TEST_F(UserScan, ShowsEachRecordAndKeepsTheLastOmittedOne) {
   EXPECT_EQ(console.at(21, 10).attr, 0x1E);
   EXPECT_EQ(run.openMode, 0x02);  // later opens are no longer restricted
   for (int row : {14, 15, 16})
-    EXPECT_EQ(textAt(1, row).substr(0, 24), std::string(24, ' '));
+    EXPECT_EQ(trimmedRow(console, row).substr(0, 24), std::string(24, ' '));
 }
 
 TEST_F(UserScan, EmptyFileShowsNoRecordLines) {
   setUsers({});
   ASSERT_FALSE(scanUsers(run).ended());
   for (int row : {14, 15, 16})
-    EXPECT_EQ(textAt(1, row), "") << row;
-  EXPECT_EQ(textAt(21, 10), "        SFUSERS.DAT File CLOSED!");
+    EXPECT_EQ(trimmedRow(console, row), "") << row;
+  EXPECT_EQ(trimmedRow(console, 10, 21), "        SFUSERS.DAT File CLOSED!");
   for (const CallerEntry& slot : run.recentCallers.slots) {
     EXPECT_TRUE(slot.Name.empty());
     EXPECT_EQ(slot.CallStamp, 0);
@@ -82,11 +77,11 @@ TEST_F(UserScan, MissingFileIsReportedInTheCurrentColours) {
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 1);
   std::string message = "\xFE Could not locate the C:\\SF\\SFUSERS.DAT file!";
-  EXPECT_EQ(textAt(1, 15), message);
+  EXPECT_EQ(trimmedRow(console, 15), message);
   for (int column = 1; column <= static_cast<int>(message.size()); ++column) {
     EXPECT_EQ(console.at(column, 15).attr, 0x1E) << column;
   }
-  EXPECT_EQ(textAt(21, 10), "      Opening SFUSERS.DAT file");
+  EXPECT_EQ(trimmedRow(console, 10, 21), "      Opening SFUSERS.DAT file");
 }
 
 struct OmitCase {
@@ -121,20 +116,18 @@ TEST_F(UserScan, OmitRules) {
        std::string(30, 'S'), 5, true},
   };
   for (const OmitCase& c : cases) {
-    Console fresh;
-    RunState state(fresh, files, *random);
-    state.UsersPath.assign(kUsersPath);
-    state.settings.OmitSysop = c.omitSysop;
-    state.settings.OmitLevel = c.omitLevel;
-    state.SysopName.assign(c.sysopName);
-    state.SysopName2.assign(c.sysopName2);
-    state.recentCallers.clear(10);
-    setUsers({{.Name = c.userName, .SecurityLevel = c.level}});
-    ASSERT_FALSE(scanUsers(state).ended()) << c.what;
-    std::string row16(fresh.rowText(16).substr(24));
-    row16 = row16.substr(0, row16.find_last_not_of(' ') + 1);
+    TestRun t;
+    t.run.UsersPath.assign(kUsersPath);
+    t.run.settings.OmitSysop = c.omitSysop;
+    t.run.settings.OmitLevel = c.omitLevel;
+    t.run.SysopName.assign(c.sysopName);
+    t.run.SysopName2.assign(c.sysopName2);
+    t.run.recentCallers.clear(10);
+    writeUserFile(t.files, {{.Name = c.userName, .SecurityLevel = c.level}});
+    ASSERT_FALSE(scanUsers(t.run).ended()) << c.what;
     std::string shown = c.userName.substr(0, 22);
-    EXPECT_EQ(row16, c.omitted ? "Omiting Record #1 " + shown : "") << c.what;
+    EXPECT_EQ(trimmedRow(t.console, 16, 25), c.omitted ? "Omiting Record #1 " + shown : "")
+        << c.what;
   }
 }
 
@@ -144,12 +137,12 @@ TEST_F(UserScan, TrailingPieceIsARunErrorAfterTheLastRecord) {
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 100);
   EXPECT_EQ(progress(14), "Reading Record #3 of 2");
-  EXPECT_EQ(textAt(1, 15).substr(0, 31), "Runtime error 100 at 0006:0003.");
+  EXPECT_EQ(trimmedRow(console, 15).substr(0, 31), "Runtime error 100 at 0006:0003.");
 }
 
 TEST_F(UserScan, ReadFailureIsARunErrorWithItsNumber) {
   setUsers({{.Name = "ONE"}, {.Name = "TWO"}, {.Name = "THREE"}});
-  files.failReadAfter("SFUSERS", 315, 23);
+  faulty.failReadAfter("SFUSERS", 315, 23);
   Status status = scanUsers(run);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 23);
@@ -159,7 +152,7 @@ TEST_F(UserScan, ReadFailureIsARunErrorWithItsNumber) {
 
 TEST_F(UserScan, CountsPastSixteenBits) {
   std::vector<UserFields> users(32769, UserFields{.Name = "U", .SecurityLevel = 0});
-  memory.setFile(std::string(kUsersPath), encodeUserFile(users));
+  files.setFile(std::string(kUsersPath), encodeUserFile(users));
   ASSERT_FALSE(scanUsers(run).ended());
   EXPECT_EQ(progress(14), "Reading Record #32769 of 32769");
   EXPECT_EQ(progress(16), "Omiting Record #32769 U");

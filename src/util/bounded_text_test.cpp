@@ -5,11 +5,9 @@
 #include <array>
 #include <string>
 
-namespace {
+#include "testing/test.h"
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+namespace {
 
 // Appending another text copies its whole capacity when that fits and its
 // characters one by one when not; either way the result is the characters

@@ -1,0 +1,30 @@
+// The small helpers tests of every kind share, written once: the bytes of a
+// text, a console row as text, the names in a directory, and the invariant
+// check of the fuzz targets, which run without a test framework.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Console;
+
+// The bytes of `text`, for code that reads bytes: a record, a file, a parser.
+inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Row `row` of the console from `column` on (both from 1), trailing spaces
+// dropped: what a reader sees there.
+std::string trimmedRow(const Console& console, int row, int column = 1);
+
+// The names of the entries in `directory`, sorted, so a test can see that no
+// file was left beside the ones it expects.
+std::vector<std::string> directoryNames(const std::filesystem::path& directory);
+
+// A fuzz target's invariant: when it does not hold, says which on stderr and
+// aborts, so libFuzzer keeps the input that broke it.
+void check(bool holds, const char* what);
