@@ -19,6 +19,7 @@ demo: release
 	@scripts/demo.sh build/release
 
 test: deps
+	@scripts/install-deps.sh mandoc groff-base systemd
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
 	ctest --preset debug
