@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -28,6 +29,10 @@ const ArgumentsCase kCases[] = {
     {"FirstQuestionWins", {"korvalen", "--version", "--help"}, ProgramRequest::kShowVersion},
     {"FirstQuestionWinsHelp", {"korvalen", "-h", "--version"}, ProgramRequest::kShowUsage},
 };
+
+void PrintTo(const ArgumentsCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
 
