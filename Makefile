@@ -1,5 +1,8 @@
 # Thin wrapper over the CMake presets; every target installs what it needs first.
-.PHONY: all deps demo test build release clean fuzz bench
+.PHONY: all deps demo test build release clean fuzz bench install uninstall deb
+
+# Where make install puts korvalen; DESTDIR, when given, is put before it.
+PREFIX ?= /usr/local
 
 all: build
 
@@ -19,12 +22,30 @@ demo: release
 	@scripts/demo.sh build/release
 
 test: deps
+	@scripts/install-deps.sh mandoc groff-base systemd
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
 	ctest --preset debug
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
+
+# The program, its manual page and its documentation under PREFIX; the build
+# keeps a manifest of what went where for make uninstall.
+install: deps
+	cmake --preset install >/dev/null
+	cmake --build --preset install
+	DESTDIR="$(DESTDIR)" cmake --install build/install --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build build/install --target uninstall
+
+# build/deb/package/korvalen_<version>_<arch>.deb, its dependencies computed.
+deb: deps
+	@scripts/install-deps.sh dpkg-dev
+	cmake --preset deb >/dev/null
+	cmake --build --preset deb
+	cd build/deb && cpack -B "$$PWD/package"
 
 clean:
 	rm -rf build

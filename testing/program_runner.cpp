@@ -13,6 +13,13 @@ extern char** environ;
 
 ProgramResult runProgram(const std::string& binary, const std::filesystem::path& directory,
                          const std::vector<std::string>& environment) {
+  return runProgramWithArguments(binary, {}, directory, environment);
+}
+
+ProgramResult runProgramWithArguments(const std::string& binary,
+                                      const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& directory,
+                                      const std::vector<std::string>& environment) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   pid_t pid = ::fork();
@@ -34,8 +41,11 @@ ProgramResult runProgram(const std::string& binary, const std::filesystem::path&
     for (auto& e : env)
       envp.push_back(e.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-    ::execve(binary.c_str(), argv, envp.data());
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execve(binary.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(pipeFds[1]);

@@ -17,6 +17,11 @@ struct ProgramResult {
 // holding only PATH and LANG=C.UTF-8.
 ProgramResult runProgram(const std::string& binary, const std::filesystem::path& directory,
                          const std::vector<std::string>& environment = {});
+// The same with `arguments` after the program's name.
+ProgramResult runProgramWithArguments(const std::string& binary,
+                                      const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& directory,
+                                      const std::vector<std::string>& environment = {});
 
 // The path of the korvalen binary under test.
 const char* korvalenBinary();

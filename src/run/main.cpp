@@ -3,14 +3,24 @@
 // calling batch file how the run went.
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "host/interrupts.h"
 #include "host/posix_file_system.h"
 #include "host/random_source.h"
 #include "host/terminal.h"
+#include "run/arguments.h"
 #include "run/driver.h"
 #include "run/run_state.h"
+#include "run/usage.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // --help and --version are answered before anything else, touching no file;
+  // 101 is the run's code for a failed write.
+  if (ProgramRequest request = requestFromArguments(argc, argv); request != ProgramRequest::kRun) {
+    std::string text = request == ProgramRequest::kShowUsage ? usageText() : versionText();
+    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 101;
+  }
   installSignalHandling();
   std::unique_ptr<Display> display = makeHostDisplay(STDOUT_FILENO);
   Console console(display.get());

@@ -11,3 +11,19 @@ enum class ExitCode : int {
   kNodeMissing = 5,
   kSystemMissing = 6,
 };
+
+// Every exit code with what it tells the batch file, for --help and the
+// manual page (a test holds the manual page to this table).
+struct ExitCodeMeaning {
+  ExitCode code;
+  const char* meaning;
+};
+inline constexpr ExitCodeMeaning kExitCodeMeanings[] = {
+    {ExitCode::kNormal, "both screens written"},
+    {ExitCode::kUsersMissing, "SFUSERS.DAT cannot be opened in the system directory"},
+    {ExitCode::kConfigMissing, "KORVALEN.CFG cannot be opened in the current directory"},
+    {ExitCode::kAsciiScreenFailed, "the .BBS screen cannot be written"},
+    {ExitCode::kAnsiScreenFailed, "the .CLR screen cannot be written"},
+    {ExitCode::kNodeMissing, "SFNODE.DAT cannot be opened in the current directory"},
+    {ExitCode::kSystemMissing, "SFSYSTEM.DAT cannot be opened in the system directory"},
+};

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the Debian package (make deb), installs it with dpkg -i on this
+# machine, runs the installed korvalen (--version, the manual page, a run on
+# the example board, the shipped units through systemd-analyze verify), then
+# removes it with dpkg -r and checks that nothing it installed is left.
+# Needs root; skips, saying why, where it cannot run without harm.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "deb test skipped: dpkg -i needs root"
+  exit 0
+fi
+if dpkg-query -W -f='${Status}' korvalen 2>/dev/null | grep -q 'ok installed'; then
+  echo "deb test skipped: a korvalen package is installed here already, and stays"
+  exit 0
+fi
+if [ -e /usr/bin/korvalen ]; then
+  echo "deb test skipped: /usr/bin/korvalen exists and is no package's"
+  exit 0
+fi
+
+scratch=$(mktemp -d)
+removePackage() { dpkg-query -W korvalen >/dev/null 2>&1 && dpkg -r korvalen >/dev/null || true; }
+trap 'removePackage; rm -rf "$scratch"' EXIT
+fail() { echo "deb test FAILED: $*"; exit 1; }
+
+start=$(date +%s%N)
+make deb >"$scratch/make.log" 2>&1 || fail "make deb: $(cat "$scratch/make.log")"
+built=$(date +%s%N)
+cmake --build --preset deb --target korvalen-example >"$scratch/make.log" 2>&1 ||
+  fail "the example board's maker: $(cat "$scratch/make.log")"
+shopt -s nullglob
+packages=(build/deb/package/korvalen_*_"$(dpkg --print-architecture)".deb)
+[ ${#packages[@]} -eq 1 ] || fail "expected one package, found: ${packages[*]}"
+deb=${packages[0]}
+version=$(dpkg-deb -f "$deb" Version)
+
+# Every file and directory the package holds, as absolute paths.
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$scratch/contents"
+dpkg -i "$deb" >/dev/null
+
+[ "$(korvalen --version)" = "korvalen $version" ] || fail "korvalen --version: $(korvalen --version)"
+[ "$(command -v korvalen)" = /usr/bin/korvalen ] || fail "korvalen is $(command -v korvalen)"
+if command -v man >/dev/null; then
+  man -w korvalen | grep -qx /usr/share/man/man1/korvalen.1.gz || fail "man -w korvalen: $(man -w korvalen)"
+  MANWIDTH=80 man korvalen 2>&1 | grep -q '^EXIT STATUS' || fail "man korvalen shows no EXIT STATUS"
+else
+  echo "(man missing: the installed manual page is not read)"
+fi
+
+# The example board, run the way a batch file does.
+board="$scratch/board"
+build/deb/korvalen-example "$board" >/dev/null
+code=0
+(cd "$board/SF" && KORVALEN_DRIVE_C="$board" korvalen >"$scratch/run.log" 2>&1) || code=$?
+[ "$code" -eq 0 ] || fail "run on the example board ended with $code: $(cat "$scratch/run.log")"
+for screen in BULLET1.BBS BULLET1.CLR; do
+  [ -s "$board/SF/text/$screen" ] || fail "no $screen written"
+done
+
+# The units as shipped, starting the installed program by name.
+if command -v systemd-analyze >/dev/null; then
+  mkdir "$scratch/units"
+  cp /usr/share/doc/korvalen/examples/korvalen@.* "$scratch/units/"
+  said=$(cd "$scratch/units" &&
+    systemd-analyze verify korvalen@bbs.service korvalen@bbs.path korvalen@bbs.timer 2>&1) ||
+    fail "the installed units do not verify: $said"
+  [ -z "$said" ] || fail "systemd-analyze verify warns: $said"
+else
+  echo "(systemd-analyze missing: the installed units are not verified)"
+fi
+
+dpkg -r korvalen >/dev/null
+left=$(while read -r path; do
+  case "$path" in
+    /usr | /usr/bin | /usr/share | /usr/share/doc | /usr/share/man | /usr/share/man/man1) ;;
+    *) if [ -e "$path" ] || [ -L "$path" ]; then echo "$path"; fi ;;
+  esac
+done <"$scratch/contents")
+[ -z "$left" ] || fail "left after dpkg -r: $left"
+status=$(dpkg-query -W -f='${db:Status-Status}' korvalen 2>/dev/null || echo not-installed)
+[ "$status" = not-installed ] || fail "package status after dpkg -r: $status"
+
+done=$(date +%s%N)
+seconds() { printf '%d.%d' $(($1 / 1000000000)) $(($1 / 100000000 % 10)); }
+echo "deb test passed: $(basename "$deb") installed, ran, removed cleanly" \
+  "(make deb $(seconds $((built - start))) s, whole test $(seconds $((done - start))) s)"

@@ -1,0 +1,40 @@
+#include "run/usage.h"
+
+#include "run/build_info.h"
+#include "util/exit_code.h"
+
+std::string usageText() {
+  std::string text =
+      "Usage: korvalen [--help | --version]\n"
+      "\n"
+      "Writes the last-callers bulletin screens of a Spitfire BBS: a plain code page\n"
+      "437 screen (.BBS) and an ANSI colour screen (.CLR), showing the ten (or five)\n"
+      "most recent callers.\n"
+      "\n"
+      "Start it in the BBS directory, the one holding SFNODE.DAT and KORVALEN.CFG.\n"
+      "SFNODE.DAT names the system directory, where SFSYSTEM.DAT and SFUSERS.DAT are\n"
+      "read, and the screen directory, where the two screens are written; KORVALEN.CFG\n"
+      "names the screens. The BBS files are only read.\n"
+      "\n"
+      "A drive X: in the BBS files stands for the host directory in the environment\n"
+      "variable KORVALEN_DRIVE_X, for instance KORVALEN_DRIVE_C=/home/bbs/dosbox/c.\n"
+      "\n"
+      "Any argument but --help, -h, /? and --version is ignored, so a batch file may\n"
+      "pass its own.\n"
+      "\n"
+      "Exit codes:\n";
+  for (const ExitCodeMeaning& exit : kExitCodeMeanings) {
+    text += "  " + std::to_string(static_cast<int>(exit.code)) + "    " + exit.meaning + "\n";
+  }
+  text +=
+      "  N    a run error: a file operation failed after its file was opened; the\n"
+      "       console shows \"Runtime error N at SSSS:OOOO.\" and N is a DOS-style\n"
+      "       error number (100 short read, 101 failed write or disk full)\n"
+      "\n"
+      "The manual: man korvalen\n";
+  return text;
+}
+
+std::string versionText() {
+  return std::string("korvalen ") + kVersionText + "\n";
+}
