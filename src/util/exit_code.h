@@ -10,4 +10,7 @@ enum class ExitCode : int {
   kAnsiScreenFailed = 4,
   kNodeMissing = 5,
   kSystemMissing = 6,
+  // Started as root in another user's directory, and that user's identity
+  // could not be taken.
+  kIdentityFailed = 7,
 };
