@@ -107,36 +107,49 @@ class AppendingFileSystem : public FileSystem {
   bool appended_ = false;
 };
 
-// The scan reads to the file's end as it stands when it gets there, past the
-// count it showed at the start: a partial record the BBS is still writing is
-// run error 100 with the screens kept, a whole one is a caller like any other.
+// The scan reads the records that were in the file when it was opened, the
+// count it showed at the start: what the BBS appends meanwhile, a whole
+// record or the first piece of one, is not read and cannot fail the run. A
+// piece that was there at the start is read once the BBS has written the
+// rest of its record; still partial when read, it is run error 100.
 TEST(FaultRunTest, UserFileThatGrowsWhileScanned) {
   auto recent = encodeUserRecord(
       {.Name = "DAVE", .From = "Just now", .LastSeenText = "03-08-24 08:00", .SecurityLevel = 10});
+  const MemoryFileSystem::Bytes head(recent.begin(), recent.begin() + 100);
+  const MemoryFileSystem::Bytes tail(recent.begin() + 100, recent.end());
+  const MemoryFileSystem::Bytes whole(recent.begin(), recent.end());
   struct Case {
     const char* name;
-    MemoryFileSystem::Bytes extra;
+    MemoryFileSystem::Bytes atStart;  // after the three users when the scan opens the file
+    MemoryFileSystem::Bytes appended;
     int exitCode;
+    const char* lastReading;
+    bool daveListed;
   } cases[] = {
-      {"partial record", MemoryFileSystem::Bytes(recent.begin(), recent.begin() + 100), 100},
-      {"whole record", MemoryFileSystem::Bytes(recent.begin(), recent.end()), 0},
+      {"first piece appended", {}, head, 0, "Reading Record #3 of 3", false},
+      {"whole record appended", {}, whole, 0, "Reading Record #3 of 3", false},
+      {"piece completed", head, tail, 0, "Reading Record #4 of 3", true},
+      {"piece left partial", head, {}, 100, "Reading Record #4 of 3", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryFileSystem memory;
-    writeBbs(memory);
-    AppendingFileSystem appending(memory, kUsersPath, c.extra);
+    MemoryFileSystem::Bytes users = encodeUserFile(kThreeUsers);
+    users.insert(users.end(), c.atStart.begin(), c.atStart.end());
+    writeMemoryBbs(memory, users);
+    AppendingFileSystem appending(memory, kUsersPath, c.appended);
     const auto names = memory.fileNames();
     RunOn run(appending);
     EXPECT_EQ(runKorvalen(run.run), c.exitCode);
-    EXPECT_EQ(trimmedRow(run.console, 14, 25), "Reading Record #4 of 3");
+    EXPECT_EQ(trimmedRow(run.console, 14, 25), c.lastReading);
     EXPECT_EQ(memory.fileNames(), names);
     if (c.exitCode == 100) {
       EXPECT_TRUE(rowStartsWith(run.console, 15, "Runtime error 100 at 0006:0003."));
       EXPECT_EQ(memory.text(kAsciiPath), kOldAscii);
       EXPECT_EQ(memory.text(kAnsiPath), kOldAnsi);
     } else {
-      EXPECT_NE(memory.text(kAsciiPath).find("DAVE"), std::string::npos);
+      EXPECT_NE(memory.text(kAsciiPath).find("CAROL"), std::string::npos);
+      EXPECT_EQ(memory.text(kAsciiPath).find("DAVE") != std::string::npos, c.daveListed);
     }
   }
 }

@@ -20,26 +20,40 @@ int RecordFile::open(FileSystem& files, std::string_view name, std::size_t recor
   }
   recordSize_ = recordSize;
   fetched_ = 0;
+  extentTaken_ = false;
   start_ = end_ = 0;
+  return kOk;
+}
+
+int RecordFile::takeExtent() {
+  if (extentTaken_) return kOk;
+  if (int error = file_->length(&extent_)) return error;
+  extentTaken_ = true;
+  limit_ = (extent_ + recordSize_ - 1) / recordSize_ * recordSize_;
   return kOk;
 }
 
 int RecordFile::size(std::uint64_t* records) {
   if (file_ == nullptr) return kInvalidHandle;
-  std::uint64_t bytes = 0;
-  if (int error = file_->length(&bytes)) return error;
-  *records = bytes / recordSize_;
+  if (int error = takeExtent()) return error;
+  *records = extent_ / recordSize_;
   return kOk;
 }
 
 int RecordFile::fillRecord() {
+  if (int error = takeExtent()) return error;
   std::size_t piece = buffered();
   std::memmove(block_.data(), block_.data() + start_, piece);
   start_ = 0;
   end_ = piece;
   while (end_ < recordSize_) {
+    // Never past the extent: what was appended since is not this scan's.
+    std::size_t room =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block_.size() - end_, limit_ - fetched_));
     std::size_t count = 0;
-    if (int error = file_->read(std::span(block_).subspan(end_), &count)) return error;
+    if (room > 0) {
+      if (int error = file_->read(std::span(block_).subspan(end_, room), &count)) return error;
+    }
     if (count == 0) {
       start_ = end_ = 0;  // the piece is taken, as a read of it would take it
       return kDiskReadError;
@@ -56,11 +70,8 @@ int RecordFile::atEnd(bool* end) {
     *end = false;
     return kOk;
   }
-  // Asking the length rather than reading ahead leaves any read failure to
-  // read(), where an unbuffered reader meets it.
-  std::uint64_t length = 0;
-  if (int error = file_->length(&length)) return error;
-  *end = fetched_ >= length;
+  if (int error = takeExtent()) return error;
+  *end = fetched_ >= extent_;
   return kOk;
 }
 

@@ -12,6 +12,13 @@
 // record keeps it false), and read() or next() takes exactly one record. A
 // host read failure shows in read() or next(), never in atEnd().
 //
+// The file is read as far as it reached when it was first looked at after
+// the open (its length is taken once, by the first size(), atEnd(), read()
+// or next()): records the BBS appends while it is read are not read, so a
+// record it is still writing cannot fail the scan. A partial record already
+// there is still read, as far as the whole record reaches; if it is still
+// partial then, the read is error 100.
+//
 // A RecordFile only reads: whatever the open-mode byte allows, the file is
 // opened read-only, so nothing here can change a BBS file. Read access (0)
 // and read-and-write access (2, the mode after the user file is open) both
@@ -54,11 +61,16 @@ class RecordFile {
   // until a whole record is buffered; error 100 when the file ends first.
   int fillRecord();
   std::size_t buffered() const { return end_ - start_; }
+  // Takes the file's length, the first time only.
+  int takeExtent();
 
   std::unique_ptr<InputFile> file_;
   std::size_t recordSize_ = 0;
   std::uint64_t fetched_ = 0;  // bytes read from the file so far
-  std::size_t start_ = 0;      // the unread bytes are block_[start_, end_)
+  bool extentTaken_ = false;
+  std::uint64_t extent_ = 0;  // the file's length when first looked at
+  std::uint64_t limit_ = 0;   // the extent, up to a whole record
+  std::size_t start_ = 0;     // the unread bytes are block_[start_, end_)
   std::size_t end_ = 0;
   std::array<std::uint8_t, kBlockSize> block_;
 };

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 
 #include "host/error_number.h"
+#include "host/posix_file_system.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
+#include "testing/program_runner.h"
 
 namespace {
 
@@ -180,6 +184,37 @@ TEST(RecordFileTest, OpenReportsAndNeverWrites) {
     bool end = false;
     EXPECT_EQ(file.atEnd(&end), c.error == 0 ? 0 : error_number::kInvalidHandle);
   }
+}
+
+// On a real file the BBS appends to in two writes while it is read: the
+// reader takes the records that were there when it first looked, and the
+// record arriving in pieces is neither read nor a short read.
+TEST(RecordFileTest, RecordsAppendedWhileReadingAreNotRead) {
+  ScratchDirectory scratch;
+  const std::filesystem::path path = scratch.path() / "SFUSERS.DAT";
+  const MemoryFileSystem::Bytes bytes = countingBytes(4 * 315);
+  writeFileBytes(path, std::string(bytes.begin(), bytes.begin() + 3 * 315));
+  PosixFileSystem files;
+  RecordFile file;
+  ASSERT_EQ(file.open(files, path.string(), 315, kRead), 0);
+  std::uint64_t records = 0;
+  ASSERT_EQ(file.size(&records), 0);
+  EXPECT_EQ(records, 3u);
+  auto append = [&](std::size_t from, std::size_t to) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(bytes.data() + from),
+              static_cast<std::streamsize>(to - from));
+  };
+  std::array<std::uint8_t, 315> record;
+  std::uint64_t read = 0;
+  while (!atEnd(file)) {
+    ASSERT_EQ(file.read(record), 0);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.begin() + read * 315));
+    if (++read == 1) append(3 * 315, 3 * 315 + 100);
+    if (read == 2) append(3 * 315 + 100, 4 * 315);
+  }
+  EXPECT_EQ(read, 3u);
+  EXPECT_EQ(file.close(), 0);
 }
 
 }  // namespace

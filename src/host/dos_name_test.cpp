@@ -5,115 +5,37 @@
 #include <map>
 
 #include "host/error_number.h"
-#include "util/bounded_text.h"
 
 namespace {
 
-// A made-up host tree: directory -> entries, in name order.
-const std::map<std::string, std::vector<std::string>> kTree = {
-    {".", {"KORVALEN.CFG", "SFNODE.DAT", "sf"}},
-    {"sf", {"sfsystem.dat", "sfusers.dat"}},
-    {"/bbs/c", {"SF", "SPITFIRE"}},
-    {"/bbs/c/SF", {"SCREENS", "SFSYSTEM.DAT", "SFUSERS.DAT", "Sfusers.dat"}},
-    {"/bbs/c/SF/SCREENS", {"bullet1.bbs"}},
-    {"/bbs/c/SPITFIRE", {"BBSDATA"}},
-    {"/bbs/c/SPITFIRE/BBSDATA", {"SYSTEM1"}},
-    {"/bbs/c/SPITFIRE/BBSDATA/SYSTEM1", {"SFSYSTEM.DAT"}},
-    {"/", {"srv"}},
-    {"/srv", {"Bbs"}},
-    {"/srv/Bbs", {"SFNODE.DAT"}},
-};
+using Start = DosName::Start;
 
-std::vector<std::string> listTree(const std::string& directory) {
-  auto it = kTree.find(directory);
-  return it == kTree.end() ? std::vector<std::string>{} : it->second;
-}
-
-std::optional<std::string> drives(char letter) {
-  if (letter == 'C') return "/bbs/c";
-  if (letter == 'E') return "/bbs/c/";  // a trailing slash changes nothing
-  return std::nullopt;
-}
-
-std::string cutJoin(std::string_view directory, std::string_view file) {
-  BoundedText<40> joined(directory);
-  joined.append(file);
-  return std::string(joined.view());
-}
-
-TEST(DosNameTest, ResolvesNamesAsDosWould) {
+TEST(DosNameTest, TakesNamesApartAsDosWould) {
   struct Case {
     std::string name;
-    std::string path;
+    Start start;
+    char drive;
+    std::vector<std::string_view> components;
   } cases[] = {
-      {"SFNODE.DAT", "SFNODE.DAT"},
-      {"sfnode.dat", "SFNODE.DAT"},
-      {"SF\\SFUSERS.DAT", "sf/sfusers.dat"},
-      {"sf/SfUsers.Dat", "sf/sfusers.dat"},
-      {"C:\\SF\\SFSYSTEM.DAT", "/bbs/c/SF/SFSYSTEM.DAT"},
-      {"c:\\sf\\sfsystem.dat", "/bbs/c/SF/SFSYSTEM.DAT"},
-      {"C:SF\\SFSYSTEM.DAT", "/bbs/c/SF/SFSYSTEM.DAT"},
-      {"E:\\SF\\SFSYSTEM.DAT", "/bbs/c/SF/SFSYSTEM.DAT"},
-      {"C:\\SF\\\\SFSYSTEM.DAT", "/bbs/c/SF/SFSYSTEM.DAT"},
-      // The exact name wins; otherwise the first case-blind match in name order.
-      {"C:\\SF\\Sfusers.dat", "/bbs/c/SF/Sfusers.dat"},
-      {"C:\\SF\\sfusers.dat", "/bbs/c/SF/SFUSERS.DAT"},
-      // A screen file yet to be made keeps its name, in the matched directory.
-      {"C:\\SF\\screens\\BULLET1.CLR", "/bbs/c/SF/SCREENS/BULLET1.CLR"},
-      {"C:\\SF\\SCREENS\\BULLET1.BBS", "/bbs/c/SF/SCREENS/bullet1.bbs"},
-      // 'C:\SF' without its backslash joins into a name beside the directory.
-      {"C:\\SFSFSYSTEM.DAT", "/bbs/c/SFSFSYSTEM.DAT"},
-      {"C:\\NOWHERE\\SFUSERS.DAT", "/bbs/c/NOWHERE/SFUSERS.DAT"},
-      {"/srv/bbs/sfnode.dat", "/srv/Bbs/SFNODE.DAT"},
-      {"\\srv\\Bbs\\SFNODE.DAT", "/srv/Bbs/SFNODE.DAT"},
-      {"..\\SF\\SFUSERS.DAT", "../SF/SFUSERS.DAT"},
-      // A join cut at 40 characters is resolved as cut.
-      {cutJoin("C:\\SPITFIRE\\BBSDATA\\SYSTEM1\\", "SFSYSTEM.DAT"),
-       "/bbs/c/SPITFIRE/BBSDATA/SYSTEM1/SFSYSTEM.DAT"},
-      {cutJoin("C:\\SPITFIRE\\BBSDATA\\SYSTEM1\\", "SFSYSTEM.DATA.OLD"),
-       "/bbs/c/SPITFIRE/BBSDATA/SYSTEM1/SFSYSTEM.DAT"},
-      {cutJoin("C:\\SPITFIRE\\BBSDATA\\SYSTEM12\\", "SFSYSTEM.DAT"),
-       "/bbs/c/SPITFIRE/BBSDATA/SYSTEM12/SFSYSTEM.DA"},
+      {"SFNODE.DAT", Start::kCurrentDirectory, 0, {"SFNODE.DAT"}},
+      {"SF\\SFUSERS.DAT", Start::kCurrentDirectory, 0, {"SF", "SFUSERS.DAT"}},
+      {"sf/SfUsers.Dat", Start::kCurrentDirectory, 0, {"sf", "SfUsers.Dat"}},
+      {"C:\\SF\\SFSYSTEM.DAT", Start::kDrive, 'C', {"SF", "SFSYSTEM.DAT"}},
+      {"c:\\sf\\sfsystem.dat", Start::kDrive, 'C', {"sf", "sfsystem.dat"}},
+      {"C:SF\\SFSYSTEM.DAT", Start::kDrive, 'C', {"SF", "SFSYSTEM.DAT"}},
+      {"C:\\SF\\\\SFSYSTEM.DAT", Start::kDrive, 'C', {"SF", "SFSYSTEM.DAT"}},
+      {"A:", Start::kDrive, 'A', {}},
+      {"\\SF\\TEXT\\", Start::kRoot, 0, {"SF", "TEXT"}},
+      {"/srv/bbs/sfnode.dat", Start::kRoot, 0, {"srv", "bbs", "sfnode.dat"}},
+      {"..\\SF\\.\\SFUSERS.DAT", Start::kCurrentDirectory, 0, {"..", "SF", ".", "SFUSERS.DAT"}},
+      {"1:\\X", Start::kCurrentDirectory, 0, {"1:", "X"}},
   };
   for (const Case& c : cases) {
-    std::string path;
-    EXPECT_EQ(resolveDosName(c.name, drives, listTree, &path), 0) << c.name;
-    EXPECT_EQ(path, c.path) << c.name;
-  }
-}
-
-TEST(DosNameTest, UnmappedDriveIsNotFound) {
-  for (std::string_view name : {"D:\\SF\\SFUSERS.DAT", "z:SFNODE.DAT", "A:"}) {
-    std::string path = "untouched";
-    EXPECT_EQ(resolveDosName(name, drives, listTree, &path), error_number::kPathNotFound) << name;
-    EXPECT_EQ(path, "untouched");
-  }
-  std::string path;
-  EXPECT_EQ(resolveDosName("C:\\SF\\SFUSERS.DAT", DriveLookup(), listTree, &path),
-            error_number::kPathNotFound);
-}
-
-// The BBS files name the screen directory, and a program on the emulated
-// drive can rewrite them: a name on a drive must not reach the host above it.
-TEST(DosNameTest, NothingLiesAboveADrivesRoot) {
-  for (std::string_view name :
-       {"C:\\..\\etc\\BULLET1.BBS", "C:\\SF\\..\\..\\X", "C:..", "c:\\.\\.."}) {
-    std::string path = "untouched";
-    EXPECT_EQ(resolveDosName(name, drives, listTree, &path), error_number::kPathNotFound) << name;
-    EXPECT_EQ(path, "untouched");
-  }
-  struct Case {
-    std::string_view name;
-    std::string_view path;
-  } cases[] = {
-      {"C:\\SF\\..\\SPITFIRE\\BBSDATA\\", "/bbs/c/SPITFIRE/BBSDATA"},
-      {"C:\\SF\\.\\SCREENS\\..\\SFUSERS.DAT", "/bbs/c/SF/SFUSERS.DAT"},
-      {"C:\\SF\\..", "/bbs/c"},
-  };
-  for (const Case& c : cases) {
-    std::string path;
-    EXPECT_EQ(resolveDosName(c.name, drives, listTree, &path), 0) << c.name;
-    EXPECT_EQ(path, c.path) << c.name;
+    DosName parsed;
+    ASSERT_EQ(parseDosName(c.name, &parsed), 0) << c.name;
+    EXPECT_EQ(parsed.start, c.start) << c.name;
+    EXPECT_EQ(parsed.drive, c.drive) << c.name;
+    EXPECT_EQ(parsed.components, c.components) << c.name;
   }
 }
 
@@ -122,10 +44,18 @@ TEST(DosNameTest, NameWithANulIsNotFound) {
   using namespace std::string_literals;
   for (const std::string& name :
        {"SF\\SFUSERS.DAT\0.BBS"s, "\0"s, "C:\\SF\\\0X"s, "SFNODE.DAT\0"s}) {
-    std::string path = "untouched";
-    EXPECT_EQ(resolveDosName(name, drives, listTree, &path), error_number::kPathNotFound);
-    EXPECT_EQ(path, "untouched");
+    DosName parsed;
+    EXPECT_EQ(parseDosName(name, &parsed), error_number::kPathNotFound);
   }
+}
+
+// The first entry in name order that differs only in case.
+TEST(DosNameTest, CaseBlindMatchTakesTheFirstInNameOrder) {
+  const std::vector<std::string> entries = {"SFUSERS.DAT", "Sfusers.dat", "sfsystem.dat"};
+  EXPECT_EQ(caseBlindMatch(entries, "sfusers.dat"), std::optional<std::string>("SFUSERS.DAT"));
+  EXPECT_EQ(caseBlindMatch(entries, "SFSYSTEM.DAT"), std::optional<std::string>("sfsystem.dat"));
+  EXPECT_EQ(caseBlindMatch(entries, "SFNODE.DAT"), std::nullopt);
+  EXPECT_EQ(caseBlindMatch(entries, "SFUSERS.DA"), std::nullopt);
 }
 
 TEST(DosNameTest, DrivesComeFromTheirVariables) {
@@ -138,9 +68,6 @@ TEST(DosNameTest, DrivesComeFromTheirVariables) {
   EXPECT_EQ(lookup('C'), std::optional<std::string>("/home/dos/c"));
   EXPECT_EQ(lookup('D'), std::nullopt);  // set but empty
   EXPECT_EQ(lookup('E'), std::nullopt);
-  std::string path;
-  EXPECT_EQ(resolveDosName("c:\\x", lookup, listTree, &path), 0);
-  EXPECT_EQ(path, "/home/dos/c/x");
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
 #include "host/interrupts.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
 
-char pendingFile[4096];
-volatile std::sig_atomic_t havePendingFile = 0;
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+
+char pendingName[256];
+volatile std::sig_atomic_t pendingDirectory = -1;
 volatile std::sig_atomic_t terminalToReset = 0;
 
 void onInterrupt(int signal) {
-  if (havePendingFile) ::unlink(pendingFile);
+  // Relative to the directory's handle, so a directory swapped for another
+  // since cannot send the removal anywhere else.
+  if (pendingDirectory >= 0) ::unlinkat(pendingDirectory, pendingName, 0);
   if (terminalToReset) {
     static const char kReset[] = "\x1b[0m\x1b[?25h\r\n";
     (void)!::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
@@ -27,7 +31,7 @@ void onInterrupt(int signal) {
 void installSignalHandling() {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : kInterrupts) {
     // A signal the starting batch file or shell chose to ignore stays ignored.
     struct sigaction current {};
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
@@ -35,11 +39,27 @@ void installSignalHandling() {
   }
 }
 
-void setPendingFile(const char* path) {
-  havePendingFile = 0;
-  if (path == nullptr || std::strlen(path) >= sizeof pendingFile) return;
-  std::strcpy(pendingFile, path);
-  havePendingFile = 1;
+void setPendingFile(int directory, const char* name) {
+  pendingDirectory = -1;
+  if (directory < 0 || name == nullptr || std::strlen(name) >= sizeof pendingName) return;
+  std::strcpy(pendingName, name);
+  pendingDirectory = directory;
+}
+
+void forgetPendingFile() {
+  pendingDirectory = -1;
+}
+
+InterruptsHeld::InterruptsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kInterrupts)
+    sigaddset(&held, signal);
+  ::sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 void setTerminalToReset(bool reset) {

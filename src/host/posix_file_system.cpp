@@ -1,13 +1,16 @@
 #include "host/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "host/error_number.h"
+#include "host/file_descriptor.h"
 #include "host/interrupts.h"
 
 using error_number::errorNumberFromErrno;
@@ -16,20 +19,26 @@ using error_number::Operation;
 
 namespace {
 
+constexpr std::string_view kReplacementPrefix = ".korvalen-";
+constexpr std::size_t kReplacementNameLength = kReplacementPrefix.size() + 6;
+// A replacement older than this cannot belong to a run still going on.
+constexpr std::time_t kStaleAfterSeconds = 60 * 60;
+
 int failure(Operation operation) {
   return errorNumberFromErrno(errno, operation);
 }
 
+std::string handlePath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
-  ~PosixInputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit PosixInputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     *count = 0;
     while (true) {
-      ssize_t n = ::read(fd_, into.data(), into.size());
+      ssize_t n = ::read(fd_.get(), into.data(), into.size());
       if (n >= 0) {
         *count = static_cast<std::size_t>(n);
         return kOk;
@@ -39,33 +48,49 @@ class PosixInputFile : public InputFile {
   }
   int length(std::uint64_t* bytes) override {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return failure(Operation::kRead);
+    if (::fstat(fd_.get(), &st) != 0) return failure(Operation::kRead);
     *bytes = static_cast<std::uint64_t>(st.st_size);
     return kOk;
   }
-  int close() override {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? kOk : failure(Operation::kClose);
-  }
+  int close() override { return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose); }
 
  private:
-  int fd_;
+  FileDescriptor fd_;
 };
 
-std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+// Opens the regular file a resolved name found, with `flags`, through its
+// O_PATH handle: the file that was checked is the file opened, and nothing
+// that is not a regular file (a directory, a device, a FIFO) is opened at
+// all. Where /proc cannot reopen the handle, the name is opened without
+// following a link or waiting, and must still be the file checked.
+int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
+  if (!name.file.isOpen()) return error_number::kFileNotFound;
+  struct stat checked;
+  if (::fstat(name.file.get(), &checked) != 0) return failure(Operation::kOpen);
+  if (!S_ISREG(checked.st_mode)) return error_number::kAccessDenied;
+  Operation operation = (flags & O_ACCMODE) == O_RDONLY ? Operation::kOpen : Operation::kCreate;
+  fd->reset(::open(handlePath(name.file.get()).c_str(), flags | O_NOCTTY | O_CLOEXEC));
+  if (fd->isOpen()) return kOk;
+  if (errno != ENOENT) return failure(operation);
+  fd->reset(::openat(name.directory.get(), name.entry.c_str(),
+                     flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd->isOpen()) return failure(operation);
+  struct stat opened;
+  if (::fstat(fd->get(), &opened) != 0 || opened.st_dev != checked.st_dev ||
+      opened.st_ino != checked.st_ino) {
+    fd->reset();
+    return error_number::kAccessDenied;
+  }
+  ::fcntl(fd->get(), F_SETFL, ::fcntl(fd->get(), F_GETFL) & ~O_NONBLOCK);
+  return kOk;
 }
 
 // A replacement gets the target's permissions and, where this process may
-// give them, its owner and group, so a run as root from cron does not take
-// the screens away from the BBS's own user. A new file gets the usual
-// permissions under the umask.
-int takeOverAttributes(int fd, const std::string& target) {
+// give them, its owner and group, so the screens stay with the user who
+// had them. A new file gets the usual permissions under the umask.
+int takeOverAttributes(int fd, int directory, const std::string& target) {
   struct stat st;
-  if (::stat(target.c_str(), &st) != 0) {
+  if (::fstatat(directory, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return ::fchmod(fd, 0666 & ~mask) == 0 ? kOk : failure(Operation::kCreate);
@@ -74,35 +99,61 @@ int takeOverAttributes(int fd, const std::string& target) {
   return ::fchmod(fd, st.st_mode & 07777) == 0 ? kOk : failure(Operation::kCreate);
 }
 
-// A screen that is a symbolic link is replaced where the link points, so the
-// link stays; a link that points nowhere names no file to replace.
-int followLink(const std::string& path, std::string* target) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-    *target = path;
-    return kOk;
+// A fresh hidden name; the exclusive create or link that uses it tells
+// whether it is free.
+std::string replacementName() {
+  static std::uint64_t counter = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t x =
+      static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
+      (static_cast<std::uint64_t>(::getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15u);
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  static constexpr char kDigits[] =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string name(kReplacementPrefix);
+  for (int i = 0; i < 6; ++i, x /= 62)
+    name.push_back(kDigits[x % 62]);
+  return name;
+}
+
+// Gives the unnamed file `fd` the hidden name `*name` in `directory`.
+int linkUnnamed(int fd, int directory, std::string* name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *name = replacementName();
+    if (::linkat(fd, "", directory, name->c_str(), AT_EMPTY_PATH) == 0) return kOk;
+    if (errno == ENOENT || errno == EPERM) {
+      // Linking a handle directly takes a privilege; through /proc it does not.
+      if (::linkat(AT_FDCWD, handlePath(fd).c_str(), directory, name->c_str(), AT_SYMLINK_FOLLOW) ==
+          0) {
+        return kOk;
+      }
+    }
+    if (errno != EEXIST) return failure(Operation::kClose);
   }
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return error_number::kPathNotFound;
-  *target = real;
-  std::free(real);
-  return kOk;
+  return error_number::kAccessDenied;
 }
 
 class PosixOutputFile : public OutputFile {
  public:
-  PosixOutputFile(int fd, std::string temporary, std::string target)
-      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+  PosixOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
+                  std::string target)
+      : fd_(std::move(fd)),
+        directory_(std::move(directory)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)) {}
   ~PosixOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) {
-      ::unlink(temporary_.c_str());
-      setPendingFile(nullptr);
+    fd_.reset();
+    if (!committed_ && !temporary_.empty()) {
+      ::unlinkat(directory_.get(), temporary_.c_str(), 0);
+      forgetPendingFile();
     }
   }
   int write(std::span<const std::uint8_t> bytes) override {
     while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         return failure(Operation::kWrite);
@@ -116,95 +167,132 @@ class PosixOutputFile : public OutputFile {
   int commit() override {
     // On disk before it takes the old screen's place, so a crash cannot
     // leave an empty screen where a good one stood.
-    if (::fsync(fd_) != 0) return failure(Operation::kWrite);
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return failure(Operation::kClose);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failure(Operation::kClose);
+    if (::fsync(fd_.get()) != 0) return failure(Operation::kWrite);
+    if (temporary_.empty()) {
+      InterruptsHeld held;
+      std::string name;
+      if (int error = linkUnnamed(fd_.get(), directory_.get(), &name)) return error;
+      temporary_ = std::move(name);
+      setPendingFile(directory_.get(), temporary_.c_str());
+    }
+    if (::close(fd_.release()) != 0) return failure(Operation::kClose);
+    if (::renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0) {
+      return failure(Operation::kClose);
+    }
     committed_ = true;
-    setPendingFile(nullptr);
+    forgetPendingFile();
     return kOk;
   }
 
  private:
-  int fd_;
-  std::string temporary_;
+  FileDescriptor fd_;
+  FileDescriptor directory_;
+  std::string temporary_;  // empty while the file has no name
   std::string target_;
   bool committed_ = false;
 };
 
-// Creates a hidden temporary file beside `target`.
-int createTemporary(const std::string& target, int* fd, std::string* temporary) {
-  std::string pattern = directoryOf(target) + "/.korvalen-XXXXXX";
-  *fd = ::mkstemp(pattern.data());
-  if (*fd < 0) return failure(Operation::kCreate);
-  setPendingFile(pattern.c_str());
-  if (int error = takeOverAttributes(*fd, target)) {
-    ::close(*fd);
-    ::unlink(pattern.c_str());
-    setPendingFile(nullptr);
-    return error;
+// Starts the replacement of entry `target` of `directory`: unnamed where the
+// file system allows, else under a fresh hidden name registered for removal.
+int createReplacementFile(const FileDescriptor& directory, const std::string& target,
+                          std::unique_ptr<OutputFile>* file) {
+  FileDescriptor owned(::fcntl(directory.get(), F_DUPFD_CLOEXEC, 0));
+  if (!owned.isOpen()) return failure(Operation::kCreate);
+  FileDescriptor fd(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  struct stat st;
+  // The name is given through /proc at commit, so without it the file
+  // could never be named.
+  if (fd.isOpen() && ::lstat(handlePath(fd.get()).c_str(), &st) != 0) fd.reset();
+  std::string temporary;
+  if (!fd.isOpen()) {
+    InterruptsHeld held;
+    for (int attempt = 0; attempt < 100 && !fd.isOpen(); ++attempt) {
+      temporary = replacementName();
+      fd.reset(::openat(owned.get(), temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+      if (!fd.isOpen() && errno != EEXIST) return failure(Operation::kCreate);
+    }
+    if (!fd.isOpen()) return error_number::kAccessDenied;
+    setPendingFile(owned.get(), temporary.c_str());
   }
-  *temporary = std::move(pattern);
+  int raw = fd.get();
+  int directoryHandle = owned.get();
+  // Dropped on a failure below, so a named file goes again.
+  auto output =
+      std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, target);
+  if (int error = takeOverAttributes(raw, directoryHandle, target)) return error;
+  *file = std::move(output);
   return kOk;
 }
 
-// Opens `path` without waiting (a FIFO would block) and keeps it only when it
-// is a regular file: a directory or a device under a BBS file's name cannot
-// be opened, as on DOS, rather than failing at its first read.
-int openRegularFile(const std::string& path, int flags, int* fd) {
-  *fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (*fd < 0) return failure(Operation::kOpen);
-  struct stat st;
-  if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(*fd);
-    return error_number::kAccessDenied;
+// Removes what runs that ended without cleaning up (a power cut, SIGKILL)
+// left in `directory`: hidden replacements older than an hour.
+void removeStaleReplacements(int directory) {
+  int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
   }
-  ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
-  return kOk;
+  std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() != kReplacementNameLength || !name.starts_with(kReplacementPrefix)) continue;
+    struct stat st;
+    if (::fstatat(directory, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_mtime + kStaleAfterSeconds < now) {
+      ::unlinkat(directory, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// The screen to write: an existing regular file, or nothing yet where an
+// ordinary name (not a link that points nowhere) can make one.
+int screenTarget(const ResolvedName& name) {
+  if (name.file.isOpen()) {
+    struct stat st;
+    if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
+    return S_ISREG(st.st_mode) ? kOk : error_number::kAccessDenied;
+  }
+  return name.throughLink ? error_number::kPathNotFound : kOk;
 }
 
 }  // namespace
 
-int PosixFileSystem::resolveHostPath(std::string_view name, std::string* path) const {
-  return resolveDosName(name, drives_, listHostDirectory, path);
-}
-
-int PosixFileSystem::resolveScreenPath(std::string_view name, std::string* path) const {
-  std::string named;
-  if (int error = resolveHostPath(name, &named)) return error;
-  return followLink(named, path);
-}
-
 int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
-  std::string path;
-  if (int error = resolveHostPath(name, &path)) return error;
-  int fd;
-  if (int error = openRegularFile(path, O_RDONLY, &fd)) return error;
-  *file = std::make_unique<PosixInputFile>(fd);
+  ResolvedName resolved;
+  if (int error = names_.resolve(name, &resolved)) return error;
+  FileDescriptor fd;
+  if (int error = openRegularFile(resolved, O_RDONLY, &fd)) return error;
+  *file = std::make_unique<PosixInputFile>(std::move(fd));
   return kOk;
 }
 
 int PosixFileSystem::checkWritable(std::string_view name) {
-  std::string path;
-  if (int error = resolveScreenPath(name, &path)) return error;
-  int fd;
-  if (int error = openRegularFile(path, O_WRONLY | O_CREAT, &fd)) return error;
-  ::close(fd);
-  std::string temporary;
-  if (int error = createTemporary(path, &fd, &temporary)) return error;
-  ::close(fd);
-  ::unlink(temporary.c_str());
-  setPendingFile(nullptr);
-  return kOk;
+  ResolvedName resolved;
+  if (int error = names_.resolve(name, &resolved)) return error;
+  if (int error = screenTarget(resolved)) return error;
+  FileDescriptor fd;
+  if (resolved.file.isOpen()) {
+    if (int error = openRegularFile(resolved, O_WRONLY, &fd)) return error;
+  } else {
+    // Made here and only here: whatever took the name since it was looked
+    // at (a link, say) is refused rather than followed.
+    fd.reset(::openat(resolved.directory.get(), resolved.entry.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd.isOpen()) return failure(Operation::kCreate);
+  }
+  fd.reset();
+  removeStaleReplacements(resolved.directory.get());
+  std::unique_ptr<OutputFile> probe;
+  return createReplacementFile(resolved.directory, resolved.entry, &probe);
 }
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
-  std::string path;
-  if (int error = resolveScreenPath(name, &path)) return error;
-  int fd;
-  std::string temporary;
-  if (int error = createTemporary(path, &fd, &temporary)) return error;
-  *file = std::make_unique<PosixOutputFile>(fd, std::move(temporary), std::move(path));
-  return kOk;
+  ResolvedName resolved;
+  if (int error = names_.resolve(name, &resolved)) return error;
+  if (int error = screenTarget(resolved)) return error;
+  return createReplacementFile(resolved.directory, resolved.entry, file);
 }

@@ -1,33 +1,43 @@
-// PosixFileSystem is FileSystem on this host's files. Each DOS name is turned
-// into a host path when a file is opened or created (see resolveHostPath);
-// errno is turned into the program's error numbers in error_number.cpp only.
-// A replacement is a hidden temporary file in the target's directory, with
-// the target's permissions and (where allowed) owner, renamed over the
-// target on commit and removed when dropped. A target that is a symbolic
-// link is replaced where it points.
+// PosixFileSystem is FileSystem on this host's files. Each DOS name is found
+// through a NameResolver (name_resolver.h): component by component from a
+// directory handle, links followed only when the effective user or root
+// owns them. Everything after works relative to the handle on the file's
+// directory, so a directory swapped for a link during the run cannot
+// redirect an open, a check, a replacement or its removal. errno is turned
+// into the program's error numbers in error_number.cpp only.
+//
+// Only regular files are opened: a name is first opened as a bare handle
+// (O_PATH) and checked, then reopened through that handle, so a device or a
+// FIFO under a BBS file's or a screen's name is refused without ever being
+// opened; nothing is opened as a controlling terminal.
+//
+// A replacement is an unnamed file in the target's directory (O_TMPFILE)
+// that gets a hidden name ('.korvalen-XXXXXX') only just before it is
+// renamed over the target on commit; where the file system cannot make one,
+// it is a file of that hidden name from the start. It has the target's
+// permissions and (where allowed) owner. A named replacement is registered
+// for removal by an interrupt (interrupts.h) in the same step that creates
+// it, and removed when dropped. A target that is an allowed link is replaced
+// where it points, in the directory it points into. The start-up check
+// removes hidden replacements older than an hour that an ended run left in
+// the screen's directory; younger ones may be another run's, going on now.
 #pragma once
-
-#include <string>
-#include <utility>
 
 #include "host/dos_name.h"
 #include "host/file_system.h"
+#include "host/name_resolver.h"
 
 class PosixFileSystem : public FileSystem {
  public:
   // `drives` maps DOS drive letters to host directories; without it no
-  // drive is mapped and names with a drive are not found.
-  explicit PosixFileSystem(DriveLookup drives = {}) : drives_(std::move(drives)) {}
+  // drive is mapped and names with a drive are not found. The current
+  // directory is taken as the start directory now.
+  explicit PosixFileSystem(DriveLookup drives = {}) : names_(std::move(drives)) {}
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
 
  private:
-  // The host path for a DOS name (see dos_name.h); 0 or an error number.
-  int resolveHostPath(std::string_view name, std::string* path) const;
-  // The same for a file to be written, with a symbolic link followed.
-  int resolveScreenPath(std::string_view name, std::string* path) const;
-
-  DriveLookup drives_;
+  NameResolver names_;
 };

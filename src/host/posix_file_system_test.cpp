@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 
 #include "host/error_number.h"
 #include "testing/program_runner.h"
@@ -78,6 +80,19 @@ TEST(PosixFileSystemTest, OnlyRegularFilesOpen) {
     EXPECT_EQ(files.openForReading(path, &file), error_number::kAccessDenied) << name;
     EXPECT_EQ(files.checkWritable(path), error_number::kAccessDenied) << name;
   }
+  // Reached through a link the run may follow, a device or a FIFO is
+  // refused as well, for reading and writing, and stays what it was.
+  fs::create_symlink("/dev/null", scratch.path() / "NULL.BBS");
+  fs::create_symlink(scratch.path() / "SFNODE.DAT", scratch.path() / "FIFO.BBS");
+  for (const char* name : {"NULL.BBS", "FIFO.BBS"}) {
+    std::string path = (scratch.path() / name).string();
+    std::unique_ptr<OutputFile> out;
+    EXPECT_EQ(files.openForReading(path, &file), error_number::kAccessDenied) << name;
+    EXPECT_EQ(files.checkWritable(path), error_number::kAccessDenied) << name;
+    EXPECT_EQ(files.createReplacement(path, &out), error_number::kAccessDenied) << name;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_fifo(scratch.path() / "SFNODE.DAT"));
   std::string withNul = (scratch.path() / "BULLET").string() + std::string("\0.BBS", 5);
   EXPECT_EQ(files.checkWritable(withNul), error_number::kPathNotFound);
   EXPECT_EQ(files.openForReading(withNul, &file), error_number::kPathNotFound);
@@ -134,6 +149,50 @@ TEST(PosixFileSystemTest, ReplacementKeepsModeAndOwner) {
     EXPECT_EQ(st.st_gid, 65534u);
   }
   EXPECT_EQ(readFileBytes(screen), "new");
+}
+
+// Once a replacement has its directory, that directory is where it lands:
+// the screen directory swapped for a link to elsewhere meanwhile changes
+// nothing.
+TEST(PosixFileSystemTest, SwappedDirectoryCannotRedirectAReplacement) {
+  ScratchDirectory scratch;
+  fs::create_directories(scratch.path() / "text");
+  fs::create_directories(scratch.path() / "elsewhere");
+  writeFileBytes(scratch.path() / "text" / "BULLET1.BBS", "old");
+  PosixFileSystem files;
+  std::unique_ptr<OutputFile> out;
+  ASSERT_EQ(files.createReplacement((scratch.path() / "text" / "BULLET1.BBS").string(), &out), 0);
+  fs::rename(scratch.path() / "text", scratch.path() / "moved");
+  fs::create_symlink(scratch.path() / "elsewhere", scratch.path() / "text");
+  ASSERT_EQ(
+      out->write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("new"), 3)),
+      0);
+  ASSERT_EQ(out->commit(), 0);
+  EXPECT_EQ(readFileBytes(scratch.path() / "moved" / "BULLET1.BBS"), "new");
+  EXPECT_TRUE(fs::is_empty(scratch.path() / "elsewhere"));
+}
+
+// The start-up check clears out replacements an ended run left (a power cut,
+// SIGKILL where no unnamed file could be made): those older than an hour.
+// Younger ones may be another run's, going on now; other names are not ours.
+TEST(PosixFileSystemTest, StartUpCheckRemovesStaleReplacements) {
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* name : {".korvalen-OLD001", ".korvalen-NEW001", ".korvalen-notes.txt"}) {
+    writeFileBytes(dir / name, name);
+  }
+  fs::last_write_time(dir / ".korvalen-OLD001", twoHoursAgo);
+  fs::last_write_time(dir / ".korvalen-notes.txt", twoHoursAgo);
+  fs::create_directory(dir / ".korvalen-DIR001");
+  fs::last_write_time(dir / ".korvalen-DIR001", twoHoursAgo);
+  PosixFileSystem files;
+  ASSERT_EQ(files.checkWritable((dir / "BULLET1.BBS").string()), 0);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"BULLET1.BBS", ".korvalen-NEW001", ".korvalen-notes.txt",
+                                          ".korvalen-DIR001"}));
 }
 
 }  // namespace

@@ -136,17 +136,16 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
           "a screen is created only under a name DOS takes");
   }
 
-  const DriveLookup drives = [](char) { return std::optional<std::string>("/bbs"); };
-  const DirectoryLister lister = [](const std::string&) {
-    return std::vector<std::string>{"SCREENS", "sfusers.dat", "BULLET1.BBS"};
-  };
   for (auto [path, extension] :
        {std::pair<std::string_view, std::string_view>{s.AsciiScreenPath, ".BBS"},
         {s.AnsiScreenPath, ".CLR"}}) {
-    std::string host;
-    if (resolveDosName(path, drives, lister, &host) != 0) continue;
-    check(host.find('\0') == std::string::npos, "a host path holds no NUL");
-    check(host.size() >= 4 && host.ends_with(extension), "a screen name stays a screen file");
+    DosName parsed;
+    if (parseDosName(path, &parsed) != 0) continue;
+    check(!parsed.components.empty() && parsed.components.back().ends_with(extension),
+          "a screen name stays a screen file");
+    for (std::string_view component : parsed.components) {
+      check(component.find('\0') == std::string_view::npos, "a host name holds no NUL");
+    }
   }
 }
 

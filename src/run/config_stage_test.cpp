@@ -186,15 +186,28 @@ TEST(ConfigFileTest, ReadFailureIsARunError) {
 
 // Runs the stage on this host's files from a scratch directory, the way the
 // program finds KORVALEN.CFG in its current directory.
+// The test's current directory while it lives; set before the file system
+// below takes it as the directory the run started in.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& directory)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~InDirectory() { std::filesystem::current_path(previous_); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 class PosixConfigFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_.path());
     writeFileBytes("KORVALEN.CFG", kNineLines);
     std::filesystem::create_directory(scratch_.path() / "SCREENS");
   }
-  void TearDown() override { std::filesystem::current_path(previous_); }
 
   // Relative to the scratch directory, as a short DOS-like name must be.
   Status run(std::string_view screenDir) {
@@ -204,7 +217,7 @@ class PosixConfigFileTest : public testing::Test {
   std::filesystem::path screens() const { return scratch_.path() / "SCREENS"; }
 
   ScratchDirectory scratch_;
-  std::filesystem::path previous_;
+  InDirectory inScratch_{scratch_.path()};
   PosixFileSystem files_;
   RunOn host_{files_};
 };

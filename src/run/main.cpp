@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "host/identity.h"
 #include "host/interrupts.h"
 #include "host/posix_file_system.h"
 #include "host/random_source.h"
@@ -13,6 +14,25 @@
 #include "run/driver.h"
 #include "run/run_state.h"
 #include "run/usage.h"
+#include "util/exit_code.h"
+
+namespace {
+
+// Root that cannot become the BBS account does not go on as root.
+int refuseToRunAsRoot(Console& console) {
+  console.clearScreen();
+  console.moveTo(1, 10);
+  console.setTextColour(kYellow);
+  console.setBackground(kRed);
+  console.write("Could NOT take on the identity of the owner of the current directory.");
+  console.endLine();
+  console.write("Korvalen does not run as root on a directory that root does not own.");
+  console.endLine();
+  console.finish();
+  return static_cast<int>(ExitCode::kIdentityFailed);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // --help and --version are answered before anything else, touching no file;
@@ -24,6 +44,10 @@ int main(int argc, char** argv) {
   installSignalHandling();
   std::unique_ptr<Display> display = makeHostDisplay(STDOUT_FILENO);
   Console console(display.get());
+  // Before any file is opened: as root, the run acts as the BBS's own account.
+  if (takeStartDirectoryOwnersIdentity() == IdentityChange::kFailed) {
+    return refuseToRunAsRoot(console);
+  }
   PosixFileSystem files(drivesFromProcessEnvironment());
   std::unique_ptr<RandomSource> random = makeClockRandom();
   RunState run(console, files, *random);

@@ -90,21 +90,18 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
   });
 }
 
-// Each name, resolved on a made-up host tree with drive C mapped, is a host
-// path that ends in the file it was formed for.
+// Each name, taken apart as the host walks it, ends in the file it was
+// formed for, and no component holds a NUL or a separator.
 void checkHostPath(std::string_view name, std::string_view file) {
-  const DriveLookup drives = [](char letter) -> std::optional<std::string> {
-    if (letter == 'C') return "/bbs/c";
-    return std::nullopt;
-  };
-  const DirectoryLister lister = [](const std::string&) {
-    return std::vector<std::string>{"SF", "screens", "sfusers.dat", "SFSYSTEM.DAT", "bullet1.bbs"};
-  };
-  std::string host;
-  if (resolveDosName(name, drives, lister, &host) != 0) return;
-  check(host.find('\0') == std::string::npos, "a host path holds no NUL");
-  check(host.find('\\') == std::string::npos, "a host path uses the host's separator");
-  check(endsWithIgnoringCase(host, file), "a name resolves to the file it was formed for");
+  DosName parsed;
+  if (parseDosName(name, &parsed) != 0) return;
+  for (std::string_view component : parsed.components) {
+    check(component.find('\0') == std::string_view::npos, "a host name holds no NUL");
+    check(component.find_first_of("\\/") == std::string_view::npos,
+          "components are split at every separator");
+  }
+  check(!parsed.components.empty() && endsWithIgnoringCase(parsed.components.back(), file),
+        "a name resolves to the file it was formed for");
 }
 
 }  // namespace

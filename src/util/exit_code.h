@@ -10,6 +10,9 @@ enum class ExitCode : int {
   kAnsiScreenFailed = 4,
   kNodeMissing = 5,
   kSystemMissing = 6,
+  // Started as root in another user's directory, and that user's identity
+  // could not be taken.
+  kIdentityFailed = 7,
 };
 
 // Every exit code with what it tells the batch file, for --help and the
@@ -26,4 +29,5 @@ inline constexpr ExitCodeMeaning kExitCodeMeanings[] = {
     {ExitCode::kAnsiScreenFailed, "the .CLR screen cannot be written"},
     {ExitCode::kNodeMissing, "SFNODE.DAT cannot be opened in the current directory"},
     {ExitCode::kSystemMissing, "SFSYSTEM.DAT cannot be opened in the system directory"},
+    {ExitCode::kIdentityFailed, "run as root, could not become the directory's owner"},
 };

@@ -1,0 +1,56 @@
+// NameResolver finds the host file a DOS name (dos_name.h) stands for, one
+// component at a time from a directory handle, so no text of a name can
+// reach a file the walk itself did not step to:
+//
+// - a name on a drive starts from the drive's directory (KORVALEN_DRIVE_X);
+//   any other name from the directory the program was started in, or, when
+//   rooted ('\SF\TEXT\'), from the current drive's root. Both directories
+//   are the sysop's own and taken as they are;
+// - the current drive is the mapped drive whose directory holds the start
+//   directory (the innermost, if several do). On it, '..' never climbs above
+//   the drive's directory (path not found, as on DOS). Started off every
+//   mapped drive, a rooted name is a host path and '..' above the start
+//   directory goes to its parent on the host;
+// - a DOS '..' goes back to the directory the walk came from, as on DOS;
+// - a symbolic link met on the way, or at the name's end, is followed only
+//   when it is owned by the effective user or by root: anyone else's link
+//   makes the name not found, as if the file were absent. A link's own text
+//   is a host path, followed component by component under the same rule.
+//
+// What the walk hands back is a handle on the directory that holds the file
+// and the file's name in it, with an O_PATH handle on the file when it
+// exists: everything after works relative to those, never to a path again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/dos_name.h"
+#include "host/file_descriptor.h"
+
+struct ResolvedName {
+  FileDescriptor directory;  // the directory holding the entry (O_PATH)
+  std::string entry;         // the entry's name in it; "." for the directory itself
+  FileDescriptor file;       // the entry itself (O_PATH) when it exists; never a link
+  bool throughLink = false;  // the entry is where a link at the name's end pointed
+};
+
+class NameResolver {
+ public:
+  // Opens a handle on the current directory and finds the current drive;
+  // both stay as they are for the resolver's life.
+  explicit NameResolver(DriveLookup drives);
+
+  // Resolves `name`; returns 0, or the error number that makes it not
+  // found: 3 (path not found) for a directory on the way that is missing,
+  // refused or above a drive's root, or for an unmapped drive; 2 for a
+  // refused link at the end. An absent last component is no error (`file`
+  // stays closed), so a file can be created there.
+  int resolve(std::string_view name, ResolvedName* resolved) const;
+
+ private:
+  DriveLookup drives_;
+  FileDescriptor startDirectory_;
+  FileDescriptor currentDriveRoot_;  // open when the start directory lies on a drive
+  int depthOnDrive_ = 0;             // how many directories below that root it lies
+};

@@ -1,0 +1,364 @@
+// A run started as root (a system crontab, say) on a BBS tree that belongs
+// to an ordinary account can do nothing that account could not: it takes the
+// account's identity before it opens a file, and follows no link planted by
+// anyone but itself or root. Each attack below is run as root on a tree
+// owned by user nobody, or on root's tree with nobody's directories in it,
+// and must end with its stage's exit code, change no root file outside the
+// tree, keep the previous screens and show no root-only byte anywhere.
+//
+// Privileges change only in child processes (the real binary, or a fork of
+// the test); the test process stays root throughout. Without root there is
+// nothing to test, and each test says so.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/bbs_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kOwner = 65534;  // nobody
+constexpr gid_t kOwnerGroup = 65534;
+constexpr std::string_view kSecret = "ROOT-ONLY-SECRET-5f1d";
+
+const std::vector<UserFields> kUsers = {
+    {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
+    {.Name = "BOB", .From = "There", .LastSeenText = "03-06-24 09:00", .SecurityLevel = 10},
+};
+
+#define SKIP_UNLESS_ROOT()                                                                   \
+  if (::geteuid() != 0) {                                                                    \
+    GTEST_SKIP() << "these runs are about what root may do: run the tests as root to check"; \
+  }
+
+// Root's own files outside the tree: a script a root shell may run and a
+// file only root may read, in a directory only root may enter.
+class Victims {
+ public:
+  Victims() {
+    writeFileBytes(script(), "#!/bin/sh\necho root's own\n");
+    writeFileBytes(secret(), kSecret);
+    ::chmod(secret().c_str(), 0600);
+    ::chmod(dir().c_str(), 0700);
+  }
+  const fs::path& dir() const { return scratch_.path(); }
+  fs::path script() const { return dir() / "bulletin.sh"; }
+  fs::path secret() const { return dir() / "secret"; }
+
+  // Every entry with its bytes, mode, owner and inode: any change shows.
+  std::map<std::string, std::string> state() const {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir())) {
+      struct stat st;
+      ::lstat(entry.path().c_str(), &st);
+      entries[entry.path().filename().string()] =
+          std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
+          std::to_string(st.st_ino) + " " +
+          (S_ISREG(st.st_mode) ? readFileBytes(entry.path()) : std::string());
+    }
+    return entries;
+  }
+
+ private:
+  ScratchDirectory scratch_;
+};
+
+// A board with users and the previous run's screens.
+void writeTree(const BbsFixture& bbs) {
+  bbs.writeUsers(kUsers);
+  writeFileBytes(bbs.screenDirectory() / "BULLET1.BBS", test_bbs::kOldAscii);
+  writeFileBytes(bbs.screenDirectory() / "BULLET1.CLR", test_bbs::kOldAnsi);
+}
+
+// Gives `path` and everything under it to the owner, links themselves too.
+void giveToOwner(const fs::path& path) {
+  ASSERT_EQ(::lchown(path.c_str(), kOwner, kOwnerGroup), 0) << path;
+  if (!fs::is_directory(fs::symlink_status(path))) return;
+  for (const auto& entry : fs::recursive_directory_iterator(path)) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), kOwner, kOwnerGroup), 0) << entry.path();
+  }
+}
+
+// A link the owner planted at `at`, in place of whatever was there.
+void plant(const fs::path& at, const fs::path& target) {
+  fs::remove_all(at);
+  fs::create_symlink(target, at);
+  ASSERT_EQ(::lchown(at.c_str(), kOwner, kOwnerGroup), 0);
+}
+
+// Runs the binary from a child of this process that `prepare`s itself first
+// (a capability dropped, the owner's identity taken), so the test process
+// keeps its own. A binary the owner could not reach is run from a copy.
+ProgramResult runFromChild(const BbsFixture& bbs, const std::function<bool()>& prepare,
+                           const std::vector<std::string>& environment = {}) {
+  ScratchDirectory bin;
+  fs::permissions(bin.path(), fs::perms(0755));
+  fs::path binary = bin.path() / "korvalen";
+  fs::copy_file(korvalenBinary(), binary);
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    if (!prepare()) ::_exit(125);
+    ProgramResult result = runProgram(binary.string(), bbs.root(), environment);
+    (void)!::write(pipeFds[1], result.output.data(), result.output.size());
+    ::_exit(result.exitCode);
+  }
+  ::close(pipeFds[1]);
+  ProgramResult result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+bool becomeOwner() {
+  return ::setgroups(1, &kOwnerGroup) == 0 &&
+         ::setresgid(kOwnerGroup, kOwnerGroup, kOwnerGroup) == 0 &&
+         ::setresuid(kOwner, kOwner, kOwner) == 0;
+}
+
+TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
+  SKIP_UNLESS_ROOT();
+  struct Attack {
+    const char* name;
+    bool rootsTree;  // the tree is root's; only the directories the attack names are the owner's
+    std::function<void(const BbsFixture&, const Victims&)> plant;
+    int exitCode;
+  } attacks[] = {
+      {"the plain screen linked to root's script", false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         plant(bbs.screenDirectory() / "BULLET1.BBS", v.script());
+       },
+       3},
+      {"the colour screen linked to a root-only file", false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         plant(bbs.screenDirectory() / "BULLET1.CLR", v.secret());
+       },
+       4},
+      {"the screen directory linked to root's directory", false,
+       [](const BbsFixture& bbs, const Victims& v) { plant(bbs.screenDirectory(), v.dir()); }, 3},
+      {"an absolute screen directory", false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         static std::string screens;
+         screens = v.dir().string() + "/";
+         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+       },
+       3},
+      {"a climbing driveless screen directory", false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         static std::string screens;
+         screens = "..\\" + v.dir().filename().string() + "\\";
+         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+       },
+       3},
+      {"KORVALEN.CFG linked to a root-only file", false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         plant(bbs.root() / "KORVALEN.CFG", v.secret());
+       },
+       2},
+      {"SFUSERS.DAT linked to a root-only file", false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secret());
+       },
+       1},
+      {"SFSYSTEM.DAT linked to a root-only file", false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         plant(bbs.systemDirectory() / "SFSYSTEM.DAT", v.secret());
+       },
+       6},
+      {"SFNODE.DAT linked to a root-only file", false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         plant(bbs.root() / "SFNODE.DAT", v.secret());
+       },
+       5},
+      {"the screen linked to /dev/null", false,
+       [](const BbsFixture& bbs, const Victims&) {
+         plant(bbs.screenDirectory() / "BULLET1.BBS", "/dev/null");
+       },
+       3},
+      {"the screen linked to a FIFO", false,
+       [](const BbsFixture& bbs, const Victims&) {
+         ASSERT_EQ(::mkfifo((bbs.screenDirectory() / "PIPE").c_str(), 0666), 0);
+         ASSERT_EQ(::lchown((bbs.screenDirectory() / "PIPE").c_str(), kOwner, kOwnerGroup), 0);
+         plant(bbs.screenDirectory() / "BULLET1.BBS", "PIPE");
+       },
+       3},
+      {"root's tree, the owner's screen directory holding a link to root's script", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         giveToOwner(bbs.screenDirectory());
+         plant(bbs.screenDirectory() / "BULLET1.BBS", v.script());
+       },
+       3},
+      {"root's tree, the owner's link on the way to the screens", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         giveToOwner(bbs.screenDirectory());
+         plant(bbs.screenDirectory() / "TEXT", v.dir());
+         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = "SCREENS\\TEXT\\"});
+       },
+       3},
+      {"root's tree, the owner's system directory linking SFUSERS.DAT to a root-only file", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         giveToOwner(bbs.systemDirectory());
+         plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secret());
+       },
+       1},
+  };
+  for (const Attack& attack : attacks) {
+    SCOPED_TRACE(attack.name);
+    Victims victims;
+    BbsFixture bbs;
+    writeTree(bbs);
+    if (!attack.rootsTree) giveToOwner(bbs.root());
+    attack.plant(bbs, victims);
+    const auto victimsBefore = victims.state();
+    const auto treeBefore = bbs.snapshot();
+
+    ProgramResult result = bbs.run();
+    EXPECT_EQ(result.exitCode, attack.exitCode) << result.output;
+    EXPECT_EQ(victims.state(), victimsBefore);
+    EXPECT_EQ(bbs.snapshot(), treeBefore)
+        << "the previous screens and the BBS files stay as they were";
+    EXPECT_EQ(result.output.find(kSecret), std::string::npos) << result.output;
+    for (const char* screen : {"BULLET1.BBS", "BULLET1.CLR"}) {
+      // A planted link itself leads to the secret; a screen the run wrote may not hold it.
+      fs::path path = bbs.screenDirectory() / screen;
+      if (fs::is_symlink(path) || !fs::is_regular_file(path)) continue;
+      EXPECT_EQ(readFileBytes(path).find(kSecret), std::string::npos) << screen;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  }
+}
+
+// A link flipped in and out at the screen's name while runs as root check
+// and write it: whatever the timing, nothing appears where it points.
+TEST(RootSafetyTest, LinkFlippedAtTheScreensNameNeverReachesItsTarget) {
+  SKIP_UNLESS_ROOT();
+  Victims victims;
+  BbsFixture bbs;
+  writeTree(bbs);
+  fs::remove(bbs.screenDirectory() / "BULLET1.BBS");
+  giveToOwner(bbs.screenDirectory());
+  const auto victimsBefore = victims.state();
+  const fs::path target = victims.dir() / "created";
+  pid_t flipper = ::fork();
+  ASSERT_GE(flipper, 0);
+  if (flipper == 0) {
+    if (::chdir(bbs.screenDirectory().c_str()) != 0 || !becomeOwner()) ::_exit(1);
+    while (true) {
+      (void)::symlink(target.c_str(), ".flip");
+      (void)::rename(".flip", "BULLET1.BBS");
+      (void)::unlink("BULLET1.BBS");
+    }
+  }
+  std::map<int, int> exitCodes;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < end) {
+    ++exitCodes[bbs.run().exitCode];
+    ASSERT_FALSE(fs::exists(fs::symlink_status(target)));
+  }
+  ::kill(flipper, SIGKILL);
+  ::waitpid(flipper, nullptr, 0);
+  EXPECT_EQ(victims.state(), victimsBefore);
+  for (const auto& [code, runs] : exitCodes) {
+    EXPECT_TRUE(code == 0 || code == 3 || code == 2 || code == 5)
+        << code << " in " << runs << " runs";
+  }
+}
+
+// Root that cannot take the owner's identity (no right to set its groups)
+// does not go on as root: its message, exit code 7, and nothing touched.
+TEST(RootSafetyTest, RootThatCannotBecomeTheOwnerStops) {
+  SKIP_UNLESS_ROOT();
+  BbsFixture bbs;
+  writeTree(bbs);
+  giveToOwner(bbs.root());
+  const auto before = bbs.snapshot();
+  ProgramResult result =
+      runFromChild(bbs, [] { return ::prctl(PR_CAPBSET_DROP, CAP_SETGID, 0, 0, 0) == 0; });
+  EXPECT_EQ(result.exitCode, 7) << result.output;
+  EXPECT_NE(
+      result.output.find("Could NOT take on the identity of the owner of the current directory."),
+      std::string::npos)
+      << result.output;
+  EXPECT_EQ(bbs.snapshot(), before);
+}
+
+// The ordinary cases: the owner's tree run as root or as the owner writes
+// both screens as the owner's; the owner's own link in the tree is followed;
+// a rooted name run from a mapped drive is on that drive.
+TEST(RootSafetyTest, OrdinaryTreesRunAsRootAsTheirOwner) {
+  SKIP_UNLESS_ROOT();
+  struct Case {
+    const char* name;
+    bool asOwner;
+    std::function<void(const BbsFixture&)> change;
+    std::vector<std::string> environment;
+    fs::path written;  // the plain screen's bytes land here
+  } cases[] = {
+      {"as root", false, [](const BbsFixture&) {}, {}, "SCREENS/BULLET1.BBS"},
+      {"as the owner", true, [](const BbsFixture&) {}, {}, "SCREENS/BULLET1.BBS"},
+      {"the owner's link followed",
+       false,
+       [](const BbsFixture& bbs) {
+         fs::create_directory(bbs.root() / "SHARED");
+         writeFileBytes(bbs.root() / "SHARED" / "B.BBS", "old");
+         giveToOwner(bbs.root() / "SHARED");
+         plant(bbs.screenDirectory() / "BULLET1.BBS", "../SHARED/B.BBS");
+       },
+       {},
+       "SHARED/B.BBS"},
+      {"a rooted name on the current drive",
+       false,
+       [](const BbsFixture& bbs) {
+         bbs.writeNode({.SystemDir = "\\SF\\", .ScreenDir = "\\SCREENS\\"});
+       },
+       {"KORVALEN_DRIVE_C=%ROOT%"},
+       "SCREENS/BULLET1.BBS"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BbsFixture bbs;
+    bbs.writeUsers(kUsers);
+    giveToOwner(bbs.root());
+    c.change(bbs);
+    for (std::string& variable : c.environment) {
+      variable.replace(variable.find("%ROOT%"), 6, bbs.root().string());
+    }
+    ProgramResult result =
+        c.asOwner ? runFromChild(bbs, becomeOwner, c.environment) : bbs.run(c.environment);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(readFileBytes(bbs.root() / c.written).find("ALICE"), std::string::npos);
+    for (const fs::path& screen : {bbs.root() / c.written, bbs.screenDirectory() / "BULLET1.CLR"}) {
+      struct stat st;
+      ASSERT_EQ(::stat(screen.c_str(), &st), 0) << screen;
+      EXPECT_EQ(st.st_uid, kOwner) << screen;
+      EXPECT_EQ(st.st_gid, kOwnerGroup) << screen;
+    }
+    if (c.written != "SCREENS/BULLET1.BBS") {
+      EXPECT_TRUE(fs::is_symlink(bbs.screenDirectory() / "BULLET1.BBS"));
+    }
+  }
+}
+
+}  // namespace
