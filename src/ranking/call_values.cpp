@@ -13,10 +13,6 @@ constexpr std::string_view kMonthAbbreviations[] = {
 // Shown for a month number the table has no entry for.
 constexpr std::string_view kUnknownMonth = "???.";
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The two-character piece starting at `position` (counted from 1), as a
 // number; a piece past the end of a short text is shorter or empty.
 std::int32_t pieceNumber(std::string_view text, std::size_t position) {
@@ -29,22 +25,7 @@ struct CallFields {
   std::int32_t month, day, year, hour, minute;
 };
 
-bool twoDigits(std::string_view text, std::size_t start) {
-  return isDigit(text[start]) && isDigit(text[start + 1]);
-}
-
-std::int32_t twoDigitValue(std::string_view text, std::size_t start) {
-  return (text[start] - '0') * 10 + (text[start + 1] - '0');
-}
-
 CallFields callFields(std::string_view text) {
-  // The host's own "MM-DD-YY HH:MM", all five pieces two digits, is read
-  // directly: every user of the file has one.
-  if (text.size() >= 14 && twoDigits(text, 0) && twoDigits(text, 3) && twoDigits(text, 6) &&
-      twoDigits(text, 9) && twoDigits(text, 12)) {
-    return {twoDigitValue(text, 0), twoDigitValue(text, 3), twoDigitValue(text, 6),
-            twoDigitValue(text, 9), twoDigitValue(text, 12)};
-  }
   return {pieceNumber(text, 1), pieceNumber(text, 4), pieceNumber(text, 7), pieceNumber(text, 10),
           pieceNumber(text, 13)};
 }
@@ -81,8 +62,8 @@ BoundedText<9> dateText(std::int32_t month, std::int32_t day) {
 
 }  // namespace
 
-CallValues makeCallValues(const BoundedText<14>& lastSeenText) {
-  CallFields f = callFields(lastSeenText.view());
+CallValues makeCallValues(std::string_view lastSeenText) {
+  CallFields f = callFields(lastSeenText);
   CallValues values;
   values.CallStamp = stampOf(f);
   values.DateText = dateText(f.month, f.day);
@@ -90,8 +71,8 @@ CallValues makeCallValues(const BoundedText<14>& lastSeenText) {
   return values;
 }
 
-std::int32_t callStamp(const BoundedText<14>& lastSeenText) {
-  return stampOf(callFields(lastSeenText.view()));
+std::int32_t callStamp(std::string_view lastSeenText) {
+  return stampOf(callFields(lastSeenText));
 }
 
 BoundedText<8> timeText(double seconds) {
