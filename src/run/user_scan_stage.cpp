@@ -70,21 +70,16 @@ bool isOmitted(const RunState& run, std::string_view storedName, std::int16_t se
   return run.settings.OmitSysop && (storedName == run.SysopName || storedName == run.SysopName2);
 }
 
-// Most users of a large file are older than every caller listed so far, and
-// would only be dropped: their entry is not made.
+// Most users of a large file are older than every caller listed so far and
+// would only be dropped: their texts are never copied.
 void offerUser(RecentCallers& callers, std::span<const std::uint8_t> record) {
   std::string_view lastSeenText = userLastSeenText(record);
-  std::int32_t stamp = callStamp(lastSeenText);
-  if (!callers.takes(stamp)) return;
-  callers.offer(CallerEntry{
-      .Name = userStoredName(record),
-      .From = userFrom(record),
-      .TimeText = {},
-      .DateText = {},
-      .SecurityLevel = userSecurityLevel(record),
-      .CallStamp = stamp,
-      .LastSeenText = lastSeenText,
-  });
+  CallerEntry* entry = callers.place(callStamp(lastSeenText));
+  if (entry == nullptr) return;
+  entry->Name.assign(userStoredName(record));
+  entry->From.assign(userFrom(record));
+  entry->SecurityLevel = userSecurityLevel(record);
+  entry->LastSeenText.assign(lastSeenText);
 }
 
 // The date and time texts of the callers listed; blank slots stay blank.
