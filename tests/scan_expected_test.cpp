@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,9 +115,19 @@ std::string maskedConsole(std::string console) {
   return console;
 }
 
-std::string maskedRowColours(const std::string& clr) {
-  static const std::regex rowColour("\x1B\\[[01];3[1-7]m\x1B\\[5C");
-  return std::regex_replace(clr, rowColour, "\x1B[?;?m\x1B[5C");
+// Each ESC "[b;3cm" (b 0 or 1, c 1 to 7) just before ESC "[5C" becomes ESC "[?;?m".
+std::string maskedRowColours(std::string clr) {
+  const std::string move = "\x1B[5C";
+  for (std::size_t at = clr.find(move); at != std::string::npos; at = clr.find(move, at + 1)) {
+    if (at < 7) continue;
+    std::string_view colour = std::string_view(clr).substr(at - 7, 7);
+    if (colour.substr(0, 2) == "\x1B[" && (colour[2] == '0' || colour[2] == '1') &&
+        colour.substr(3, 2) == ";3" && colour[5] >= '1' && colour[5] <= '7' && colour[6] == 'm') {
+      clr.replace(at - 7, 7, "\x1B[?;?m");
+      --at;
+    }
+  }
+  return clr;
 }
 
 void appendHex(std::string& out, std::uint8_t byte) {

@@ -46,7 +46,8 @@ class AnsiDisplay : public Display {
   void setAttribute(std::uint8_t attr);
 
   // A question comes with every user record, millions a second; one in 64
-  // is still thousands of times within a draw gap.
+  // is still thousands of times within a draw gap. Asking the clock every
+  // time made a run on a pty 1.35 times slower (1,000,000 users, make bench).
   static constexpr int kQuestionsPerClock = 64;
 
   TerminalOptions options_;

@@ -25,18 +25,20 @@ struct CallFields {
   std::int32_t month, day, year, hour, minute;
 };
 
-std::int32_t digitAt(std::string_view text, std::size_t at) {
-  return text[at] >= '0' && text[at] <= '9' ? text[at] - '0' : -100;
-}
-
 CallFields callFields(std::string_view text) {
   // The host's own "MM-DD-YY HH:MM" is read at once, five pieces of two
   // digits; the general conversion of each piece took 40% of a whole run's
   // instructions (callgrind, 100,000 users).
   if (text.size() >= 14) {
-    auto two = [text](std::size_t at) { return digitAt(text, at) * 10 + digitAt(text, at + 1); };
+    bool digits = true;
+    auto two = [text, &digits](std::size_t at) {
+      unsigned tens = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+      unsigned ones = static_cast<unsigned char>(text[at + 1]) - unsigned{'0'};
+      digits &= tens < 10 && ones < 10;
+      return static_cast<std::int32_t>(tens * 10 + ones);
+    };
     CallFields f{two(0), two(3), two(6), two(9), two(12)};
-    if (f.month >= 0 && f.day >= 0 && f.year >= 0 && f.hour >= 0 && f.minute >= 0) return f;
+    if (digits) return f;
   }
   return {pieceNumber(text, 1), pieceNumber(text, 4), pieceNumber(text, 7), pieceNumber(text, 10),
           pieceNumber(text, 13)};
