@@ -55,5 +55,5 @@ fuzz: deps
 	@scripts/fuzz.sh $(or $(SECONDS_EACH),60)
 
 bench: deps
-	@scripts/install-deps.sh libbenchmark-dev time python3
+	@scripts/install-deps.sh libbenchmark-dev python3
 	@scripts/bench.sh

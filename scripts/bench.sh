@@ -1,32 +1,55 @@
 #!/usr/bin/env bash
-# Measures korvalen: whole runs of the release binary on generated boards of
-# 1,000, 100,000 and 1,000,000 users (scripts/bench_runs.py prints the table
-# and the targets), then the Google Benchmark micro-benchmarks. The boards are
-# kept in build/bench-boards and written again only when missing.
-# Usage: scripts/bench.sh [RUNS]   (RUNS: timed runs per case, default 7)
+# Measures korvalen: whole runs of the release binary against the floor
+# (tools/floor_scan.c, the least a program can do for the same table) on
+# generated boards of 1,000, 100,000 and 1,000,000 users, and 10,000,000 when
+# at least 8 GB of memory are free (scripts/bench_runs.py prints the ratios
+# and the targets), then the Google Benchmark micro-benchmarks. Each size has
+# a random board and one in ascending date order; the boards are kept in
+# build/bench-boards and written again only when missing.
+# Usage: scripts/bench.sh [ROUNDS]   (ROUNDS: interleaved rounds per size, default 11)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-7}
+rounds=${1:-11}
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target korvalen korvalen-bench-bbs
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target korvalen_bench
+# The two C helpers, built as plainly as a C scan would be.
+tools=build/bench-tools
+mkdir -p "$tools"
+cc -O2 -Wall -Wextra -Werror -o "$tools/floor_scan" tools/floor_scan.c
+cc -O2 -Wall -Wextra -Werror -o "$tools/peak_memory" tools/peak_memory.c
+
+sizes=(1000 100000 1000000)
+free_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+if [ "$free_kb" -ge $((8 * 1024 * 1024)) ]; then
+  sizes+=(10000000)
+else
+  echo "(10,000,000 users left out: $((free_kb / 1024)) MB of memory free, 8 GB wanted)"
+fi
 
 boards=build/bench-boards
 args=()
-for records in 1000 100000 1000000; do
-  board="$boards/$records"
-  if [ "$(stat -c %s "$board/SF/SFUSERS.DAT" 2>/dev/null || echo 0)" != $((records * 315)) ]; then
-    rm -rf "$board"
-    build/release/korvalen-bench-bbs "$board" "$records"
-  fi
-  args+=("$records=$board")
+for records in "${sizes[@]}"; do
+  for kind in random ascending; do
+    board="$boards/$records-$kind"
+    if [ "$(stat -c %s "$board/SF/SFUSERS.DAT" 2>/dev/null || echo 0)" != $((records * 315)) ]; then
+      rm -rf "$board"
+      if [ "$kind" = ascending ]; then
+        build/release/korvalen-bench-bbs "$board" "$records" ascending
+      else
+        build/release/korvalen-bench-bbs "$board" "$records"
+      fi
+    fi
+  done
+  args+=("$records=$boards/$records-random=$boards/$records-ascending")
 done
 
 echo
 echo "== Whole runs =="
-python3 scripts/bench_runs.py --korvalen build/release/korvalen --runs "$runs" "${args[@]}"
+python3 scripts/bench_runs.py --korvalen build/release/korvalen --floor "$tools/floor_scan" \
+  --peak "$tools/peak_memory" --rounds "$rounds" "${args[@]}"
 echo
 echo "== Micro-benchmarks =="
 build/bench/korvalen_bench --benchmark_min_time=0.2

@@ -1,5 +1,6 @@
-// korvalen-bench-bbs DIR RECORDS: writes a generated board with RECORDS
-// users into DIR, for timing whole runs on large user files:
+// korvalen-bench-bbs DIR RECORDS [ascending]: writes a generated board with
+// RECORDS users into DIR, for timing whole runs on large user files (with
+// "ascending", the board whose every caller is newer than all before):
 //
 //   DIR/            SFNODE.DAT, KORVALEN.CFG (run korvalen here)
 //   DIR/SF/         SFSYSTEM.DAT, SFUSERS.DAT
@@ -30,7 +31,7 @@ bool writeWhole(const fs::path& path, std::span<const std::uint8_t> bytes) {
   return static_cast<bool>(out);
 }
 
-bool writeUsers(const fs::path& path, std::uint64_t records) {
+bool writeUsers(const fs::path& path, std::uint64_t records, bool ascending) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   constexpr std::size_t kRecordsPerBlock = 1024;
@@ -38,7 +39,7 @@ bool writeUsers(const fs::path& path, std::uint64_t records) {
   block.reserve(kRecordsPerBlock * kUserRecordSize);
   bool ok = true;
   for (std::uint64_t n = 1; n <= records && ok; ++n) {
-    GeneratedUser user = generatedUser(n);
+    GeneratedUser user = ascending ? ascendingUser(n) : generatedUser(n);
     auto record = encodeUserRecord(user.fields());
     block.insert(block.end(), record.begin(), record.end());
     if (block.size() == kRecordsPerBlock * kUserRecordSize || n == records) {
@@ -53,10 +54,12 @@ bool writeUsers(const fs::path& path, std::uint64_t records) {
 
 int main(int argc, char** argv) {
   std::uint64_t records = 0;
-  std::string_view count = argc == 3 ? argv[2] : "";
+  std::string_view count = argc >= 3 ? argv[2] : "";
   auto parsed = std::from_chars(count.data(), count.data() + count.size(), records);
-  if (argc != 3 || parsed.ec != std::errc() || parsed.ptr != count.data() + count.size()) {
-    std::fprintf(stderr, "usage: korvalen-bench-bbs DIR RECORDS\n");
+  bool ascending = argc == 4 && std::string_view(argv[3]) == "ascending";
+  if (argc < 3 || argc > 4 || (argc == 4 && !ascending) || parsed.ec != std::errc() ||
+      parsed.ptr != count.data() + count.size()) {
+    std::fprintf(stderr, "usage: korvalen-bench-bbs DIR RECORDS [ascending]\n");
     return 2;
   }
   fs::path root = argv[1];
@@ -70,7 +73,7 @@ int main(int argc, char** argv) {
       kGeneratedBoardConfig.size());
   if (!writeWhole(root / "SFNODE.DAT", node) || !writeWhole(root / "KORVALEN.CFG", config) ||
       !writeWhole(root / "SF" / "SFSYSTEM.DAT", system) ||
-      !writeUsers(root / "SF" / "SFUSERS.DAT", records)) {
+      !writeUsers(root / "SF" / "SFUSERS.DAT", records, ascending)) {
     std::fprintf(stderr, "korvalen-bench-bbs: cannot write the board in %s\n", root.c_str());
     return 1;
   }

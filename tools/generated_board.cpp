@@ -76,3 +76,19 @@ GeneratedUser generatedUser(std::uint64_t number) {
   }
   return user;
 }
+
+GeneratedUser ascendingUser(std::uint64_t number) {
+  GeneratedUser user = generatedUser(number);
+  std::uint64_t hours = number / 60, days = hours / 24, months = days / 28;
+  user.LastSeenText.clear();
+  appendTwoDigits(&user.LastSeenText, static_cast<unsigned>(1 + months % 12));
+  user.LastSeenText.push_back('-');
+  appendTwoDigits(&user.LastSeenText, static_cast<unsigned>(1 + days % 28));
+  user.LastSeenText.push_back('-');
+  appendTwoDigits(&user.LastSeenText, static_cast<unsigned>(months / 12 % 100));
+  user.LastSeenText.push_back(' ');
+  appendTwoDigits(&user.LastSeenText, static_cast<unsigned>(hours % 24));
+  user.LastSeenText.push_back(':');
+  appendTwoDigits(&user.LastSeenText, static_cast<unsigned>(number % 60));
+  return user;
+}

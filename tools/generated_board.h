@@ -36,3 +36,10 @@ struct GeneratedUser {
 
 // User number `number` of the board.
 GeneratedUser generatedUser(std::uint64_t number);
+
+// User number `number` of the board whose every caller called after all
+// before: the same user, but the last call is minute `number` from 01-01-00
+// 00:00 on a calendar of 28-day months, so the stamps rise with the record
+// number through twenty years for ten million users. Every user kept enters
+// the recent-callers table: the scan's worst case.
+GeneratedUser ascendingUser(std::uint64_t number);

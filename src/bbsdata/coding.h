@@ -26,24 +26,22 @@ inline std::int16_t decodeInt16(std::span<const std::uint8_t> bytes, std::size_t
       static_cast<std::uint16_t>(byteAt(offset) | byteAt(offset + 1) << 8));
 }
 
-// The field's text, at most as many characters as its length byte says, the
-// field has room for, `text` can hold and the bytes hold: a length byte
-// larger than the field is capped, never trusted.
-template <std::size_t N>
-void decodeText(std::span<const std::uint8_t> bytes, TextField field, BoundedText<N>* text) {
-  text->clear();
-  if (field.offset >= bytes.size()) return;
+// The field's text where it lies in `bytes`: at most as many characters as
+// its length byte says, the field has room for and the bytes hold. A length
+// byte larger than the field is capped, never trusted.
+inline std::string_view textIn(std::span<const std::uint8_t> bytes, TextField field) {
+  if (field.offset >= bytes.size()) return {};
   std::size_t length = bytes[field.offset];
   if (length > field.room) length = field.room;
-  if (length > N) length = N;
   std::size_t available = bytes.size() - field.offset - 1;
   if (length > available) length = available;
-  // Every text of a user record is decoded for every record of the file.
-  if (available >= N) {
-    text->assignPrefix(bytes.subspan(field.offset + 1).template first<N>(), length);
-  } else {
-    text->assign(bytes.subspan(field.offset + 1, length));
-  }
+  return {reinterpret_cast<const char*>(bytes.data() + field.offset + 1), length};
+}
+
+// The field's text, cut to what `text` can hold.
+template <std::size_t N>
+void decodeText(std::span<const std::uint8_t> bytes, TextField field, BoundedText<N>* text) {
+  text->assign(textIn(bytes, field));
 }
 
 inline void encodeInt16(std::span<std::uint8_t> bytes, std::size_t offset, std::int16_t value) {

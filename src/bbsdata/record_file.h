@@ -36,7 +36,7 @@
 
 class RecordFile {
  public:
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kBlockSize = 256 * 1024;
 
   RecordFile() = default;
   RecordFile(const RecordFile&) = delete;

@@ -15,9 +15,9 @@ SystemRecord decodeSystemRecord(std::span<const std::uint8_t> record) {
 }
 
 void decodeUserRecord(std::span<const std::uint8_t> record, UserRecord* user) {
-  decodeText(record, kUserNameField, &user->StoredName);
-  decodeText(record, kUserNameField, &user->Name);  // keeps the first 22
-  decodeText(record, kUserFromField, &user->From);
-  decodeText(record, kUserLastSeenField, &user->LastSeenText);
-  user->SecurityLevel = decodeInt16(record, kUserSecurityLevelOffset);
+  user->StoredName.assign(userStoredName(record));
+  user->Name.assign(userStoredName(record));  // keeps the first 22
+  user->From.assign(userFrom(record));
+  user->LastSeenText.assign(userLastSeenText(record));
+  user->SecurityLevel = userSecurityLevel(record);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "bbsdata/coding.h"
 #include "util/bounded_text.h"
@@ -52,3 +53,19 @@ NodeRecord decodeNodeRecord(std::span<const std::uint8_t> record);
 SystemRecord decodeSystemRecord(std::span<const std::uint8_t> record);
 // Decodes into `*user`, so a scan can reuse one record for the whole file.
 void decodeUserRecord(std::span<const std::uint8_t> record, UserRecord* user);
+
+// A user record's fields read where they lie, for a scan that needs most
+// records only for their level, name and stamp: the texts are views into
+// `record`, uncut (the name up to 30 characters, the last-call text up to 36).
+inline std::string_view userStoredName(std::span<const std::uint8_t> record) {
+  return textIn(record, kUserNameField);
+}
+inline std::string_view userFrom(std::span<const std::uint8_t> record) {
+  return textIn(record, kUserFromField);
+}
+inline std::string_view userLastSeenText(std::span<const std::uint8_t> record) {
+  return textIn(record, kUserLastSeenField);
+}
+inline std::int16_t userSecurityLevel(std::span<const std::uint8_t> record) {
+  return decodeInt16(record, kUserSecurityLevelOffset);
+}

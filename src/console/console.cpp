@@ -1,45 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-// Cell runs are short (at most a row, usually a few dozen cells) and written
-// several times for every record of a user file, where a library call per
-// run costs more than the work. These move 16 cells at a time, the last 16
-// overlapping the ones before rather than reaching past the run.
-constexpr std::size_t kPiece = 16;
-
-template <typename T>
-void copyCells(T* to, const T* from, std::size_t count) {
-  static_assert(sizeof(T) == 1, "the pieces are counted in bytes");
-  if (count < kPiece) {
-    for (std::size_t i = 0; i < count; ++i)
-      to[i] = from[i];
-    return;
-  }
-  for (std::size_t i = 0; i + kPiece < count; i += kPiece)
-    std::memcpy(to + i, from + i, kPiece);
-  std::memcpy(to + count - kPiece, from + count - kPiece, kPiece);
-}
-
-template <typename T>
-void fillCells(T* to, T value, std::size_t count) {
-  static_assert(sizeof(T) == 1, "the pieces are counted in bytes");
-  if (count < kPiece) {
-    for (std::size_t i = 0; i < count; ++i)
-      to[i] = value;
-    return;
-  }
-  T piece[kPiece];
-  std::fill_n(piece, kPiece, value);
-  for (std::size_t i = 0; i + kPiece < count; i += kPiece)
-    std::memcpy(to + i, piece, kPiece);
-  std::memcpy(to + count - kPiece, piece, kPiece);
-}
-
-}  // namespace
 
 void Console::clearScreen() {
   chars_.fill(' ');
@@ -57,20 +18,18 @@ void Console::moveTo(int column, int row) {
 void Console::clearToEndOfLine() {
   int from = index(column_, row_);
   auto count = static_cast<std::size_t>(kColumns - column_ + 1);
-  fillCells(&chars_[from], ' ', count);
-  fillCells(&attrs_[from], attribute(), count);
+  std::fill_n(&chars_[from], count, ' ');
+  std::fill_n(&attrs_[from], count, attribute());
 }
 
-// A row's worth at a time rather than a cell at a time: the user scan writes
-// several lines for every record of the file.
 void Console::write(std::string_view text) {
   std::uint8_t attr = attribute();
   while (!text.empty()) {
     std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
     std::size_t count = std::min(room, text.size());
     int i = index(column_, row_);
-    copyCells(&chars_[i], text.data(), count);
-    fillCells(&attrs_[i], attr, count);
+    std::copy_n(text.data(), count, &chars_[i]);
+    std::fill_n(&attrs_[i], count, attr);
     column_ += static_cast<int>(count);
     text.remove_prefix(count);
     if (column_ > kColumns) endLine();

@@ -32,12 +32,17 @@ struct Cell {
 class Console;
 
 // Shows the model on the host. update() may be called thousands of times a
-// second and may skip work; finish() always shows the final state.
+// second and may skip work; finish() always shows the final state. due()
+// tells whether an update now would draw: a stage that keeps its progress in
+// values of its own writes it into the console and flushes only then, so it
+// is asked for every user record and must be cheap. A display that shows
+// nothing before the end is never due.
 class Display {
  public:
   virtual ~Display() = default;
   virtual void update(const Console& console) = 0;
   virtual void finish(const Console& console) = 0;
+  virtual bool due() { return false; }
 };
 
 class Console {
@@ -68,6 +73,8 @@ class Console {
   void flush();
   // The last flush of a run: the display draws the final state.
   void finish();
+  // Whether a flush now would be drawn (Display::due); never without a display.
+  bool due() { return display_ != nullptr && display_->due(); }
 
   int column() const { return column_; }
   int row() const { return row_; }

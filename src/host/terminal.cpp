@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "console/cp437.h"
 #include "host/interrupts.h"
@@ -37,6 +37,12 @@ void AnsiDisplay::update(const Console& console) {
   lastDraw_ = now;
   drawnOnce_ = true;
   draw(console);
+}
+
+bool AnsiDisplay::due() {
+  if (--questionsLeft_ > 0) return false;
+  questionsLeft_ = kQuestionsPerClock;
+  return !drawnOnce_ || clock_() - lastDraw_ >= options_.minMicrosBetweenDraws;
 }
 
 void AnsiDisplay::finish(const Console& console) {
@@ -144,13 +150,9 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
   options.utf8 = utf8;
   const char* noColour = std::getenv("NO_COLOR");
   options.colour = noColour == nullptr || noColour[0] == '\0';
-  // The clock is asked on every update, several times per user record, so
-  // it is the coarse one: a few milliseconds of grain against a 40 ms gap
-  // between draws, at a fraction of the precise clock's cost.
   MicrosClock clock = [] {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
   };
   return std::make_unique<AnsiDisplay>(options, std::move(sink), std::move(clock));
 }

@@ -30,6 +30,9 @@ class AnsiDisplay : public Display {
  public:
   AnsiDisplay(TerminalOptions options, TerminalSink sink, MicrosClock clock);
   void update(const Console& console) override;
+  // True when the gap since the last draw has passed; the clock is asked
+  // only every kQuestionsPerClock-th time.
+  bool due() override;
   // Draws the final state, resets the attributes and leaves the terminal's
   // cursor where the console's is; the screen content stays.
   void finish(const Console& console) override;
@@ -42,6 +45,11 @@ class AnsiDisplay : public Display {
   void moveCursor(int column, int row);
   void setAttribute(std::uint8_t attr);
 
+  // A question comes with every user record, millions a second; one in 64
+  // is still thousands of times within a draw gap. Asking the clock every
+  // time made a run on a pty 1.35 times slower (1,000,000 users, make bench).
+  static constexpr int kQuestionsPerClock = 64;
+
   TerminalOptions options_;
   TerminalSink sink_;
   MicrosClock clock_;
@@ -53,6 +61,7 @@ class AnsiDisplay : public Display {
   int attr_ = -1;  // the terminal's current attribute; -1 when unknown
   std::int64_t lastDraw_ = 0;
   bool drawnOnce_ = false;
+  int questionsLeft_ = kQuestionsPerClock;
 };
 
 class PlainDisplay : public Display {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "util/bounded_text.h"
 
@@ -13,9 +14,10 @@ struct CallValues {
   BoundedText<8> TimeText;
 };
 
-CallValues makeCallValues(const BoundedText<14>& lastSeenText);
+// Only the first 14 characters of `lastSeenText` are looked at.
+CallValues makeCallValues(std::string_view lastSeenText);
 // The CallStamp alone, as makeCallValues gives it, without the texts.
-std::int32_t callStamp(const BoundedText<14>& lastSeenText);
+std::int32_t callStamp(std::string_view lastSeenText);
 
 // The 12-hour time text for a number of seconds since midnight. Its caller
 // passes whole minutes, so the seconds are a whole number too.

@@ -1,6 +1,7 @@
 #include "ranking/recent_callers.h"
 
-#include <utility>
+#include <array>
+#include <cstddef>
 
 void RecentCallers::clear(int count) {
   callerCount = count;
@@ -9,11 +10,31 @@ void RecentCallers::clear(int count) {
 }
 
 void RecentCallers::offer(CallerEntry candidate) {
-  // Strictly older only: an entry passes the ones of equal stamp, so a new
-  // caller lands after equals and a blank slot never takes a stamp of 0 or less.
-  for (CallerEntry& entry : shown()) {
-    if (entry.CallStamp < candidate.CallStamp) std::swap(entry, candidate);
+  if (CallerEntry* slot = place(candidate.CallStamp)) *slot = candidate;
+}
+
+CallerEntry* RecentCallers::place(std::int32_t callStamp) {
+  if (!takes(callStamp)) return nullptr;
+  // The candidate travels down the table, changing places with every entry
+  // strictly older than the one it carries: an entry passes the ones of equal
+  // stamp, so a new caller lands after equals and a blank slot never takes a
+  // stamp of 0 or less. Found by stamps first, the places are then moved
+  // into once each, the last of them dropped, rather than swapped whole.
+  std::array<std::size_t, kSlots> changes{};
+  std::size_t count = 0;
+  std::int32_t carried = callStamp;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(callerCount); ++i) {
+    if (slots[i].CallStamp < carried) {
+      carried = slots[i].CallStamp;
+      changes[count++] = i;
+    }
   }
+  for (std::size_t k = count - 1; k > 0; --k)
+    slots[changes[k]] = slots[changes[k - 1]];
+  CallerEntry& entry = slots[changes[0]];
+  entry = CallerEntry{};
+  entry.CallStamp = callStamp;
+  return &entry;
 }
 
 bool RecentCallers::takes(std::int32_t callStamp) const {

@@ -21,6 +21,11 @@ struct RecentCallers {
   // Uses slots 1 to `count` from now on and makes them blank.
   void clear(int count);
   void offer(CallerEntry candidate);
+  // offer() in place: makes room where an entry with this stamp would go
+  // and returns that slot, holding only the stamp, for the caller to fill;
+  // nullptr (and no change) when the table would drop the entry. A caller
+  // that reads entries from records need not build one to offer it.
+  CallerEntry* place(std::int32_t callStamp);
   // Whether offering an entry with this stamp would change the table (some
   // slot in use is strictly older), so a caller can leave out building an
   // entry that would only be dropped. Relies on the slots in use being most

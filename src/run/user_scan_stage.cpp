@@ -1,4 +1,6 @@
-#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "bbsdata/record_file.h"
 #include "bbsdata/records.h"
@@ -11,58 +13,83 @@
 
 namespace {
 
-// One progress line at column 25 of `row`: written, shown, then the rest of
-// the row cleared of whatever a longer line left there.
-void showProgress(Console& console, int row, int colour, std::string_view text) {
+// Where the scan stands, in plain values. The console is told only when the
+// display is about to draw, at the end and before a stop, so a record costs
+// no console work; what it is told is exactly what writing the three lines
+// for every record would have left after record `done`.
+struct Progress {
+  std::uint64_t count = 0;
+  std::uint64_t done = 0;     // records taken so far
+  BoundedText<22> name;       // the name of record `done`
+  std::uint64_t omitted = 0;  // the last record left out, 0 for none yet
+  BoundedText<22> omittedName;
+};
+
+// One progress line at column 25 of `row`, the rest of the row cleared of
+// whatever a longer line left there.
+void showLine(Console& console, int row, int colour, std::string_view text) {
   console.moveTo(25, row);
   console.setTextColour(colour);
   console.write(text);
-  console.flush();
   console.clearToEndOfLine();
 }
 
-// "Reading Record #N of COUNT", kept from one record to the next: N is
-// counted up in its own digits rather than formatted anew for every record.
-class ReadingLine {
- public:
-  explicit ReadingLine(std::uint64_t count) : count_(count) { form(); }
+void showReading(Console& console, const Progress& progress, std::uint64_t number) {
+  BoundedText<80> line("Reading Record #");
+  line.appendNumber(static_cast<long long>(number));
+  line.append(" of ");
+  line.appendNumber(static_cast<long long>(progress.count));
+  showLine(console, 14, kYellow, line);
+}
 
-  std::string_view text() const { return text_; }
-  void next() {
-    ++number_;
-    for (std::size_t i = digitsEnd_; i-- > kPrefix.size();) {
-      if (text_[i] != '9') {
-        ++text_[i];
-        return;
-      }
-      text_[i] = '0';
-    }
-    form();  // every digit was 9: the number grows by one digit
-  }
-
- private:
-  static constexpr std::string_view kPrefix = "Reading Record #";
-
-  void form() {
-    text_.assign(kPrefix);
-    text_.appendNumber(static_cast<long long>(number_));
-    digitsEnd_ = text_.size();
-    text_.append(" of ");
-    text_.appendNumber(static_cast<long long>(count_));
-  }
-
-  std::uint64_t count_;
-  std::uint64_t number_ = 1;
-  std::size_t digitsEnd_ = 0;
-  BoundedText<80> text_;
-};
+// Rows 14 to 16 as they stand once record `done` is taken: each row holds the
+// last line written to it, and the line written last leaves the cursor and
+// the colours.
+void showProgress(Console& console, const Progress& progress) {
+  if (progress.done == 0) return;
+  auto showOmitted = [&] {
+    BoundedText<80> line("Omiting Record #");
+    line.appendNumber(static_cast<long long>(progress.omitted));
+    line.push_back(' ');
+    line.append(progress.omittedName);
+    showLine(console, 16, kLightRed, line);
+  };
+  bool lastOmitted = progress.omitted == progress.done;
+  if (progress.omitted != 0 && !lastOmitted) showOmitted();
+  showReading(console, progress, progress.done);
+  BoundedText<80> processing("Processing ");
+  processing.append(progress.name);
+  showLine(console, 15, kLightBlue, processing);
+  if (lastOmitted) showOmitted();
+}
 
 // The sysop is matched on the whole stored name, not the 22 characters shown,
 // so a sysop with a longer name is still left out.
-bool isOmitted(const RunState& run, const UserRecord& user) {
-  if (user.SecurityLevel == run.settings.OmitLevel) return true;
-  return run.settings.OmitSysop &&
-         (user.StoredName == run.SysopName || user.StoredName == run.SysopName2);
+bool isOmitted(const RunState& run, std::string_view storedName, std::int16_t securityLevel) {
+  if (securityLevel == run.settings.OmitLevel) return true;
+  return run.settings.OmitSysop && (storedName == run.SysopName || storedName == run.SysopName2);
+}
+
+// Most users of a large file are older than every caller listed so far and
+// would only be dropped: their texts are never copied.
+void offerUser(RecentCallers& callers, std::span<const std::uint8_t> record) {
+  std::string_view lastSeenText = userLastSeenText(record);
+  CallerEntry* entry = callers.place(callStamp(lastSeenText));
+  if (entry == nullptr) return;
+  entry->Name.assign(userStoredName(record));
+  entry->From.assign(userFrom(record));
+  entry->SecurityLevel = userSecurityLevel(record);
+  entry->LastSeenText.assign(lastSeenText);
+}
+
+// The date and time texts of the callers listed; blank slots stay blank.
+void makeCallTexts(RecentCallers& callers) {
+  for (CallerEntry& entry : callers.shown()) {
+    if (entry.LastSeenText.empty()) continue;  // an entry that entered has a stamp above 0
+    CallValues values = makeCallValues(entry.LastSeenText);
+    entry.DateText = values.DateText;
+    entry.TimeText = values.TimeText;
+  }
 }
 
 }  // namespace
@@ -86,48 +113,38 @@ Status scanUsers(RunState& run) {
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
   console.setBackground(kBlack);
 
-  std::uint64_t count = 0;
-  if (int error = file.size(&count)) return stop(run, RunError{error, kSizeUserFile});
-  ReadingLine reading(count);
-  // "Processing " and the name: only the name changes.
-  constexpr std::string_view kProcessing = "Processing ";
-  BoundedText<80> processing(kProcessing);
+  Progress progress;
+  if (int error = file.size(&progress.count)) return stop(run, RunError{error, kSizeUserFile});
   std::span<const std::uint8_t> record;
-  UserRecord user;
-  BoundedText<80> line;
-  for (std::uint64_t n = 1;; ++n, reading.next()) {
+  for (;;) {
     bool end = false;
-    if (int error = file.atEnd(&end)) return stop(run, RunError{error, kAtEndOfUserFile});
-    if (end) break;
-    showProgress(console, 14, kYellow, reading.text());
-
-    if (int error = file.next(&record)) return stop(run, RunError{error, kReadUserRecord});
-    decodeUserRecord(record, &user);
-    processing.truncate(kProcessing.size());
-    processing.append(user.Name);
-    showProgress(console, 15, kLightBlue, processing);
-
-    if (isOmitted(run, user)) {
-      line.assign("Omiting Record #");
-      line.appendNumber(static_cast<long long>(n));
-      line.push_back(' ');
-      line.append(user.Name);
-      showProgress(console, 16, kLightRed, line);
-      continue;
+    if (int error = file.atEnd(&end)) {
+      showProgress(console, progress);
+      return stop(run, RunError{error, kAtEndOfUserFile});
     }
-    // Most users of a large file are older than every caller listed so far;
-    // their date and time texts would never be shown, so they are not made.
-    if (!run.recentCallers.takes(callStamp(user.LastSeenText))) continue;
-    CallValues values = makeCallValues(user.LastSeenText);
-    run.recentCallers.offer(CallerEntry{
-        .Name = user.Name,
-        .From = user.From,
-        .TimeText = values.TimeText,
-        .DateText = values.DateText,
-        .SecurityLevel = user.SecurityLevel,
-        .CallStamp = values.CallStamp,
-    });
+    if (end) break;
+    if (int error = file.next(&record)) {
+      // The record's number shows before its read.
+      showProgress(console, progress);
+      showReading(console, progress, progress.done + 1);
+      return stop(run, RunError{error, kReadUserRecord});
+    }
+    ++progress.done;
+    std::string_view storedName = userStoredName(record);
+    progress.name.assign(storedName);
+    if (isOmitted(run, storedName, userSecurityLevel(record))) {
+      progress.omitted = progress.done;
+      progress.omittedName = progress.name;
+    } else {
+      offerUser(run.recentCallers, record);
+    }
+    if (console.due()) {
+      showProgress(console, progress);
+      console.flush();
+    }
   }
+  showProgress(console, progress);
+  makeCallTexts(run.recentCallers);
   if (int error = file.close()) return stop(run, RunError{error, kCloseUserFile});
   showStatus(console, "        SFUSERS.DAT File CLOSED!      ");
   return Status::proceed();

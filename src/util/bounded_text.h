@@ -9,10 +9,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string_view>
-#include <type_traits>
 
 template <std::size_t N>
 class BoundedText {
@@ -27,40 +25,10 @@ class BoundedText {
     length_ = 0;
     append(text);
   }
-  // Copies in one run rather than a character at a time: texts are decoded
-  // and built for every record of a large user file.
-  constexpr void assign(std::span<const std::uint8_t> bytes) {
-    length_ = static_cast<std::uint8_t>(bytes.size() < N ? bytes.size() : N);
-    if (std::is_constant_evaluated()) {
-      for (std::size_t i = 0; i < length_; ++i)
-        chars_[i] = static_cast<char>(bytes[i]);
-    } else if (length_ > 0) {
-      std::memcpy(chars_.data(), bytes.data(), length_);
-    }
-  }
-  // Keeps the first `length` (at most N) of `bytes`, which holds a whole
-  // capacity: one copy of a fixed size is far cheaper than one of an exact
-  // length, and the characters past the length are never seen.
-  void assignPrefix(std::span<const std::uint8_t, N> bytes, std::size_t length) {
-    std::memcpy(chars_.data(), bytes.data(), N);
-    length_ = static_cast<std::uint8_t>(length < N ? length : N);
-  }
   constexpr void append(std::string_view text) {
     std::size_t count = text.size() < N - length_ ? text.size() : N - length_;
     std::copy_n(text.data(), count, chars_.data() + length_);
     length_ = static_cast<std::uint8_t>(length_ + count);
-  }
-  // Another text whose whole capacity fits after this one's characters is
-  // copied in one fixed-size piece, far cheaper than a copy of its length;
-  // what lies past the new length is never seen.
-  template <std::size_t M>
-  constexpr void append(const BoundedText<M>& text) {
-    if (std::is_constant_evaluated() || M > N - length_) {
-      append(text.view());
-      return;
-    }
-    std::memcpy(chars_.data() + length_, text.chars_.data(), M);
-    length_ = static_cast<std::uint8_t>(length_ + text.length_);
   }
   constexpr void push_back(char c) {
     if (length_ < N) chars_[length_++] = c;
@@ -99,9 +67,6 @@ class BoundedText {
   constexpr bool operator==(std::string_view other) const { return view() == other; }
 
  private:
-  template <std::size_t M>
-  friend class BoundedText;
-
   std::array<char, N> chars_{};
   std::uint8_t length_ = 0;
 };

@@ -5,13 +5,10 @@
 #include <array>
 #include <string>
 
-#include "testing/test.h"
-
 namespace {
 
-// Appending another text copies its whole capacity when that fits and its
-// characters one by one when not; either way the result is the characters
-// that fit, and nothing of the other text's past its length shows.
+// Appending another text gives the characters that fit, and nothing of the
+// other text's storage past its length shows.
 TEST(BoundedTextTest, AppendingATextKeepsWhatFits) {
   BoundedText<8> shortText("ABCDEFGH");
   shortText.truncate(3);  // "ABC", with "DEFGH" still behind it in storage
@@ -34,7 +31,7 @@ TEST(BoundedTextTest, AppendingATextKeepsWhatFits) {
   }
 }
 
-TEST(BoundedTextTest, AssignsFromBytes) {
+TEST(BoundedTextTest, AssignsAPrefixOfAStoredText) {
   std::string_view stored = "JOHN SMITH AND SOME OLD NAME!!";  // 30 bytes
   struct Case {
     std::size_t length;
@@ -42,11 +39,7 @@ TEST(BoundedTextTest, AssignsFromBytes) {
   } cases[] = {
       {0, ""}, {4, "JOHN"}, {22, "JOHN SMITH AND SOME OL"}, {40, "JOHN SMITH AND SOME OL"}};
   for (const Case& c : cases) {
-    BoundedText<22> whole;
-    whole.assignPrefix(bytesOf(stored).first<22>(), c.length);
-    EXPECT_EQ(whole, c.expected) << c.length;
-    BoundedText<22> exact;
-    exact.assign(bytesOf(stored).first(std::min<std::size_t>(c.length, stored.size())));
+    BoundedText<22> exact(stored.substr(0, c.length));
     EXPECT_EQ(exact, c.expected) << c.length;
   }
 }
