@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; every target installs what it needs first.
-.PHONY: all deps demo test build release clean fuzz bench
+.PHONY: all deps demo test build release clean fuzz bench windows windows-test
 
 all: build
 
@@ -26,7 +26,17 @@ test: deps
 	cmake --build --preset asan
 	ctest --preset asan
 
+# Windows x64, cross-built with MinGW-w64; the tests run under Wine.
+windows: deps
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix
+	@scripts/windows.sh build
+
+windows-test: deps
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix googletest wine wine64
+	@scripts/windows.sh test
+
 clean:
+	@[ ! -d build/wine ] || scripts/wine.sh --stop
 	rm -rf build
 
 fuzz: deps
