@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; every target installs what it needs first.
-.PHONY: all deps demo test build release clean fuzz bench install uninstall deb
+.PHONY: all deps demo test build release clean fuzz bench install uninstall deb windows windows-test
 
 # Where make install puts korvalen; DESTDIR, when given, is put before it.
 PREFIX ?= /usr/local
@@ -47,7 +47,17 @@ deb: deps
 	cmake --build --preset deb
 	cd build/deb && cpack -B "$$PWD/package"
 
+# Windows x64, cross-built with MinGW-w64; the tests run under Wine.
+windows: deps
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix
+	@scripts/windows.sh build
+
+windows-test: deps
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix googletest wine wine64
+	@scripts/windows.sh test
+
 clean:
+	@[ ! -d build/wine ] || scripts/wine.sh --stop
 	rm -rf build
 
 fuzz: deps

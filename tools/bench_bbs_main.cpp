@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +33,7 @@ bool writeWhole(const fs::path& path, std::span<const std::uint8_t> bytes) {
 }
 
 bool writeUsers(const fs::path& path, std::uint64_t records, bool ascending) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   constexpr std::size_t kRecordsPerBlock = 1024;
   std::vector<std::uint8_t> block;
   block.reserve(kRecordsPerBlock * kUserRecordSize);
@@ -43,11 +43,14 @@ bool writeUsers(const fs::path& path, std::uint64_t records, bool ascending) {
     auto record = encodeUserRecord(user.fields());
     block.insert(block.end(), record.begin(), record.end());
     if (block.size() == kRecordsPerBlock * kUserRecordSize || n == records) {
-      ok = std::fwrite(block.data(), 1, block.size(), out) == block.size();
+      out.write(reinterpret_cast<const char*>(block.data()),
+                static_cast<std::streamsize>(block.size()));
+      ok = static_cast<bool>(out);
       block.clear();
     }
   }
-  return std::fclose(out) == 0 && ok;
+  out.close();
+  return ok && static_cast<bool>(out);
 }
 
 }  // namespace
@@ -74,7 +77,9 @@ int main(int argc, char** argv) {
   if (!writeWhole(root / "SFNODE.DAT", node) || !writeWhole(root / "KORVALEN.CFG", config) ||
       !writeWhole(root / "SF" / "SFSYSTEM.DAT", system) ||
       !writeUsers(root / "SF" / "SFUSERS.DAT", records, ascending)) {
-    std::fprintf(stderr, "korvalen-bench-bbs: cannot write the board in %s\n", root.c_str());
+    std::u8string shown = root.u8string();
+    std::fprintf(stderr, "korvalen-bench-bbs: cannot write the board in %s\n",
+                 std::string(shown.begin(), shown.end()).c_str());
     return 1;
   }
   return 0;

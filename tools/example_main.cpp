@@ -3,8 +3,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "tools/example_bbs.h"
+
+namespace {
+
+// A path as UTF-8 text for a message, whatever the host's own path encoding.
+std::string shown(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -21,11 +32,12 @@ int main(int argc, char** argv) {
     out.write(reinterpret_cast<const char*>(file.bytes.data()),
               static_cast<std::streamsize>(file.bytes.size()));
     if (!out) {
-      std::fprintf(stderr, "korvalen-example: cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "korvalen-example: cannot write %s\n", shown(path).c_str());
       return 1;
     }
   }
   std::printf("Example BBS written. Run it with:\n  cd %s && KORVALEN_DRIVE_C=%s korvalen\n",
-              (drive / kExampleBbsDirectory).c_str(), std::filesystem::absolute(drive).c_str());
+              shown(drive / kExampleBbsDirectory).c_str(),
+              shown(std::filesystem::absolute(drive)).c_str());
   return 0;
 }

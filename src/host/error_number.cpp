@@ -29,7 +29,9 @@ int errorNumberFromErrno(int hostErrno, Operation operation) {
     case EBADF:
       return kInvalidHandle;
     case ENOSPC:
+#ifdef EDQUOT  // a quota is not known to every C library (Windows' has none)
     case EDQUOT:
+#endif
     case EFBIG:
       return kDiskWriteError;
     default:

@@ -1,6 +1,6 @@
 // The error numbers the program reports, in the DOS tradition its batch files
-// know. Host error codes (errno) are turned into these in one place,
-// errorNumberFromErrno, so no other code looks at errno.
+// know. Host error codes (errno, and Windows' own) are turned into these in
+// one place each, so no other code looks at errno or GetLastError.
 #pragma once
 
 namespace error_number {
@@ -20,5 +20,12 @@ enum class Operation { kOpen, kCreate, kRead, kWrite, kClose };
 
 // The error number for a failed host call of the given kind.
 int errorNumberFromErrno(int hostErrno, Operation operation);
+
+#ifdef _WIN32
+// The same for a Windows error code (GetLastError), turned into these in one
+// place as well (error_number-win32.cpp): 2 to 6 are DOS's own numbers there
+// too; sharing and lock violations are 5, a full disk 101.
+int errorNumberFromWindowsError(unsigned long code, Operation operation);
+#endif
 
 }  // namespace error_number

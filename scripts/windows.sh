@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Windows x64 build, cross-compiled with MinGW-w64 (presets windows and
+# windows-test, toolchain cmake/mingw-w64.cmake):
+#
+#   scripts/windows.sh build   the programs, checked to import only DLLs that
+#                              come with Windows, packed with the README into
+#                              build/windows/korvalen-VERSION-win64.zip
+#   scripts/windows.sh test    the tests, built for Windows and run under Wine
+#                              (scripts/wine.sh, a prefix of its own in build/)
+#
+# make windows and make windows-test install what these need first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+programs=(korvalen korvalen-example korvalen-bench-bbs)
+
+# A statically linked program needs no DLL of the compiler's (libstdc++,
+# libgcc, winpthread); anything beyond the system's own would be missing on a
+# sysop's machine.
+check_imports() {
+  local exe=$1 dll
+  while read -r dll; do
+    case "${dll,,}" in
+      kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ntdll.dll | \
+        ws2_32.dll | bcrypt.dll | api-ms-win-*.dll) ;;
+      *)
+        echo "$exe imports $dll, which Windows does not bring" >&2
+        return 1
+        ;;
+    esac
+  done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+}
+
+build() {
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows
+  local dir=build/windows missing=() name
+  for name in "${programs[@]}"; do
+    if [ -f "$dir/$name.exe" ]; then
+      check_imports "$dir/$name.exe"
+    else
+      missing+=("$name.exe")
+    fi
+  done
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "not built for Windows yet: ${missing[*]} (its host layer is pending:" \
+      "KORVALEN_WINDOWS_PENDING in cmake/korvalen_platform.cmake); no zip packed" >&2
+    exit 1
+  fi
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+  local package="korvalen-$version-win64"
+  rm -rf "$dir/$package" "$dir/$package.zip"
+  mkdir "$dir/$package"
+  for name in "${programs[@]}"; do
+    cp "$dir/$name.exe" "$dir/$package/"
+  done
+  cp README.md "$dir/$package/"
+  (cd "$dir" && cmake -E tar cf "$package.zip" --format=zip "$package")
+  echo "packed $dir/$package.zip"
+}
+
+run_tests() {
+  cmake --preset windows-test >/dev/null
+  # The build lists the tests by running the test program, so Wine is up first.
+  scripts/wine.sh --start
+  trap 'scripts/wine.sh --stop' EXIT
+  cmake --build --preset windows-test
+  ctest --preset windows-test
+}
+
+case "${1:-}" in
+  build) build ;;
+  test) run_tests ;;
+  *)
+    echo "usage: scripts/windows.sh build|test" >&2
+    exit 2
+    ;;
+esac

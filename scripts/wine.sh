@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs a cross-built Windows program under Wine, in the build's own prefix
+# (build/wine), so nothing of the user's ~/.wine is read or changed:
+#
+#   scripts/wine.sh PROGRAM.exe [ARGS...]   runs it (CMake's emulator for ctest)
+#   scripts/wine.sh --start                 boots the prefix and starts its server
+#   scripts/wine.sh --stop                  ends the server and Wine's own processes
+#
+# Before each program the prefix is booted and a persistent Wine server is
+# running, both started here with their output in build/wine.log: Wine's
+# services, started by the first program otherwise, would inherit that
+# program's pipes and hold them open for as long as the server lives, and
+# ctest would wait on them. Wine's own messages are off (WINEDEBUG=-all); the
+# program's output and exit code are its own.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export WINEPREFIX="${KORVALEN_WINEPREFIX:-$root/build/wine}"
+export WINEDEBUG=-all
+# No .NET or browser engine is wanted, and Wine would offer to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Console programs only: no window system is needed or asked for.
+unset DISPLAY WAYLAND_DISPLAY
+log="$WINEPREFIX.log"
+# How long the server stays up after the last program ends.
+idle_seconds=120
+
+start() {
+  mkdir -p "$WINEPREFIX"
+  # Programs started at once (ctest -j) boot the prefix one at a time.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  # The server detaches itself; when one is running already it exits at once
+  # with 2, and that one was started here, with the prefix booted after it.
+  local started=0
+  # Neither the server nor Wine's services may keep the lock (fd 9).
+  wineserver -p"$idle_seconds" </dev/null >>"$log" 2>&1 9>&- || started=$?
+  if [ "$started" -eq 0 ]; then
+    wineboot </dev/null >>"$log" 2>&1 9>&-
+  elif [ "$started" -ne 2 ]; then
+    echo "scripts/wine.sh: the Wine server did not start (see $log)" >&2
+    exit 1
+  fi
+  exec 9>&-
+}
+
+case "${1:-}" in
+  --start)
+    start
+    ;;
+  --stop)
+    wineserver -k </dev/null >>"$log" 2>&1 || true
+    ;;
+  "")
+    echo "usage: scripts/wine.sh PROGRAM.exe [ARGS...] | --start | --stop" >&2
+    exit 2
+    ;;
+  *)
+    start
+    exec wine "$@"
+    ;;
+esac

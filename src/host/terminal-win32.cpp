@@ -1,0 +1,94 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "console/cp437.h"
+#include "host/interrupts.h"
+#include "host/terminal.h"
+
+// On Windows a console gets the model's cells written into it as they are:
+// each glyph of code page 437 as its UTF-16 character, and the PC attribute
+// byte as the console attribute, whose bits mean the same (text colour in
+// the low nibble, background in the high one). Redirected output (a file, a
+// pipe, NUL) gets the plain final screen in UTF-8, as on Linux.
+namespace {
+
+class WindowsConsoleDisplay : public Display {
+ public:
+  WindowsConsoleDisplay(HANDLE out, bool colour) : out_(out), colour_(colour) {
+    GetConsoleScreenBufferInfo(out_, &start_);
+    GetConsoleCursorInfo(out_, &cursorAtStart_);
+  }
+  void update(const Console& console) override {
+    ULONGLONG now = GetTickCount64();
+    if (drawnOnce_ && now - lastDraw_ < kMillisBetweenDraws) return;
+    lastDraw_ = now;
+    drawnOnce_ = true;
+    draw(console);
+  }
+  // The final state, the cursor where the console's is and visible again, and
+  // the colours the console had before the run.
+  void finish(const Console& console) override {
+    draw(console);
+    COORD cursor{static_cast<SHORT>(console.column() - 1),
+                 static_cast<SHORT>(start_.srWindow.Top + console.row() - 1)};
+    SetConsoleCursorPosition(out_, cursor);
+    SetConsoleCursorInfo(out_, &cursorAtStart_);
+    SetConsoleTextAttribute(out_, start_.wAttributes);
+  }
+
+ private:
+  static constexpr ULONGLONG kMillisBetweenDraws = 40;
+
+  void draw(const Console& console) {
+    CONSOLE_CURSOR_INFO hidden = cursorAtStart_;
+    hidden.bVisible = FALSE;
+    SetConsoleCursorInfo(out_, &hidden);
+    for (int row = 1; row <= Console::kRows; ++row) {
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        Cell cell = console.at(column, row);
+        CHAR_INFO& shown = cells_[(row - 1) * Console::kColumns + (column - 1)];
+        shown.Char.UnicodeChar = static_cast<WCHAR>(cp437::toUnicode(cell.ch));
+        // The model's background has no intensity bit; Windows' would be it.
+        shown.Attributes = colour_ ? static_cast<WORD>(cell.attr & 0x7F) : WORD{kLightGrey};
+      }
+    }
+    SMALL_RECT region{0, start_.srWindow.Top, Console::kColumns - 1,
+                      static_cast<SHORT>(start_.srWindow.Top + Console::kRows - 1)};
+    WriteConsoleOutputW(out_, cells_, COORD{Console::kColumns, Console::kRows}, COORD{0, 0},
+                        &region);
+  }
+
+  HANDLE out_;
+  bool colour_;
+  CONSOLE_SCREEN_BUFFER_INFO start_{};
+  CONSOLE_CURSOR_INFO cursorAtStart_{};
+  CHAR_INFO cells_[Console::kColumns * Console::kRows]{};
+  ULONGLONG lastDraw_ = 0;
+  bool drawnOnce_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> makeHostDisplay(int fd) {
+  HANDLE out = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  // A console answers GetConsoleMode; NUL, which the C runtime's isatty
+  // takes for a terminal, does not.
+  DWORD mode = 0;
+  if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
+    setTerminalToReset(true);
+    const char* noColour = std::getenv("NO_COLOR");
+    return std::make_unique<WindowsConsoleDisplay>(out, noColour == nullptr || noColour[0] == '\0');
+  }
+  TerminalSink sink = [out](std::string_view bytes) {
+    while (!bytes.empty()) {
+      DWORD written = 0;
+      DWORD wanted = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
+      if (!WriteFile(out, bytes.data(), wanted, &written, nullptr) || written == 0) return false;
+      bytes.remove_prefix(written);
+    }
+    return true;
+  };
+  return std::make_unique<PlainDisplay>(true, std::move(sink));
+}
