@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -123,10 +122,18 @@ GoodScreens goodScreens() {
 // written '?', so the same screen drawn in other colours compares equal, at
 // the same length.
 std::string maskRowColours(std::string clr) {
-  std::size_t rows = screen_test::ansiCallerRowsStart(clr);
-  if (rows == std::string::npos) return clr;
-  static const std::regex kRowColour("\x1B\\[[01];3[1-7]m");
-  return clr.substr(0, rows) + std::regex_replace(clr.substr(rows), kRowColour, "\x1B[?;3?m");
+  std::size_t at = screen_test::ansiCallerRowsStart(clr);
+  if (at == std::string::npos) return clr;
+  // A row colour is ESC "[" 0 or 1, ";3", 1 to 7, "m".
+  for (; at + 7 <= clr.size(); ++at) {
+    std::string_view code = std::string_view(clr).substr(at, 7);
+    if (code.starts_with("\x1B[") && (code[2] == '0' || code[2] == '1') &&
+        code.substr(3, 2) == ";3" && code[5] >= '1' && code[5] <= '7' && code[6] == 'm') {
+      clr[at + 2] = '?';
+      clr[at + 5] = '?';
+    }
+  }
+  return clr;
 }
 
 ino_t inodeOf(const fs::path& path) {
