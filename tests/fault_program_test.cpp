@@ -254,9 +254,12 @@ TEST(FaultProgramTest, ScreensThatCannotBeWrittenChangeNothing) {
     int exitCode;
     std::string message;
   } cases[] = {
-      {"read-only screen directory",
-       [](const BbsFixture& bbs) { return std::vector<fs::path>{bbs.screenDirectory()}; }, 3,
-       "Could NOT open the ASCII screen file. Please check the configuration file."},
+      {"read-only screen directory and screens",
+       [](const BbsFixture& bbs) {
+         return std::vector<fs::path>{bbs.screenDirectory(), bbs.root() / kAsciiScreen,
+                                      bbs.root() / kAnsiScreen};
+       },
+       3, "Could NOT open the ASCII screen file. Please check the configuration file."},
       {"a file in the screen directory's place",
        [](const BbsFixture& bbs) {
          fs::remove_all(bbs.screenDirectory());

@@ -4,10 +4,12 @@
 // success, otherwise the DOS-style number of error_number.h, which a run
 // error shows and exits with. Nothing here throws.
 //
-// Reading opens only existing files and never writes. Writing never changes
-// an existing file in place: a screen is written to a replacement that takes
-// the target's place only when committed, so a failed run leaves the old file
-// whole. Tests use MemoryFileSystem and wrap either in FaultyFileSystem.
+// Reading opens only existing files and never writes. Writing goes to a
+// replacement that takes the target's place only when committed, so a failed
+// run leaves the old file whole; only a host whose directory takes no new
+// file may rewrite a writable target in place instead, and say so (see
+// posix_file_system.h). Tests use MemoryFileSystem and wrap either in
+// FaultyFileSystem.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +31,8 @@ class InputFile {
 
 class OutputFile {
  public:
-  // A file dropped without a successful commit() is removed.
+  // A replacement dropped without a successful commit() is removed; a file
+  // rewritten in place keeps what was written.
   virtual ~OutputFile() = default;
   // Writes all of `bytes` or fails (a full disk is error 101).
   virtual int write(std::span<const std::uint8_t> bytes) = 0;
@@ -44,9 +47,10 @@ class FileSystem {
   virtual int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) = 0;
   // Proves that `name` can be replaced without changing any byte of it: the
   // file is opened for writing (created empty when absent, never truncated)
-  // and a replacement can be created beside it.
+  // and a replacement can be created beside it, or, where the host rewrites
+  // it in place, the existing file opens for writing.
   virtual int checkWritable(std::string_view name) = 0;
   // Starts a new file that will replace `name` on commit; until then `name`
-  // keeps its bytes.
+  // keeps its bytes (rewritten in place: until the first write).
   virtual int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) = 0;
 };

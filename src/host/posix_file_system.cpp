@@ -136,6 +136,21 @@ int linkUnnamed(int fd, int directory, std::string* name) {
   return error_number::kAccessDenied;
 }
 
+// Writes all of `bytes` at `fd`'s position, or fails.
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(Operation::kWrite);
+    }
+    // A file system that takes nothing and reports no error is full.
+    if (n == 0) return error_number::kDiskWriteError;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return kOk;
+}
+
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
@@ -151,19 +166,7 @@ class PosixOutputFile : public OutputFile {
       forgetPendingFile();
     }
   }
-  int write(std::span<const std::uint8_t> bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return failure(Operation::kWrite);
-      }
-      // A file system that takes nothing and reports no error is full.
-      if (n == 0) return error_number::kDiskWriteError;
-      bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-    return kOk;
-  }
+  int write(std::span<const std::uint8_t> bytes) override { return writeAll(fd_.get(), bytes); }
   int commit() override {
     // On disk before it takes the old screen's place, so a crash cannot
     // leave an empty screen where a good one stood.
@@ -192,10 +195,43 @@ class PosixOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
+// A screen rewritten where it stands, for a directory that takes no new
+// file: opened without emptying it, so the old bytes stay until the first
+// write brings the new ones, which the run hands over whole. A failure
+// after that leaves the screen holding what was written; there is no
+// replacement to drop and nothing to remove.
+class InPlaceOutputFile : public OutputFile {
+ public:
+  explicit InPlaceOutputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
+  int write(std::span<const std::uint8_t> bytes) override {
+    if (!emptied_) {
+      if (::ftruncate(fd_.get(), 0) != 0) return failure(Operation::kWrite);
+      emptied_ = true;
+    }
+    return writeAll(fd_.get(), bytes);
+  }
+  int commit() override {
+    if (::fsync(fd_.get()) != 0) return failure(Operation::kWrite);
+    return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose);
+  }
+
+ private:
+  FileDescriptor fd_;
+  bool emptied_ = false;
+};
+
+// Whether a failed create means the directory takes no new file at all
+// (its permissions, or a read-only file system), rather than a fault.
+bool refusesNewFiles(int hostErrno) {
+  return hostErrno == EACCES || hostErrno == EPERM || hostErrno == EROFS;
+}
+
 // Starts the replacement of entry `target` of `directory`: unnamed where the
 // file system allows, else under a fresh hidden name registered for removal.
+// `*refused` tells whether it failed because the directory takes no new file.
 int createReplacementFile(const FileDescriptor& directory, const std::string& target,
-                          std::unique_ptr<OutputFile>* file) {
+                          std::unique_ptr<OutputFile>* file, bool* refused) {
+  *refused = false;
   FileDescriptor owned(::fcntl(directory.get(), F_DUPFD_CLOEXEC, 0));
   if (!owned.isOpen()) return failure(Operation::kCreate);
   FileDescriptor fd(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
@@ -210,7 +246,10 @@ int createReplacementFile(const FileDescriptor& directory, const std::string& ta
       temporary = replacementName();
       fd.reset(::openat(owned.get(), temporary.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-      if (!fd.isOpen() && errno != EEXIST) return failure(Operation::kCreate);
+      if (!fd.isOpen() && errno != EEXIST) {
+        *refused = refusesNewFiles(errno);
+        return failure(Operation::kCreate);
+      }
     }
     if (!fd.isOpen()) return error_number::kAccessDenied;
     setPendingFile(owned.get(), temporary.c_str());
@@ -287,12 +326,25 @@ int PosixFileSystem::checkWritable(std::string_view name) {
   fd.reset();
   removeStaleReplacements(resolved.directory.get());
   std::unique_ptr<OutputFile> probe;
-  return createReplacementFile(resolved.directory, resolved.entry, &probe);
+  bool refused = false;
+  int error = createReplacementFile(resolved.directory, resolved.entry, &probe, &refused);
+  // The existing screen was just opened for writing, so it can be rewritten
+  // in place where its directory takes no replacement.
+  if (error != kOk && refused && resolved.file.isOpen()) return kOk;
+  return error;
 }
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
-  return createReplacementFile(resolved.directory, resolved.entry, file);
+  bool refused = false;
+  int error = createReplacementFile(resolved.directory, resolved.entry, file, &refused);
+  if (error == kOk || !refused || !resolved.file.isOpen()) return error;
+  // Opened as the start-up check opened it: the regular file the walk
+  // found, never created, never a link the walk would not follow.
+  FileDescriptor fd;
+  if (openRegularFile(resolved, O_WRONLY, &fd) != kOk) return error;
+  *file = std::make_unique<InPlaceOutputFile>(std::move(fd));
+  return kOk;
 }

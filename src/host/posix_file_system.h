@@ -21,6 +21,15 @@
 // where it points, in the directory it points into. The start-up check
 // removes hidden replacements older than an hour that an ended run left in
 // the screen's directory; younger ones may be another run's, going on now.
+//
+// Where the screen's directory takes no new file (permission denied, or a
+// read-only file system) but the screen exists and opens for writing, the
+// screen is rewritten in place instead: opened as the start-up check opens
+// it (the regular file the walk found, never created), emptied only by the
+// write that brings the whole new screen, and flushed to disk on commit.
+// The start-up check accepts that set-up. A failure while writing then
+// leaves the screen holding the bytes written so far; every other case
+// keeps the replacement.
 #pragma once
 
 #include "host/dos_name.h"

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "host/error_number.h"
@@ -193,6 +196,112 @@ TEST(PosixFileSystemTest, StartUpCheckRemovesStaleReplacements) {
     names.insert(entry.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"BULLET1.BBS", ".korvalen-NEW001", ".korvalen-notes.txt",
                                           ".korvalen-DIR001"}));
+}
+
+// Runs `checks` in a child of this process with an ordinary user's rights
+// (as root: user nobody, who is given `tree` first), since permission bits
+// do not stop root; returns what the child reports, empty when all held.
+std::string inChildAsOrdinaryUser(const fs::path& tree,
+                                  const std::function<std::string()>& checks) {
+  const bool root = ::geteuid() == 0;
+  const uid_t nobody = 65534;
+  const gid_t nobodyGroup = 65534;
+  if (root) {
+    ::chown(tree.c_str(), nobody, nobodyGroup);
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+      ::lchown(entry.path().c_str(), nobody, nobodyGroup);
+  }
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    std::string report = root && (::setgroups(1, &nobodyGroup) != 0 ||
+                                  ::setresgid(nobodyGroup, nobodyGroup, nobodyGroup) != 0 ||
+                                  ::setresuid(nobody, nobody, nobody) != 0)
+                             ? "cannot become nobody"
+                             : checks();
+    (void)!::write(pipeFds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string report;
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    report.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child did not end well)";
+  return report;
+}
+
+// In a directory that takes no new file, a writable screen is rewritten in
+// place: its old bytes stay until the first write, what was written stays
+// when the file is dropped, and a screen linked into another such directory
+// is written where the link points. A screen that is not there yet is
+// neither created nor made by the check.
+TEST(PosixFileSystemTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
+  ScratchDirectory scratch;
+  const fs::path text = scratch.path() / "text";
+  const fs::path shared = scratch.path() / "shared";
+  fs::create_directories(text);
+  fs::create_directories(shared);
+  writeFileBytes(text / "BULLET1.BBS", "old screen");
+  writeFileBytes(shared / "b.clr", "old linked screen");
+  fs::create_symlink(shared / "b.clr", text / "BULLET1.CLR");
+  for (const fs::path& screen : {text / "BULLET1.BBS", shared / "b.clr"})
+    fs::permissions(screen, fs::perms(0666));
+  fs::permissions(text, fs::perms(0555));
+  fs::permissions(shared, fs::perms(0555));
+
+  std::string report = inChildAsOrdinaryUser(scratch.path(), [&] {
+    std::string failed;
+    auto expect = [&](bool holds, const char* what) {
+      if (!holds) failed += std::string(what) + "; ";
+    };
+    PosixFileSystem files;
+    const std::string screen = (text / "BULLET1.BBS").string();
+    std::unique_ptr<OutputFile> out;
+    expect(files.checkWritable(screen) == 0, "the check refuses the screen");
+    expect(files.createReplacement(screen, &out) == 0, "no in-place file");
+    out.reset();
+    expect(readFileBytes(screen) == "old screen", "dropped before writing, the screen changed");
+    expect(files.createReplacement(screen, &out) == 0 && out->write(bytesOf("new")) == 0,
+           "the in-place write failed");
+    out.reset();
+    expect(readFileBytes(screen) == "new", "dropped after writing, not what was written");
+    expect(files.createReplacement(screen, &out) == 0 && out->write(bytesOf("newer")) == 0 &&
+               out->commit() == 0,
+           "the in-place commit failed");
+    expect(readFileBytes(screen) == "newer", "committed, not the new screen");
+
+    const std::string linked = (text / "BULLET1.CLR").string();
+    expect(files.checkWritable(linked) == 0, "the check refuses the linked screen");
+    expect(files.createReplacement(linked, &out) == 0 && out->write(bytesOf("new linked")) == 0 &&
+               out->commit() == 0,
+           "the linked screen was not rewritten");
+    expect(fs::is_symlink(linked), "the link is gone");
+    expect(readFileBytes(shared / "b.clr") == "new linked", "not written where the link points");
+
+    const std::string absent = (text / "BULLET2.BBS").string();
+    expect(files.checkWritable(absent) == error_number::kAccessDenied,
+           "the check takes an absent screen");
+    expect(files.createReplacement(absent, &out) == error_number::kAccessDenied,
+           "an absent screen was started");
+    expect(!fs::exists(absent), "an absent screen was created");
+    return failed;
+  });
+  fs::permissions(text, fs::perms(0755));
+  fs::permissions(shared, fs::perms(0755));
+  EXPECT_EQ(report, "");
+  EXPECT_EQ((std::set<std::string>{"BULLET1.BBS", "BULLET1.CLR"}), [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(text))
+      names.insert(entry.path().filename().string());
+    return names;
+  }());
 }
 
 }  // namespace
