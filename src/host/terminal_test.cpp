@@ -181,6 +181,69 @@ TEST(AnsiDisplayTest, DataBytesNeverReachTheTerminalAsControls) {
   EXPECT_EQ(r.bytes.find("\x1b]"), std::string::npos);
 }
 
+char32_t inLatin1(char32_t glyph) {
+  return glyph <= 0xFF && (glyph < 0x7F || glyph >= 0xA0) ? glyph : U'?';
+}
+
+char32_t inAscii(char32_t glyph) {
+  return glyph < 0x7F ? glyph : U'?';
+}
+
+// A Latin-1 stream as the UTF-8 the emulator reads: each byte its code point.
+std::string latin1AsUtf8(std::string_view bytes) {
+  std::string utf8;
+  for (char c : bytes) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      utf8.push_back(c);
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | byte >> 6));
+      utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
+// In the C locale's ASCII and in Latin-1 the terminal gets each glyph the
+// code set has as its own byte and '?' for the others, and never a control:
+// read in that code set, it shows the model with those question marks.
+TEST(AnsiDisplayTest, EachCodeSetShowsTheGlyphsItHasAndNoControl) {
+  struct Case {
+    const char* codeSet;
+    char32_t (*shownAs)(char32_t);
+    bool latin1;
+  } cases[] = {
+      {"UTF-8", asIs, false},
+      {"ISO-8859-1", inLatin1, true},
+      {"ANSI_X3.4-1968", inAscii, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codeSet);
+    std::string bytes;
+    TerminalOptions options;
+    options.glyphs = glyphTableFor(c.codeSet);
+    AnsiDisplay display(options, collectInto(bytes), [] { return 0; });
+    Console console(&display);
+    drawSampleRun(console);
+    for (int row = 0; row < 8; ++row) {  // every byte, 32 to a row
+      console.moveTo(1, 17 + row);
+      for (int column = 0; column < 32; ++column)
+        console.write(static_cast<char>(row * 32 + column));
+    }
+    console.finish();
+    std::string cells = std::regex_replace(bytes, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+    for (char ch : cells) {
+      auto b = static_cast<std::uint8_t>(ch);
+      bool c1 = b >= 0x80 && b < 0xA0;  // UTF-8 continuation bytes otherwise
+      ASSERT_FALSE(b < 0x20 || b == 0x7F || (c1 && c.shownAs != asIs)) << int{b};
+      ASSERT_TRUE(b < 0x80 || c.shownAs != inAscii) << int{b};
+    }
+    EmulatedTerminal terminal(80, 25);
+    terminal.feed(c.latin1 ? latin1AsUtf8(bytes) : bytes);
+    expectTerminalShows(console, terminal, {}, c.shownAs);
+  }
+}
+
 TEST(AnsiDisplayTest, WithoutColourNoColourIsSent) {
   Rendered r;
   r.options.colour = false;
@@ -330,14 +393,25 @@ TEST(PlainDisplayTest, PrintsTheFinalScreenOnceAsText) {
   EXPECT_EQ(lines[13], std::string(24, ' ') + "Reading Record #1 of 2");
 }
 
-TEST(PlainDisplayTest, InLatin1EachGlyphIsItsLatin1ByteOrAQuestionMark) {
-  std::string out;
-  PlainDisplay display(glyphTableFor("ISO-8859-1"), collectInto(out));
-  Console console(&display);
-  console.clearScreen();
-  console.write("a\x1b\x82\x9b\xdb");  // a ← é ¢ █
-  console.finish();
-  EXPECT_EQ(out, "a?\xe9\xa2?\n");
+// The final snapshot in a batch log follows the host's code set too.
+TEST(PlainDisplayTest, EachCodeSetGetsItsOwnBytesAndNoControl) {
+  struct Case {
+    const char* codeSet;
+    std::string text;
+  } cases[] = {
+      {"UTF-8", "a\u2190\u00e9\u00a2\u2588\n"},  // a ← é ¢ █
+      {"ISO-8859-1", "a?\xe9\xa2?\n"},
+      {"ANSI_X3.4-1968", "a????\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    PlainDisplay display(glyphTableFor(c.codeSet), collectInto(out));
+    Console console(&display);
+    console.clearScreen();
+    console.write("a\x1b\x82\x9b\xdb");
+    console.finish();
+    EXPECT_EQ(out, c.text) << c.codeSet;
+  }
 }
 
 }  // namespace
