@@ -6,7 +6,7 @@
 // so does the batch log.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "testing/bbs_fixture.h"
@@ -33,6 +33,26 @@ std::string asAscii(std::string_view utf8) {
     if (byte >= 0xC0) ascii.push_back('?');  // a sequence's first byte
   }
   return ascii;
+}
+
+// The bytes sent for cells: the stream without its control sequences (ESC,
+// '[', parameters, a letter); any other ESC stays, to be found.
+std::string cellBytes(std::string_view bytes) {
+  std::string cells;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::size_t end = i + 2;
+    if (bytes.substr(i, 2) == "\x1b[") {
+      while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                    bytes[end] == ';' || bytes[end] == '?'))
+        ++end;
+      if (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) {
+        i = end;
+        continue;
+      }
+    }
+    cells.push_back(bytes[i]);
+  }
+  return cells;
 }
 
 void showEarlierOutput(EmulatedTerminal& terminal, int columns, int rows) {
@@ -72,7 +92,7 @@ TEST(ConsoleTerminalTest, AnyWindowShowsTheFinalScreenAtItsTopLeftAndNothingEarl
     ProgramResult run = runOnTerminal(korvalenBinary(), bbs.root(), window, environment);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     if (c.cLocale) {
-      std::string cells = std::regex_replace(run.output, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+      std::string cells = cellBytes(run.output);
       for (char ch : cells)
         ASSERT_TRUE(ch >= 0x20 && ch < 0x7F) << int{static_cast<std::uint8_t>(ch)};
     }

@@ -40,7 +40,7 @@ struct TerminalSize {
 // since the last question (always at the first), nothing otherwise.
 using TerminalSizeSource = std::function<std::optional<TerminalSize>()>;
 
-// A terminal that stays 80 by 25.
+// A terminal that stays `size` (80 by 25 unless told).
 TerminalSizeSource fixedTerminalSize(TerminalSize size = {});
 
 class AnsiDisplay : public Display {
@@ -105,7 +105,9 @@ class PlainDisplay : public Display {
 // (everything past ASCII when iconv does not know the code set).
 GlyphTable glyphTableFor(const char* codeSet);
 
-// The display for file descriptor `fd` as the environment and locale say.
+// The display for file descriptor `fd` as the environment and locale say. A
+// terminal's size is read from it at the first draw and again after each
+// SIGWINCH, whose handler only notes that one came.
 std::unique_ptr<Display> makeHostDisplay(int fd);
 // The same for a host whose code set is `codeSet`, whatever the locale.
 std::unique_ptr<Display> makeHostDisplay(int fd, const char* codeSet);

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 
@@ -181,6 +181,26 @@ TEST(AnsiDisplayTest, DataBytesNeverReachTheTerminalAsControls) {
   EXPECT_EQ(r.bytes.find("\x1b]"), std::string::npos);
 }
 
+// The bytes sent for cells: the stream without its control sequences (ESC,
+// '[', parameters, a letter); any other ESC stays, to be found.
+std::string cellBytes(std::string_view bytes) {
+  std::string cells;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::size_t end = i + 2;
+    if (bytes.substr(i, 2) == "\x1b[") {
+      while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                    bytes[end] == ';' || bytes[end] == '?'))
+        ++end;
+      if (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) {
+        i = end;
+        continue;
+      }
+    }
+    cells.push_back(bytes[i]);
+  }
+  return cells;
+}
+
 char32_t inLatin1(char32_t glyph) {
   return glyph <= 0xFF && (glyph < 0x7F || glyph >= 0xA0) ? glyph : U'?';
 }
@@ -231,7 +251,7 @@ TEST(AnsiDisplayTest, EachCodeSetShowsTheGlyphsItHasAndNoControl) {
         console.write(static_cast<char>(row * 32 + column));
     }
     console.finish();
-    std::string cells = std::regex_replace(bytes, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+    std::string cells = cellBytes(bytes);
     for (char ch : cells) {
       auto b = static_cast<std::uint8_t>(ch);
       bool c1 = b >= 0x80 && b < 0xA0;  // UTF-8 continuation bytes otherwise
