@@ -2,10 +2,11 @@
 // TERM is not "dumb") gets AnsiDisplay: on each update it draws only the
 // cells that changed, with ANSI cursor moves and the PC colours mapped to
 // ANSI ones, at most about 25 times a second, and always the final state.
-// It fits a terminal of any size: a whole frame (the first, and the first
-// after a resize) clears the terminal's screen and draws the model at its
-// top left, and on a terminal smaller than 80 by 25 the rows below and the
-// columns past its edge are not drawn, so nothing wraps or scrolls.
+// It fits a terminal of any size: a whole frame (the first, the first after
+// a resize or after a send the terminal did not take) clears the terminal's
+// screen and draws the model at its top left, and on a terminal smaller than
+// 80 by 25 the rows below and the columns past its edge are not drawn, so
+// nothing wraps or scrolls.
 // Anything else (a pipe, a file, cron) gets PlainDisplay: nothing while the
 // run goes on, then the final screen once as plain text, so a batch log
 // shows it. Both send each glyph in the host's code set (GlyphTable).
