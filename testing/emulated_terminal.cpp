@@ -62,6 +62,10 @@ void EmulatedTerminal::feedCp437(std::string_view bytes) {
   feed(utf8);
 }
 
+void EmulatedTerminal::resize(int columns, int rows) {
+  vterm_set_size(vt_, rows, columns);
+}
+
 char32_t EmulatedTerminal::glyph(int column, int row) const {
   VTermScreenCell cell = cellAt(screen_, column, row);
   return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);

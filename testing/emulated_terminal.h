@@ -22,6 +22,9 @@ class EmulatedTerminal {
   // reads it): bytes from 0x80 up become their glyphs, the rest go as they are.
   void feedCp437(std::string_view bytes);
 
+  // As a window drawn bigger or smaller: the terminal keeps what still fits.
+  void resize(int columns, int rows);
+
   char32_t glyph(int column, int row) const;
   // A row's glyphs as UTF-8, trailing spaces dropped.
   std::string rowText(int row) const;

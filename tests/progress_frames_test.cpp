@@ -29,8 +29,8 @@ std::string shown(std::string_view text) {
   std::string out;
   for (char c : text) {
     char glyph[3];
-    out.append(glyph, static_cast<std::size_t>(
-                          cp437::appendHostGlyph(static_cast<std::uint8_t>(c), true, glyph)));
+    out.append(glyph,
+               static_cast<std::size_t>(cp437::appendUtf8(static_cast<std::uint8_t>(c), glyph)));
   }
   return out;
 }
@@ -106,7 +106,7 @@ TEST(ProgressFrames, EveryFrameShowsOneRecordAndTheLastEqualsThePlainScreen) {
   EXPECT_GT(scanFrames, 10) << "frames drawn while the scan went on";
 
   std::string plain;
-  PlainDisplay plainDisplay(true, [&](std::string_view bytes) {
+  PlainDisplay plainDisplay(GlyphTable::utf8(), [&](std::string_view bytes) {
     plain.append(bytes);
     return true;
   });

@@ -44,11 +44,4 @@ int appendUtf8(std::uint8_t byte, char* out) {
   return 3;
 }
 
-int appendHostGlyph(std::uint8_t byte, bool utf8, char* out) {
-  if (utf8) return appendUtf8(byte, out);
-  bool control = byte < 0x20 || (byte >= 0x7F && byte < 0xA0);
-  out[0] = control ? '?' : static_cast<char>(byte);
-  return 1;
-}
-
 }  // namespace cp437

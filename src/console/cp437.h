@@ -33,9 +33,4 @@ char32_t toUnicode(std::uint8_t byte);
 // the number of bytes written. `out` must have room for 3.
 int appendUtf8(std::uint8_t byte, char* out);
 
-// Appends how a byte is shown on a host terminal or log: its UTF-8 glyph when
-// `utf8`, otherwise the byte itself, except that bytes an 8-bit terminal
-// takes as controls (0x00-0x1F, 0x7F-0x9F) show as '?'. Returns the count.
-int appendHostGlyph(std::uint8_t byte, bool utf8, char* out);
-
 }  // namespace cp437

@@ -2,22 +2,29 @@
 // TERM is not "dumb") gets AnsiDisplay: on each update it draws only the
 // cells that changed, with ANSI cursor moves and the PC colours mapped to
 // ANSI ones, at most about 25 times a second, and always the final state.
+// It fits a terminal of any size: a whole frame (the first, the first after
+// a resize or after a send the terminal did not take) clears the terminal's
+// screen and draws the model at its top left, and on a terminal smaller than
+// 80 by 25 the rows below and the columns past its edge are not drawn, so
+// nothing wraps or scrolls.
 // Anything else (a pipe, a file, cron) gets PlainDisplay: nothing while the
 // run goes on, then the final screen once as plain text, so a batch log
-// shows it. Glyphs are UTF-8 when the locale's codeset is, else the bytes.
+// shows it. Both send each glyph in the host's code set (GlyphTable).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "host/glyph_table.h"
 
 struct TerminalOptions {
-  bool utf8 = true;
+  GlyphTable glyphs = GlyphTable::utf8();
   bool colour = true;  // false when NO_COLOR is set
   std::int64_t minMicrosBetweenDraws = 40000;
 };
@@ -26,15 +33,28 @@ struct TerminalOptions {
 using TerminalSink = std::function<bool(std::string_view)>;
 using MicrosClock = std::function<std::int64_t()>;
 
+struct TerminalSize {
+  int columns = Console::kColumns;  // both at least 1
+  int rows = Console::kRows;
+};
+// Asked before every draw: the terminal's size when it may have changed
+// since the last question (always at the first), nothing otherwise.
+using TerminalSizeSource = std::function<std::optional<TerminalSize>()>;
+
+// A terminal that stays `size` (80 by 25 unless told).
+TerminalSizeSource fixedTerminalSize(TerminalSize size = {});
+
 class AnsiDisplay : public Display {
  public:
-  AnsiDisplay(TerminalOptions options, TerminalSink sink, MicrosClock clock);
+  AnsiDisplay(TerminalOptions options, TerminalSink sink, MicrosClock clock,
+              TerminalSizeSource size = fixedTerminalSize());
   void update(const Console& console) override;
   // True when the gap since the last draw has passed; the clock is asked
   // only every kQuestionsPerClock-th time.
   bool due() override;
   // Draws the final state, resets the attributes and leaves the terminal's
-  // cursor where the console's is; the screen content stays.
+  // cursor where the console's is, or at the nearest cell the terminal has;
+  // the screen content stays.
   void finish(const Console& console) override;
 
  private:
@@ -42,7 +62,10 @@ class AnsiDisplay : public Display {
   // Sends what a draw built; when the terminal did not take it all, what it
   // shows is unknown, and the next draw starts from nothing.
   void send();
+  void forgetShown();
   void moveCursor(int column, int row);
+  // The console's cursor, moved onto the part of the model that is drawn.
+  void moveToConsoleCursor(const Console& console);
   void setAttribute(std::uint8_t attr);
 
   // A question comes with every user record, millions a second; one in 64
@@ -53,9 +76,12 @@ class AnsiDisplay : public Display {
   TerminalOptions options_;
   TerminalSink sink_;
   MicrosClock clock_;
+  TerminalSizeSource sizeSource_;
   std::string out_;
   std::array<Cell, Console::kColumns * Console::kRows> shown_{};
   bool shownKnown_ = false;
+  int shownColumns_ = Console::kColumns;  // the part of the model the terminal has room for
+  int shownRows_ = Console::kRows;
   int cursorColumn_ = 0;  // the terminal's cursor; 0 when unknown
   int cursorRow_ = 0;
   int attr_ = -1;  // the terminal's current attribute; -1 when unknown
@@ -66,14 +92,23 @@ class AnsiDisplay : public Display {
 
 class PlainDisplay : public Display {
  public:
-  PlainDisplay(bool utf8, TerminalSink sink) : utf8_(utf8), sink_(std::move(sink)) {}
+  PlainDisplay(GlyphTable glyphs, TerminalSink sink) : glyphs_(glyphs), sink_(std::move(sink)) {}
   void update(const Console&) override {}
   void finish(const Console& console) override;
 
  private:
-  bool utf8_;
+  GlyphTable glyphs_;
   TerminalSink sink_;
 };
 
-// The display for file descriptor `fd` as the environment and locale say.
+// How code page 437 goes out to a host whose code set is `codeSet`, as
+// nl_langinfo(CODESET) names it; what iconv cannot convert to shows as '?'
+// (everything past ASCII when iconv does not know the code set).
+GlyphTable glyphTableFor(const char* codeSet);
+
+// The display for file descriptor `fd` as the environment and locale say. A
+// terminal's size is read from it at the first draw and again after each
+// SIGWINCH, whose handler only notes that one came.
 std::unique_ptr<Display> makeHostDisplay(int fd);
+// The same for a host whose code set is `codeSet`, whatever the locale.
+std::unique_ptr<Display> makeHostDisplay(int fd, const char* codeSet);

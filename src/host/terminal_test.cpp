@@ -1,13 +1,19 @@
 #include "host/terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
 #include "testing/emulated_terminal.h"
+#include "testing/pseudo_terminal.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ struct Rendered {
   std::int64_t now = 0;
   std::string bytes;
   bool refuseNext = false;  // the terminal takes nothing of the next send
+  std::optional<TerminalSize> nextSize = TerminalSize{};  // what the next draw learns of the size
   TerminalOptions options;
   AnsiDisplay display{options,
                       [this](std::string_view b) {
@@ -36,23 +43,47 @@ struct Rendered {
                         bytes.append(b);
                         return true;
                       },
-                      [this] { return now; }};
+                      [this] { return now; },
+                      [this] { return std::exchange(nextSize, std::nullopt); }};
   Console console{&display};
 };
 
-void expectTerminalMatches(const Console& console, const EmulatedTerminal& terminal) {
-  for (int row = 1; row <= Console::kRows; ++row) {
-    for (int column = 1; column <= Console::kColumns; ++column) {
-      Cell cell = console.at(column, row);
-      ASSERT_EQ(terminal.glyph(column, row), cp437::toUnicode(cell.ch))
-          << "column " << column << " row " << row;
+char32_t asIs(char32_t glyph) {
+  return glyph;
+}
+
+// An emulator `size` big shows the console's cells that fit at its top left,
+// each glyph as `shownAs` says the code set has it, and nothing elsewhere:
+// no earlier output, no wrapped or scrolled cell.
+void expectTerminalShows(const Console& console, const EmulatedTerminal& terminal,
+                         TerminalSize size, char32_t (*shownAs)(char32_t) = asIs) {
+  for (int row = 1; row <= size.rows; ++row) {
+    for (int column = 1; column <= size.columns; ++column) {
+      bool inModel = column <= Console::kColumns && row <= Console::kRows;
+      Cell cell = inModel ? console.at(column, row) : Cell{};
       int text = cell.attr & 0x0F;
-      ASSERT_EQ(terminal.foreground(column, row), kAnsiOfPc[text & 7] + (text & 8))
+      ASSERT_EQ(terminal.glyph(column, row), inModel ? shownAs(cp437::toUnicode(cell.ch)) : U' ')
           << "column " << column << " row " << row;
-      ASSERT_EQ(terminal.background(column, row), kAnsiOfPc[(cell.attr >> 4) & 7])
+      ASSERT_EQ(terminal.foreground(column, row), inModel ? kAnsiOfPc[text & 7] + (text & 8) : -1)
+          << "column " << column << " row " << row;
+      ASSERT_EQ(terminal.background(column, row), inModel ? kAnsiOfPc[(cell.attr >> 4) & 7] : -1)
           << "column " << column << " row " << row;
     }
   }
+}
+
+void expectTerminalMatches(const Console& console, const EmulatedTerminal& terminal) {
+  expectTerminalShows(console, terminal, TerminalSize{});
+}
+
+// What a shell left on the terminal before the run: every cell written, in
+// colours, the cursor on the last row.
+void showEarlierOutput(EmulatedTerminal& terminal, TerminalSize size) {
+  for (int row = 1; row <= size.rows; ++row) {
+    terminal.feed("\x1b[" + std::to_string(row) + ";1H\x1b[33;44m");
+    terminal.feed(std::string(static_cast<std::size_t>(size.columns), 'a' + row % 26));
+  }
+  terminal.feed("\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H");
 }
 
 void drawSampleRun(Console& console) {
@@ -150,6 +181,89 @@ TEST(AnsiDisplayTest, DataBytesNeverReachTheTerminalAsControls) {
   EXPECT_EQ(r.bytes.find("\x1b]"), std::string::npos);
 }
 
+// The bytes sent for cells: the stream without its control sequences (ESC,
+// '[', parameters, a letter); any other ESC stays, to be found.
+std::string cellBytes(std::string_view bytes) {
+  std::string cells;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::size_t end = i + 2;
+    if (bytes.substr(i, 2) == "\x1b[") {
+      while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                    bytes[end] == ';' || bytes[end] == '?'))
+        ++end;
+      if (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) {
+        i = end;
+        continue;
+      }
+    }
+    cells.push_back(bytes[i]);
+  }
+  return cells;
+}
+
+char32_t inLatin1(char32_t glyph) {
+  return glyph <= 0xFF && (glyph < 0x7F || glyph >= 0xA0) ? glyph : U'?';
+}
+
+char32_t inAscii(char32_t glyph) {
+  return glyph < 0x7F ? glyph : U'?';
+}
+
+// A Latin-1 stream as the UTF-8 the emulator reads: each byte its code point.
+std::string latin1AsUtf8(std::string_view bytes) {
+  std::string utf8;
+  for (char c : bytes) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      utf8.push_back(c);
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | byte >> 6));
+      utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
+// In the C locale's ASCII and in Latin-1 the terminal gets each glyph the
+// code set has as its own byte and '?' for the others, and never a control:
+// read in that code set, it shows the model with those question marks.
+TEST(AnsiDisplayTest, EachCodeSetShowsTheGlyphsItHasAndNoControl) {
+  struct Case {
+    const char* codeSet;
+    char32_t (*shownAs)(char32_t);
+    bool latin1;
+  } cases[] = {
+      {"UTF-8", asIs, false},
+      {"ISO-8859-1", inLatin1, true},
+      {"ANSI_X3.4-1968", inAscii, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codeSet);
+    std::string bytes;
+    TerminalOptions options;
+    options.glyphs = glyphTableFor(c.codeSet);
+    AnsiDisplay display(options, collectInto(bytes), [] { return 0; });
+    Console console(&display);
+    drawSampleRun(console);
+    for (int row = 0; row < 8; ++row) {  // every byte, 32 to a row
+      console.moveTo(1, 17 + row);
+      for (int column = 0; column < 32; ++column)
+        console.write(static_cast<char>(row * 32 + column));
+    }
+    console.finish();
+    std::string cells = cellBytes(bytes);
+    for (char ch : cells) {
+      auto b = static_cast<std::uint8_t>(ch);
+      bool c1 = b >= 0x80 && b < 0xA0;  // UTF-8 continuation bytes otherwise
+      ASSERT_FALSE(b < 0x20 || b == 0x7F || (c1 && c.shownAs != asIs)) << int{b};
+      ASSERT_TRUE(b < 0x80 || c.shownAs != inAscii) << int{b};
+    }
+    EmulatedTerminal terminal(80, 25);
+    terminal.feed(c.latin1 ? latin1AsUtf8(bytes) : bytes);
+    expectTerminalShows(console, terminal, {}, c.shownAs);
+  }
+}
+
 TEST(AnsiDisplayTest, WithoutColourNoColourIsSent) {
   Rendered r;
   r.options.colour = false;
@@ -164,9 +278,124 @@ TEST(AnsiDisplayTest, WithoutColourNoColourIsSent) {
   EXPECT_EQ(terminal.rowText(9).substr(0, 22), std::string(19, ' ') + "┌");
 }
 
+// Whatever the size, the terminal ends up showing the model at its top left,
+// clipped to what fits, with nothing left of what it showed before; the
+// cursor is where the model's is, or the nearest cell the terminal has.
+TEST(AnsiDisplayTest, AnyTerminalSizeShowsTheModelAtTheTopLeftAndNothingEarlier) {
+  struct Case {
+    TerminalSize size;
+    int modelColumn, modelRow;
+    int cursorColumn, cursorRow;
+  } cases[] = {
+      {{80, 24}, 1, 20, 1, 20},    {{60, 20}, 1, 20, 1, 20},   {{80, 25}, 1, 20, 1, 20},
+      {{132, 43}, 1, 20, 1, 20},   {{80, 24}, 70, 25, 70, 24}, {{60, 20}, 70, 23, 60, 20},
+      {{132, 43}, 80, 25, 80, 25}, {{1, 1}, 40, 10, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows) + " cursor " +
+                 std::to_string(c.modelColumn) + "," + std::to_string(c.modelRow));
+    Rendered r;
+    r.nextSize = c.size;
+    drawSampleRun(r.console);
+    // A later frame changes cells past both edges of the small terminals.
+    r.now += 1000000;
+    r.console.setBackground(kRed);
+    r.console.moveTo(55, 12);
+    r.console.write("past column sixty, to 80");
+    r.console.moveTo(1, 25);
+    r.console.write("the last row");
+    r.console.flush();
+    r.console.moveTo(c.modelColumn, c.modelRow);
+    r.console.finish();
+    EmulatedTerminal terminal(c.size.columns, c.size.rows);
+    showEarlierOutput(terminal, c.size);
+    terminal.feed(r.bytes);
+    expectTerminalShows(r.console, terminal, c.size);
+    EXPECT_EQ(terminal.cursorColumn(), c.cursorColumn);
+    EXPECT_EQ(terminal.cursorRow(), c.cursorRow);
+  }
+}
+
+// A resize can leave any cell anywhere: the next frame clears the terminal
+// and draws the model whole at the new size, growing or shrinking.
+TEST(AnsiDisplayTest, AfterAResizeTheNextFrameIsWholeAtTheNewSize) {
+  Rendered r;
+  EmulatedTerminal terminal(80, 25);
+  showEarlierOutput(terminal, {80, 25});
+  drawSampleRun(r.console);
+  r.now += 1000000;
+  r.console.flush();
+  terminal.feed(r.bytes);
+  expectTerminalMatches(r.console, terminal);
+  const TerminalSize sizes[] = {{60, 20}, {132, 43}, {80, 24}, {80, 25}};
+  int frame = 0;
+  for (TerminalSize size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    terminal.resize(size.columns, size.rows);
+    showEarlierOutput(terminal, size);  // the window's own idea of what to show
+    r.bytes.clear();
+    r.nextSize = size;
+    r.now += 1000000;
+    r.console.moveTo(25, 15);
+    r.console.write("Processing frame " + std::to_string(++frame));
+    r.console.moveTo(70, 22);
+    r.console.flush();
+    terminal.feed(r.bytes);
+    expectTerminalShows(r.console, terminal, size);
+    EXPECT_EQ(terminal.cursorColumn(), std::min(70, size.columns));
+    EXPECT_EQ(terminal.cursorRow(), std::min(22, size.rows));
+  }
+}
+
+// The real terminal: the size comes from the tty, and a resize of its window
+// (SIGWINCH from the kernel) is seen by the next draw. The display runs in a
+// child whose controlling terminal the window is; the model it draws is
+// drawn here too, to compare.
+TEST(AnsiDisplayTest, OnATtyTheWindowsResizeIsSeenByTheNextDraw) {
+  auto drawAfterResize = [](Console& console) {
+    console.moveTo(25, 15);
+    console.write("Processing the last record");
+    console.moveTo(1, 20);
+  };
+  PseudoTerminal window(80, 25);
+  int resized[2];
+  ASSERT_EQ(::pipe(resized), 0);
+  pid_t child = window.forkOnTerminal();
+  if (child == 0) {
+    ::close(resized[1]);
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("NO_COLOR");
+    std::unique_ptr<Display> display = makeHostDisplay(STDOUT_FILENO, "UTF-8");
+    Console console(display.get());
+    drawSampleRun(console);
+    char done;
+    if (::read(resized[0], &done, 1) != 1) ::_exit(3);
+    drawAfterResize(console);
+    console.finish();
+    ::_exit(0);
+  }
+  ::close(resized[0]);
+  EmulatedTerminal terminal(80, 25);
+  showEarlierOutput(terminal, {80, 25});
+  terminal.feed(window.readThrough("\x1b[?25h"));  // the first frame
+  window.resize(60, 20);
+  terminal.resize(60, 20);
+  showEarlierOutput(terminal, {60, 20});
+  ASSERT_EQ(::write(resized[1], "", 1), 1);
+  ::close(resized[1]);
+  terminal.feed(window.readToEnd());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  Console model;
+  drawSampleRun(model);
+  drawAfterResize(model);
+  expectTerminalShows(model, terminal, {60, 20});
+}
+
 TEST(PlainDisplayTest, PrintsTheFinalScreenOnceAsText) {
   std::string out;
-  PlainDisplay display(true, collectInto(out));
+  PlainDisplay display(GlyphTable::utf8(), collectInto(out));
   Console console(&display);
   drawSampleRun(console);
   console.flush();
@@ -184,14 +413,25 @@ TEST(PlainDisplayTest, PrintsTheFinalScreenOnceAsText) {
   EXPECT_EQ(lines[13], std::string(24, ' ') + "Reading Record #1 of 2");
 }
 
-TEST(PlainDisplayTest, WithoutUtf8ControlBytesBecomeQuestionMarks) {
-  std::string out;
-  PlainDisplay display(false, collectInto(out));
-  Console console(&display);
-  console.clearScreen();
-  console.write("a\x1b\x9b\xdb");
-  console.finish();
-  EXPECT_EQ(out, "a??\xdb\n");
+// The final snapshot in a batch log follows the host's code set too.
+TEST(PlainDisplayTest, EachCodeSetGetsItsOwnBytesAndNoControl) {
+  struct Case {
+    const char* codeSet;
+    std::string text;
+  } cases[] = {
+      {"UTF-8", "a\u2190\u00e9\u00a2\u2588\n"},  // a ← é ¢ █
+      {"ISO-8859-1", "a?\xe9\xa2?\n"},
+      {"ANSI_X3.4-1968", "a????\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    PlainDisplay display(glyphTableFor(c.codeSet), collectInto(out));
+    Console console(&display);
+    console.clearScreen();
+    console.write("a\x1b\x82\x9b\xdb");
+    console.finish();
+    EXPECT_EQ(out, c.text) << c.codeSet;
+  }
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> users(data + 2, size - 2);
 
   std::string log;
-  PlainDisplay display(o.utf8, [&log](std::string_view bytes) {
+  static const GlyphTable latin1 = glyphTableFor("ISO-8859-1");
+  PlainDisplay display(o.utf8 ? GlyphTable::utf8() : latin1, [&log](std::string_view bytes) {
     log.append(bytes);
     return true;
   });
