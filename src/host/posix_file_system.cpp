@@ -296,3 +296,12 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   if (int error = screenTarget(resolved)) return error;
   return createReplacementFile(resolved.directory, resolved.entry, file);
 }
+
+int PosixFileSystem::createHostReplacement(std::string_view hostPath,
+                                           std::unique_ptr<OutputFile>* file) {
+  ResolvedName resolved;
+  if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
+  if (int error = screenTarget(resolved)) return error;
+  removeStaleReplacements(resolved.directory.get());
+  return createReplacementFile(resolved.directory, resolved.entry, file);
+}
