@@ -41,8 +41,8 @@ TEST(HostPathReplacementTest, NamesAreExact) {
   EXPECT_EQ(readFileBytes(dir / "CALLERS.JSON"), "upper");
   EXPECT_EQ(readFileBytes(dir / "callers.json"), "lower");
   EXPECT_EQ(readFileBytes(dir / "www\\callers.json"), "backslash");
-  EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{"CALLERS.JSON", "WWW", "callers.json",
-                                                           "www\\callers.json"}));
+  EXPECT_EQ(directoryNames(dir),
+            (std::vector<std::string>{"CALLERS.JSON", "WWW", "callers.json", "www\\callers.json"}));
   EXPECT_TRUE(fs::is_empty(dir / "WWW"));
 }
 

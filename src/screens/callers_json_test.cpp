@@ -47,7 +47,10 @@ RecentCallers tableOf(int callerCount, const std::vector<User>& users) {
 const std::vector<User> kTen = {
     {"Dave Kowalski", "Wichita, KS", "12-22-24 23:59"},
     {"Margaret Eleanor Quinn-Smith", "Fort Lauderdale, FL, U.S.A. 33301", "12-22-24 09:05"},
-    {"Ren\x82 Dub\x82", "Qu\x82" "bec", "12-21-24 12:00"},
+    {"Ren\x82 Dub\x82",
+     "Qu\x82"
+     "bec",
+     "12-21-24 12:00"},
     {"x", "", "12-03-24 00:00"},
     {"THE WIZARD", "The Ivory Tower", "11-30-24 13:00"},
     {"Ann Lee", "Duluth, MN", "11-12-24 19:45"},
@@ -60,7 +63,10 @@ const std::vector<User> kTen = {
 const std::vector<Listed> kTenListed = {
     {"Dave Kowalski", "Wichita, KS", "Dec. 22nd", "11:59 pm", {12, 22, 24, 23, 59}},
     // Cut to the screens' columns, 22 and 27.
-    {"Margaret Eleanor Quinn", "Fort Lauderdale, FL, U.S.A.", "Dec. 22nd", "9:05 am",
+    {"Margaret Eleanor Quinn",
+     "Fort Lauderdale, FL, U.S.A.",
+     "Dec. 22nd",
+     "9:05 am",
      {12, 22, 24, 9, 5}},
     {"Ren\u00e9 Dub\u00e9", "Qu\u00e9bec", "Dec. 21st", "12:00 pm", {12, 21, 24, 12, 0}},
     {"x", "", "Dec. 3rd", "12:00 am", {12, 3, 24, 0, 0}},
@@ -98,7 +104,10 @@ std::vector<JsonCase> jsonCases() {
        10,
        {{"\x1B[2J\x80l\x82ment \"\\\"", "\x01\x7F\x03\x10\xE1\xFF\xDB", "03-05-99 14:07"},
         {"Wei\xE1", "M\x81nchen", "-1-$A-24 01:02"}},
-       {{"?[2J\u00c7l\u00e9ment \"\\\"", "????\u00df\u00a0\u2588", "Mar. 5th", "2:07 pm",
+       {{"?[2J\u00c7l\u00e9ment \"\\\"",
+         "????\u00df\u00a0\u2588",
+         "Mar. 5th",
+         "2:07 pm",
          {3, 5, 99, 14, 7}},
         // Pieces that are no plain digits read as the stamp reads them.
         {"Wei\u00df", "M\u00fcnchen", "???. 10th", "1:02 am", {-1, 10, 24, 1, 2}}},
