@@ -5,7 +5,8 @@
 
 std::string usageText() {
   std::string text =
-      "Usage: korvalen [--json FILE] | --help | --version\n"
+      "Usage: korvalen [--json FILE]\n"
+      "       korvalen --help | --version\n"
       "\n"
       "Writes the last-callers bulletin screens of a Spitfire BBS: a plain code page\n"
       "437 screen (.BBS) and an ANSI colour screen (.CLR), showing the ten (or five)\n"
