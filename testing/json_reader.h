@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject };
@@ -20,7 +21,7 @@ struct JsonValue {
   std::string number;  // as written
   std::string text;    // a string's value, UTF-8
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;  // in document order
+  std::vector<JsonMember> members;  // in document order
 
   // The member named `key`, or nullptr (for a value that is no object too).
   const JsonValue* member(std::string_view key) const;
@@ -28,6 +29,11 @@ struct JsonValue {
   std::vector<std::string> keys() const;
   // A number that is a whole number in 64 bits, or nullopt.
   std::optional<std::int64_t> integer() const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // Reads `document`; nullopt when it is not valid JSON, with the reason and

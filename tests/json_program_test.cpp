@@ -108,10 +108,10 @@ std::vector<Listed> manyListed(int count) {
   return listed;
 }
 
-std::vector<std::string> gTexts;  // the texts manyUsers' fields point into
+std::vector<std::string> manyUserTexts;  // the texts manyUsers' fields point into
 
 std::vector<Board> boards() {
-  std::vector<UserFields> many = manyUsers(gTexts);
+  std::vector<UserFields> many = manyUsers(manyUserTexts);
   return {
       {.name = "TenCallers", .users = many, .listed = manyListed(10)},
       {.name = "FiveCallers",
