@@ -21,7 +21,7 @@ class FaultyFileSystem : public FileSystem {
   }
   // checkWritable of matching names fails.
   void failCheck(std::string pattern, int error) { checkFault_ = {std::move(pattern), error, 0}; }
-  // createReplacement of matching names fails.
+  // createReplacement and createHostReplacement of matching names fail.
   void failCreate(std::string pattern, int error) { createFault_ = {std::move(pattern), error, 0}; }
   // Writes to matching replacements fail once `afterBytes` bytes have been
   // written in all; the bytes up to the limit are written first, as a disk
@@ -35,6 +35,7 @@ class FaultyFileSystem : public FileSystem {
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
+  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file) override;
 
   struct Fault {
     std::string pattern;
@@ -46,6 +47,10 @@ class FaultyFileSystem : public FileSystem {
   };
 
  private:
+  // The fault rules around a replacement `create` makes for `name`.
+  int replacement(std::string_view name, std::unique_ptr<OutputFile>* file,
+                  int (FileSystem::*create)(std::string_view, std::unique_ptr<OutputFile>*));
+
   FileSystem& inner_;
   Fault openFault_, readFault_, checkFault_, createFault_, writeFault_, commitFault_;
 };

@@ -67,13 +67,12 @@ std::vector<std::string> MemoryFileSystem::fileNames() const {
   return names;
 }
 
-std::string MemoryFileSystem::directoryOf(const std::string& name) {
-  std::size_t slash = name.find_last_of("\\/");
+std::string MemoryFileSystem::directoryOf(const std::string& name, const char* separators) {
+  std::size_t slash = name.find_last_of(separators);
   return slash == std::string::npos ? std::string() : name.substr(0, slash);
 }
 
-int MemoryFileSystem::writableError(const std::string& name) const {
-  std::string directory = directoryOf(name);
+int MemoryFileSystem::writableError(const std::string& name, const std::string& directory) const {
   if (!directory.empty() && directories_.count(directory) == 0) return kPathNotFound;
   if (readOnly_.count(directory) != 0 || readOnly_.count(name) != 0) return kAccessDenied;
   return kOk;
@@ -88,14 +87,25 @@ int MemoryFileSystem::openForReading(std::string_view name, std::unique_ptr<Inpu
 
 int MemoryFileSystem::checkWritable(std::string_view name) {
   std::string key(name);
-  if (int error = writableError(key)) return error;
+  if (int error = writableError(key, directoryOf(key))) return error;
   files_.try_emplace(key);
   return kOk;
 }
 
 int MemoryFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   std::string key(name);
-  if (int error = writableError(key)) return error;
+  if (int error = writableError(key, directoryOf(key))) return error;
+  *file = std::make_unique<MemoryOutputFile>(this, key);
+  return kOk;
+}
+
+int MemoryFileSystem::createHostReplacement(std::string_view path,
+                                            std::unique_ptr<OutputFile>* file) {
+  std::string key(path);
+  // As on a real host: no file has an empty name, and one ending in '/' is a directory.
+  if (key.empty()) return kPathNotFound;
+  if (key.back() == '/') return kAccessDenied;
+  if (int error = writableError(key, directoryOf(key, "/"))) return error;
   *file = std::make_unique<MemoryOutputFile>(this, key);
   return kOk;
 }

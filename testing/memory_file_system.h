@@ -1,6 +1,8 @@
 // MemoryFileSystem keeps files in memory under their names exactly as given,
 // for tests. A name's directory is everything before its last '\' or '/';
-// the empty directory always exists, others must be added. Files and
+// the empty directory always exists, others must be added. A host path
+// (createHostReplacement) is kept the same way, its directory everything
+// before its last '/'. Files and
 // directories can be made read-only. A replacement is a visible file of its
 // own (named target + ".~tmp") until it is committed or dropped, so a test
 // can see that none is left behind.
@@ -41,11 +43,12 @@ class MemoryFileSystem : public FileSystem {
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
+  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file) override;
 
  private:
   friend class MemoryOutputFile;
-  static std::string directoryOf(const std::string& name);
-  int writableError(const std::string& name) const;
+  static std::string directoryOf(const std::string& name, const char* separators = "\\/");
+  int writableError(const std::string& name, const std::string& directory) const;
 
   std::map<std::string, Bytes> files_;
   std::set<std::string> directories_;

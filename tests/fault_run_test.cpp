@@ -74,6 +74,9 @@ class AppendingFileSystem : public FileSystem {
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
     return memory_.createReplacement(name, file);
   }
+  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file) override {
+    return memory_.createHostReplacement(path, file);
+  }
 
  private:
   class AppendingFile : public InputFile {

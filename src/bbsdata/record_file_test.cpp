@@ -75,6 +75,9 @@ class DribblingFileSystem : public FileSystem {
   int createReplacement(std::string_view, std::unique_ptr<OutputFile>*) override {
     return error_number::kAccessDenied;
   }
+  int createHostReplacement(std::string_view, std::unique_ptr<OutputFile>*) override {
+    return error_number::kAccessDenied;
+  }
 
  private:
   struct Dribble : InputFile {

@@ -1,6 +1,7 @@
 // FileSystem is the program's only way to files. Names are DOS names as the
 // BBS files and the configuration give them (a real host resolves them; see
-// posix_file_system.h). Every operation returns an error number: 0 for
+// posix_file_system.h), except for the one operation that takes a host path
+// as a person types it on the command line. Every operation returns an error number: 0 for
 // success, otherwise the DOS-style number of error_number.h, which a run
 // error shows and exits with. Nothing here throws.
 //
@@ -53,4 +54,11 @@ class FileSystem {
   // Starts a new file that will replace `name` on commit; until then `name`
   // keeps its bytes (rewritten in place: until the first write).
   virtual int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) = 0;
+  // The same for a host path ('callers.json', 'www/callers.json', an
+  // absolute one): '/' alone separates, names are exact, there are no
+  // drives, and a relative path starts in the directory the program was
+  // started in. The rules for links and for what may be replaced are those
+  // of a DOS name.
+  virtual int createHostReplacement(std::string_view hostPath,
+                                    std::unique_ptr<OutputFile>* file) = 0;
 };

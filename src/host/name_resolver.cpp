@@ -288,3 +288,23 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
   *resolved = std::move(result);
   return kOk;
 }
+
+int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved) const {
+  // The host would end the path at a NUL and reach another file.
+  if (path.empty() || path.find('\0') != std::string_view::npos) return kPathNotFound;
+  std::size_t slash = path.rfind('/');
+  std::string_view within =
+      slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
+  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  ResolvedName result;
+  if (path.front() != '/') {
+    if (!startDirectory_.isOpen()) return kPathNotFound;
+    if (int error = duplicate(startDirectory_, &result.directory)) return error;
+  }
+  int links = 0;
+  if (int error = walkHostPath(&result.directory, within, &links)) return error;
+  result.entry.assign(last.empty() ? std::string_view(".") : last);
+  if (int error = resolveEntry(&result, false, &links)) return error;
+  *resolved = std::move(result);
+  return kOk;
+}

@@ -17,6 +17,9 @@
 //   makes the name not found, as if the file were absent. A link's own text
 //   is a host path, followed component by component under the same rule.
 //
+// A host path (resolveHostPath), as the command line gives one, has none of
+// the DOS treatment: no drive, no case-blind match, no floor under '..'.
+//
 // What the walk hands back is a handle on the directory that holds the file
 // and the file's name in it, with an O_PATH handle on the file when it
 // exists: everything after works relative to those, never to a path again.
@@ -47,6 +50,11 @@ class NameResolver {
   // refused link at the end. An absent last component is no error (`file`
   // stays closed), so a file can be created there.
   int resolve(std::string_view name, ResolvedName* resolved) const;
+  // The same for a host path as a person types it: '/' separates, names are
+  // exact, '..' is the parent on the host, and a relative path starts in the
+  // start directory; links are followed under the same rule. An empty path
+  // is not found (3); one ending in '/' names the directory itself.
+  int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
 
  private:
   DriveLookup drives_;

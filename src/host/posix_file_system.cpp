@@ -348,3 +348,14 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   *file = std::make_unique<InPlaceOutputFile>(std::move(fd));
   return kOk;
 }
+
+int PosixFileSystem::createHostReplacement(std::string_view hostPath,
+                                           std::unique_ptr<OutputFile>* file) {
+  ResolvedName resolved;
+  if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
+  if (int error = screenTarget(resolved)) return error;
+  removeStaleReplacements(resolved.directory.get());
+  // Never rewritten in place: a reader of this file must never see it torn.
+  bool refused = false;
+  return createReplacementFile(resolved.directory, resolved.entry, file, &refused);
+}

@@ -46,6 +46,9 @@ class PosixFileSystem : public FileSystem {
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
+  // A host path is resolved without DOS treatment (NameResolver::resolveHostPath);
+  // nothing checked it at start-up, so stale replacements are removed here.
+  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file) override;
 
  private:
   NameResolver names_;

@@ -21,9 +21,7 @@ std::int32_t pieceNumber(std::string_view text, std::size_t position) {
   return parseNumber(text.substr(start, 2));
 }
 
-struct CallFields {
-  std::int32_t month, day, year, hour, minute;
-};
+}  // namespace
 
 CallFields callFields(std::string_view text) {
   // The host's own "MM-DD-YY HH:MM" is read at once, five pieces of two
@@ -43,6 +41,8 @@ CallFields callFields(std::string_view text) {
   return {pieceNumber(text, 1), pieceNumber(text, 4), pieceNumber(text, 7), pieceNumber(text, 10),
           pieceNumber(text, 13)};
 }
+
+namespace {
 
 // A two-character piece lies between -9 and 99, so none of this can leave 32 bits.
 std::int32_t stampOf(const CallFields& f) {

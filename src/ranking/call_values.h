@@ -14,7 +14,16 @@ struct CallValues {
   BoundedText<8> TimeText;
 };
 
-// Only the first 14 characters of `lastSeenText` are looked at.
+// The five numbers a last-call text stores, each read from its two-character
+// piece by position (a piece that is no number gives 0): what the stamp and
+// the texts are made from, for a reader that wants the stored values as
+// they are. The year is the two digits stored, without a century.
+struct CallFields {
+  std::int32_t month, day, year, hour, minute;
+};
+
+// Only the first 14 characters of `lastSeenText` are looked at, here and below.
+CallFields callFields(std::string_view lastSeenText);
 CallValues makeCallValues(std::string_view lastSeenText);
 // The CallStamp alone, as makeCallValues gives it, without the texts.
 std::int32_t callStamp(std::string_view lastSeenText);

@@ -22,6 +22,7 @@ constexpr Stage kStages[] = {
     {kUserScanStage, scanUsers},
     {kAsciiScreenStage, writeAsciiScreen},
     {kAnsiScreenStage, writeAnsiScreen},
+    {kJsonStage, writeCallersJson},
     {kFinishStage, leaveConsole},
 };
 

@@ -1,10 +1,12 @@
 // korvalen: writes the last-callers bulletin screens of a Spitfire BBS.
-// Started without arguments in the BBS directory; the exit code tells the
-// calling batch file how the run went.
+// Started in the BBS directory, without arguments or with --json FILE; the
+// exit code tells the calling batch file how the run went.
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
+#include "host/clock.h"
 #include "host/identity.h"
 #include "host/interrupts.h"
 #include "host/posix_file_system.h"
@@ -37,8 +39,10 @@ int refuseToRunAsRoot(Console& console) {
 int main(int argc, char** argv) {
   // --help and --version are answered before anything else, touching no file;
   // 101 is the run's code for a failed write.
-  if (ProgramRequest request = requestFromArguments(argc, argv); request != ProgramRequest::kRun) {
-    std::string text = request == ProgramRequest::kShowUsage ? usageText() : versionText();
+  ProgramArguments arguments = readArguments(argc, argv);
+  if (arguments.request != ProgramRequest::kRun) {
+    std::string text =
+        arguments.request == ProgramRequest::kShowUsage ? usageText() : versionText();
     return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 101;
   }
   installSignalHandling();
@@ -51,5 +55,7 @@ int main(int argc, char** argv) {
   PosixFileSystem files(drivesFromProcessEnvironment());
   std::unique_ptr<RandomSource> random = makeClockRandom();
   RunState run(console, files, *random);
+  run.jsonPath = std::move(arguments.jsonPath);
+  run.startTime = utcTimeNow();
   return runKorvalen(run);
 }

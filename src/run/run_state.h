@@ -1,10 +1,13 @@
 // RunState is everything one run knows, owned by the driver for the whole
 // process and passed to each stage in turn: the host's console, files and
-// random numbers, the directories and sysop names from the BBS files, the
-// settings and the recent-callers table.
+// random numbers, what the command line asked for and when the run started,
+// the directories and sysop names from the BBS files, the settings, the
+// recent-callers table and how many users the scan read.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "bbsdata/share_mode.h"
 #include "config/settings.h"
@@ -13,6 +16,7 @@
 #include "host/random_source.h"
 #include "ranking/recent_callers.h"
 #include "util/bounded_text.h"
+#include "util/utc_time.h"
 
 struct RunState {
   RunState(Console& hostConsole, FileSystem& hostFiles, RandomSource& hostRandom)
@@ -25,6 +29,12 @@ struct RunState {
   // The open-mode byte every record file is opened with (bbsdata/share_mode.h).
   std::uint8_t openMode = kStartOpenMode;
 
+  // From the command line (run/arguments.h): the host path the callers are
+  // also written to as JSON, if any; and from the host's clock, when the run
+  // started, which that file records.
+  std::optional<std::string> jsonPath;
+  UtcTime startTime;
+
   // From SFNODE.DAT and SFSYSTEM.DAT, by the BBS's own names.
   BoundedText<28> SystemDir;
   BoundedText<28> ScreenDir;
@@ -35,6 +45,8 @@ struct RunState {
 
   Settings settings;
   RecentCallers recentCallers;
+  // The user records the scan read, those left out included.
+  std::uint64_t usersScanned = 0;
 };
 
 // Sets the run's open-mode byte for share mode `mode` on this host.

@@ -23,7 +23,8 @@ enum StageNumber : std::uint16_t {
   kUserScanStage = 6,
   kAsciiScreenStage = 7,
   kAnsiScreenStage = 8,
-  kFinishStage = 9,
+  kJsonStage = 9,
+  kFinishStage = 10,
 };
 
 // SFNODE.DAT in the current directory names the system and screen
@@ -68,6 +69,15 @@ inline constexpr ErrorSite kCreateAnsiScreen{kAnsiScreenStage, 1};
 inline constexpr ErrorSite kWriteAnsiScreen{kAnsiScreenStage, 2};
 inline constexpr ErrorSite kCommitAnsiScreen{kAnsiScreenStage, 3};
 
+// With --json FILE only: the recent callers as JSON (screens/callers_json.h),
+// written to a replacement of FILE that takes its place when complete. It
+// shows nothing when it succeeds; a failure leaves the screens written, says
+// so with the error and its site, and ends the run with exit code 8.
+Status writeCallersJson(RunState& run);
+inline constexpr ErrorSite kCreateJsonFile{kJsonStage, 1};
+inline constexpr ErrorSite kWriteJsonFile{kJsonStage, 2};
+inline constexpr ErrorSite kCommitJsonFile{kJsonStage, 3};
+
 // Leaves the cursor at (1,20) in blue and ends the run with exit code 0.
 Status leaveConsole(RunState& run);
 
@@ -93,4 +103,7 @@ inline constexpr ErrorSiteName kErrorSites[] = {
     {kCreateAnsiScreen, "creating the .CLR replacement"},
     {kWriteAnsiScreen, "writing the .CLR replacement (101: disk full)"},
     {kCommitAnsiScreen, "putting the .CLR replacement in place"},
+    {kCreateJsonFile, "creating the --json file's replacement"},
+    {kWriteJsonFile, "writing the --json file's replacement (101: disk full)"},
+    {kCommitJsonFile, "putting the --json file's replacement in place"},
 };

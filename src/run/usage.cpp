@@ -5,7 +5,8 @@
 
 std::string usageText() {
   std::string text =
-      "Usage: korvalen [--help | --version]\n"
+      "Usage: korvalen [--json FILE]\n"
+      "       korvalen --help | --version\n"
       "\n"
       "Writes the last-callers bulletin screens of a Spitfire BBS: a plain code page\n"
       "437 screen (.BBS) and an ANSI colour screen (.CLR), showing the ten (or five)\n"
@@ -19,8 +20,13 @@ std::string usageText() {
       "A drive X: in the BBS files stands for the host directory in the environment\n"
       "variable KORVALEN_DRIVE_X, for instance KORVALEN_DRIVE_C=/home/bbs/dosbox/c.\n"
       "\n"
-      "Any argument but --help, -h, /? and --version is ignored, so a batch file may\n"
-      "pass its own.\n"
+      "--json FILE also writes the listed callers to FILE as JSON (UTF-8), after the\n"
+      "screens: the board's name, the time of the run, the users scanned, and each\n"
+      "caller's name, place, date, time and stored last-call numbers. FILE is a host\n"
+      "path, relative to the directory korvalen is started in, replaced whole.\n"
+      "\n"
+      "Any argument but --json FILE, --help, -h, /? and --version is ignored, so a\n"
+      "batch file may pass its own.\n"
       "\n"
       "Exit codes:\n";
   for (const ExitCodeMeaning& exit : kExitCodeMeanings) {

@@ -1,15 +1,18 @@
 // Fuzzes a whole run on a user file from outside: the real stages, from the
 // node file to the ANSI screen, on an in-memory BBS whose SFUSERS.DAT is the
-// fuzzer's bytes. Callers fill the user records with their own text, so the
+// fuzzer's bytes, with --json asked for. Callers fill the user records with their own text, so the
 // run must hold up under any bytes: beside "no crash, no sanitizer report" it
 // checks what a BBS relies on.
 //
 // - The run ends 0, or 100 when the file ends inside a record; the BBS files
-//   keep their bytes and no temporary file is left.
+//   keep their bytes, no temporary file is left, and the JSON file is the
+//   only file added, after 0 only.
 // - After 100 both old screens are whole; after 0 every screen row has its
 //   fixed width and no byte 0x00-0x1F or 0x7F from a record reaches a screen,
 //   only the layout's own control bytes and escape sequences.
 // - The table holds the most recent kept callers, in order.
+// - The JSON file is valid JSON (UTF-8, no raw control character) with one
+//   caller for each filled slot.
 // - The console log has no control byte but its line ends.
 //
 // Input: byte 0 picks the configuration (bit 0 Omit Sysop, 1 StartCode, 2
@@ -28,6 +31,7 @@
 #include "host/terminal.h"
 #include "ranking/call_values.h"
 #include "run/driver.h"
+#include "testing/json_reader.h"
 #include "testing/run_fixture.h"
 #include "testing/screen_fixture.h"
 #include "testing/test.h"
@@ -50,6 +54,8 @@ using screen_test::kRowContentWidth;
 using screen_test::readAnsiCallerRow;
 using screen_test::readAsciiCallerLine;
 using screen_test::screenLines;
+
+const std::string kJsonPath = "callers.json";
 
 bool isControl(std::uint8_t byte) {
   return byte < 0x20 || byte == 0x7F;
@@ -197,12 +203,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TestRun t(makeSeededRandom(size), &display);
   MemoryFileSystem& files = t.files;
   writeMemoryBbs(files, users, configText(o));
-  const std::vector<std::string> names = files.fileNames();
+  std::vector<std::string> names = files.fileNames();
+  t.run.jsonPath = kJsonPath;
   const int exitCode = runKorvalen(t.run);
 
   const bool wholeRecords = users.size() % kUserRecordSize == 0;
   check(exitCode == (wholeRecords ? 0 : 100), "the run ends 0, or 100 on a partial record");
-  check(files.fileNames() == names, "no file is added and no temporary is left");
+  if (wholeRecords)
+    names.insert(std::lower_bound(names.begin(), names.end(), kJsonPath), kJsonPath);
+  check(files.fileNames() == names, "only the JSON file is added and no temporary is left");
   check(std::equal(users.begin(), users.end(), files.file(kUsersPath).begin(),
                    files.file(kUsersPath).end()),
         "the user file keeps its bytes");
@@ -217,5 +226,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(t.run.recentCallers.slots[i].CallStamp == stamps[i], "the table holds the most recent");
   checkAsciiScreen(files.text(kAsciiPath), o);
   checkAnsiScreen(files.text(kAnsiPath), o);
+  std::optional<JsonValue> json = readJson(files.text(kJsonPath));
+  check(json.has_value(), "the JSON file is JSON");
+  const JsonValue* callers = json->member("callers");
+  check(callers != nullptr && callers->items.size() == static_cast<std::size_t>(std::count_if(
+                                                           stamps.begin(), stamps.end(),
+                                                           [](std::int32_t s) { return s > 0; })),
+        "the JSON file lists each filled slot");
   return 0;
 }

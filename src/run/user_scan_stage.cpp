@@ -144,6 +144,7 @@ Status scanUsers(RunState& run) {
     }
   }
   showProgress(console, progress);
+  run.usersScanned = progress.done;
   makeCallTexts(run.recentCallers);
   if (int error = file.close()) return stop(run, RunError{error, kCloseUserFile});
   showStatus(console, "        SFUSERS.DAT File CLOSED!      ");

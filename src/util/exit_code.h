@@ -13,6 +13,8 @@ enum class ExitCode : int {
   // Started as root in another user's directory, and that user's identity
   // could not be taken.
   kIdentityFailed = 7,
+  // Both screens written; the JSON file the command line asked for was not.
+  kJsonFailed = 8,
 };
 
 // Every exit code with what it tells the batch file, for --help and the
@@ -30,4 +32,5 @@ inline constexpr ExitCodeMeaning kExitCodeMeanings[] = {
     {ExitCode::kNodeMissing, "SFNODE.DAT cannot be opened in the current directory"},
     {ExitCode::kSystemMissing, "SFSYSTEM.DAT cannot be opened in the system directory"},
     {ExitCode::kIdentityFailed, "run as root, could not become the directory's owner"},
+    {ExitCode::kJsonFailed, "both screens written, but not the --json file"},
 };

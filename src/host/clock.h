@@ -1,0 +1,8 @@
+// The host's clock, read as a UTC calendar time: what a run records as the
+// moment it ran. Whole seconds; the host's time zone plays no part.
+#pragma once
+
+#include "util/utc_time.h"
+
+// Now, in UTC. A clock the host cannot read gives the Unix epoch.
+UtcTime utcTimeNow();

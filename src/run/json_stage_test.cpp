@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/error_number.h"
+#include "run/stages.h"
+#include "screens/callers_json.h"
+#include "testing/json_reader.h"
+#include "testing/run_fixture.h"
+#include "testing/test.h"
+
+namespace {
+
+const std::string kJsonPath = "www/callers.json";
+constexpr UtcTime kStart = {2024, 12, 22, 23, 59, 7};
+
+// A run at the JSON stage: the screens' layout of ten callers, the clock and
+// the users scanned set, and an old JSON file in place.
+struct JsonRun : ScreenRun {
+  JsonRun() : ScreenRun(screen_test::Layout{}) {
+    files.addDirectory("www");
+    files.setFile(kJsonPath, "old json\n");
+    run.jsonPath = kJsonPath;
+    run.startTime = kStart;
+    run.usersScanned = 13;
+    for (CallerEntry& entry : run.recentCallers.shown())
+      entry.LastSeenText.assign("12-22-24 23:59");
+  }
+};
+
+// Written, the file is the builder's document for the run's own table and
+// clock, and the console is left exactly as it was.
+TEST(JsonStage, WritesTheDocumentAndShowsNothing) {
+  JsonRun t;
+  const Console before = t.console;
+  Status status = writeCallersJson(t.run);
+  EXPECT_FALSE(status.ended());
+  EXPECT_EQ(t.files.text(kJsonPath),
+            buildCallersJson(t.run.settings, t.run.recentCallers, 13, kStart));
+  std::optional<JsonValue> document = readJson(t.files.text(kJsonPath));
+  ASSERT_TRUE(document.has_value());
+  EXPECT_EQ(document->member("callers")->items.size(), 10u);
+  for (int row = 1; row <= Console::kRows; ++row)
+    EXPECT_EQ(t.console.rowText(row), before.rowText(row)) << row;
+  EXPECT_EQ(t.console.column(), before.column());
+  EXPECT_EQ(t.console.row(), before.row());
+}
+
+// Without --json the stage is no step at all.
+TEST(JsonStage, WithoutThePathWritesNothing) {
+  JsonRun t;
+  t.run.jsonPath.reset();
+  const std::vector<std::string> names = t.files.fileNames();
+  EXPECT_FALSE(writeCallersJson(t.run).ended());
+  EXPECT_EQ(t.files.fileNames(), names);
+  EXPECT_EQ(t.files.text(kJsonPath), "old json\n");
+}
+
+// Each failing step keeps the old file whole, leaves no replacement, names
+// the error and its site and ends with exit code 8.
+TEST(JsonStage, AFailedStepKeepsTheOldFileAndEndsWithEight) {
+  struct Case {
+    const char* name;
+    void (*fault)(FaultyFileSystem&);
+    std::string message;
+  } cases[] = {
+      {"create", [](FaultyFileSystem& f) { f.failCreate("callers", error_number::kAccessDenied); },
+       "Could NOT write the JSON file: error 5 at 0009:0001."},
+      {"write",
+       [](FaultyFileSystem& f) { f.failWriteAfter("callers", 100, error_number::kDiskWriteError); },
+       "Could NOT write the JSON file: error 101 at 0009:0002."},
+      {"commit", [](FaultyFileSystem& f) { f.failCommit("callers", error_number::kAccessDenied); },
+       "Could NOT write the JSON file: error 5 at 0009:0003."},
+  };
+  for (const Case& c : cases) {
+    JsonRun t;
+    c.fault(t.faulty);
+    const std::vector<std::string> names = t.files.fileNames();
+    Status status = writeCallersJson(t.run);
+    ASSERT_TRUE(status.ended()) << c.name;
+    EXPECT_EQ(status.exitCode(), 8) << c.name;
+    EXPECT_EQ(t.files.text(kJsonPath), "old json\n") << c.name;
+    EXPECT_EQ(t.files.fileNames(), names) << c.name;
+    EXPECT_EQ(trimmedRow(t.console, 18), c.message) << c.name;
+    EXPECT_EQ(trimmedRow(t.console, 19), "The screens are written. Korvalen tried to write:")
+        << c.name;
+    EXPECT_EQ(trimmedRow(t.console, 20), kJsonPath) << c.name;
+  }
+}
+
+// A path longer than a row is shown cut to it, not wrapped over the rows below.
+TEST(JsonStage, ALongPathIsShownCutToTheRow) {
+  JsonRun t;
+  t.run.jsonPath = "missing/" + std::string(100, 'x') + ".json";
+  Status status = writeCallersJson(t.run);
+  ASSERT_TRUE(status.ended());
+  EXPECT_EQ(trimmedRow(t.console, 20), t.run.jsonPath->substr(0, 80));
+  EXPECT_EQ(trimmedRow(t.console, 21), "");
+}
+
+}  // namespace
