@@ -42,11 +42,12 @@ int RecordFile::size(std::uint64_t* records) {
 
 int RecordFile::fillRecord() {
   if (int error = takeExtent()) return error;
-  std::size_t piece = buffered();
-  std::memmove(block_.data(), block_.data() + start_, piece);
-  start_ = 0;
-  end_ = piece;
-  while (end_ < recordSize_) {
+  std::size_t kept = holdsLast() ? recordSize_ : 0;
+  std::size_t moved = kept + buffered();
+  std::memmove(block_.data(), block_.data() + start_ - kept, moved);
+  start_ = kept;
+  end_ = moved;
+  while (buffered() < recordSize_) {
     // Never past the extent: what was appended since is not this scan's.
     std::size_t room =
         static_cast<std::size_t>(std::min<std::uint64_t>(block_.size() - end_, limit_ - fetched_));
@@ -55,7 +56,7 @@ int RecordFile::fillRecord() {
       if (int error = file_->read(std::span(block_).subspan(end_, room), &count)) return error;
     }
     if (count == 0) {
-      start_ = end_ = 0;  // the piece is taken, as a read of it would take it
+      end_ = start_;  // the piece is taken, as a read of it would take it
       return kDiskReadError;
     }
     end_ += count;
@@ -64,12 +65,7 @@ int RecordFile::fillRecord() {
   return kOk;
 }
 
-int RecordFile::atEnd(bool* end) {
-  if (file_ == nullptr) return kInvalidHandle;
-  if (buffered() > 0) {
-    *end = false;
-    return kOk;
-  }
+int RecordFile::atEndOfExtent(bool* end) {
   if (int error = takeExtent()) return error;
   *end = fetched_ >= extent_;
   return kOk;
@@ -84,14 +80,9 @@ int RecordFile::read(std::span<std::uint8_t> record) {
   return kOk;
 }
 
-int RecordFile::next(std::span<const std::uint8_t>* record) {
-  if (file_ == nullptr) return kInvalidHandle;
-  if (buffered() < recordSize_) {
-    if (int error = fillRecord()) return error;
-  }
-  *record = std::span<const std::uint8_t>(block_).subspan(start_, recordSize_);
-  start_ += recordSize_;
-  return kOk;
+std::span<const std::uint8_t> RecordFile::last() const {
+  if (!holdsLast()) return {};
+  return std::span<const std::uint8_t>(block_).subspan(start_ - recordSize_, recordSize_);
 }
 
 int RecordFile::close() {

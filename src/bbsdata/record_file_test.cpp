@@ -163,6 +163,56 @@ TEST(RecordFileTest, HostFailuresComeBackAsTheirNumbers) {
   EXPECT_EQ(second.read(record), error_number::kInvalidHandle);
 }
 
+// last() keeps showing the record taken last while the next one is read,
+// across block refills and when that read fails, and whether it came from
+// next() or read(); nothing before the first record.
+TEST(RecordFileTest, LastRecordOutlivesTheReadAfterIt) {
+  const std::size_t count = RecordFile::kBlockSize * 2 / 315 + 3;
+  const MemoryFileSystem::Bytes bytes = countingBytes(count * 315 + 70);
+  struct Case {
+    const char* what;
+    std::uint64_t failAfter;  // bytes read before the host read fails; 0: never
+    bool dribble;
+    std::size_t taken;  // records taken before the failing read
+  } cases[] = {
+      {"host read fails in the second block", RecordFile::kBlockSize + 100, false,
+       (RecordFile::kBlockSize + 100) / 315},
+      {"host read fails after a few records", 315 * 5 + 10, true, 5},
+      {"host read fails before the first record", 200, false, 0},
+      {"the trailing piece", 0, false, count},
+      {"the trailing piece, short host reads", 0, true, count},
+  };
+  for (const Case& c : cases) {
+    for (bool copying : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (copying ? ", read()" : ", next()"));
+      MemoryFileSystem memory;
+      memory.setFile("USERS", bytes);
+      FaultyFileSystem faulty(memory);
+      if (c.failAfter != 0) faulty.failReadAfter("USERS", c.failAfter, error_number::kAccessDenied);
+      DribblingFileSystem dribbling(faulty);
+      FileSystem& files = c.dribble ? static_cast<FileSystem&>(dribbling) : faulty;
+      RecordFile file;
+      ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
+      EXPECT_TRUE(file.last().empty());
+      auto take = [&] {
+        std::array<std::uint8_t, 315> copy;
+        std::span<const std::uint8_t> record;
+        return copying ? file.read(copy) : file.next(&record);
+      };
+      for (std::size_t n = 0; n < c.taken; ++n)
+        ASSERT_EQ(take(), 0) << n;
+      EXPECT_NE(take(), 0);
+      std::span<const std::uint8_t> last = file.last();
+      if (c.taken == 0) {
+        EXPECT_TRUE(last.empty());
+      } else {
+        ASSERT_EQ(last.size(), 315u);
+        EXPECT_TRUE(std::equal(last.begin(), last.end(), bytes.begin() + (c.taken - 1) * 315));
+      }
+    }
+  }
+}
+
 TEST(RecordFileTest, OpenReportsAndNeverWrites) {
   MemoryFileSystem files;
   files.setFile("SFNODE.DAT", countingBytes(256));

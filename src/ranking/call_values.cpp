@@ -24,29 +24,14 @@ std::int32_t pieceNumber(std::string_view text, std::size_t position) {
 }  // namespace
 
 CallFields callFields(std::string_view text) {
-  // The host's own "MM-DD-YY HH:MM" is read at once, five pieces of two
-  // digits; the general conversion of each piece took 40% of a whole run's
-  // instructions (callgrind, 100,000 users).
-  if (text.size() >= 14) {
-    bool digits = true;
-    auto two = [text, &digits](std::size_t at) {
-      unsigned tens = static_cast<unsigned char>(text[at]) - unsigned{'0'};
-      unsigned ones = static_cast<unsigned char>(text[at + 1]) - unsigned{'0'};
-      digits &= tens < 10 && ones < 10;
-      return static_cast<std::int32_t>(tens * 10 + ones);
-    };
-    CallFields f{two(0), two(3), two(6), two(9), two(12)};
-    if (digits) return f;
-  }
   return {pieceNumber(text, 1), pieceNumber(text, 4), pieceNumber(text, 7), pieceNumber(text, 10),
           pieceNumber(text, 13)};
 }
 
 namespace {
 
-// A two-character piece lies between -9 and 99, so none of this can leave 32 bits.
 std::int32_t stampOf(const CallFields& f) {
-  return f.minute + f.hour * 60 + f.day * 1440 + f.month * 44640 + f.year * 535680;
+  return callStampOf(f.month, f.day, f.year, f.hour, f.minute);
 }
 
 std::string_view monthAbbreviation(std::int32_t month) {
@@ -92,7 +77,7 @@ CallValues makeCallValues(std::string_view lastSeenText) {
   return values;
 }
 
-std::int32_t callStamp(std::string_view lastSeenText) {
+std::int32_t callStampOfAnyText(std::string_view lastSeenText) {
   return stampOf(callFields(lastSeenText));
 }
 
