@@ -1,6 +1,7 @@
 #include "testing/test.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +19,33 @@ std::vector<std::string> directoryNames(const std::filesystem::path& directory) 
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+InDirectory::InDirectory(const std::filesystem::path& directory)
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory);
+}
+
+InDirectory::~InDirectory() {
+  std::filesystem::current_path(previous_);
+}
+
+std::string cellBytes(std::string_view bytes) {
+  std::string cells;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::size_t end = i + 2;
+    if (bytes.substr(i, 2) == "\x1b[") {
+      while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                    bytes[end] == ';' || bytes[end] == '?'))
+        ++end;
+      if (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) {
+        i = end;
+        continue;
+      }
+    }
+    cells.push_back(bytes[i]);
+  }
+  return cells;
 }
 
 void check(bool holds, const char* what) {

@@ -1,6 +1,7 @@
 // The small helpers tests of every kind share, written once: the bytes of a
-// text, a console row as text, the names in a directory, and the invariant
-// check of the fuzz targets, which run without a test framework.
+// text, a console row as text, the names in a directory, a current directory
+// for a test, the cell bytes of a terminal stream, and the invariant check of
+// the fuzz targets, which run without a test framework.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,23 @@ std::string trimmedRow(const Console& console, int row, int column = 1);
 // The names of the entries in `directory`, sorted, so a test can see that no
 // file was left beside the ones it expects.
 std::vector<std::string> directoryNames(const std::filesystem::path& directory);
+
+// The test's current directory while it lives; set it before anything takes
+// the directory a run starts in.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& directory);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// What a terminal was sent for its cells: `bytes` without its control
+// sequences (ESC, '[', parameters, a letter); any other ESC stays, to be found.
+std::string cellBytes(std::string_view bytes);
 
 // A fuzz target's invariant: when it does not hold, says which on stderr and
 // aborts, so libFuzzer keeps the input that broke it.

@@ -12,6 +12,7 @@
 #include "testing/bbs_fixture.h"
 #include "testing/emulated_terminal.h"
 #include "testing/pseudo_terminal.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -33,26 +34,6 @@ std::string asAscii(std::string_view utf8) {
     if (byte >= 0xC0) ascii.push_back('?');  // a sequence's first byte
   }
   return ascii;
-}
-
-// The bytes sent for cells: the stream without its control sequences (ESC,
-// '[', parameters, a letter); any other ESC stays, to be found.
-std::string cellBytes(std::string_view bytes) {
-  std::string cells;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::size_t end = i + 2;
-    if (bytes.substr(i, 2) == "\x1b[") {
-      while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
-                                    bytes[end] == ';' || bytes[end] == '?'))
-        ++end;
-      if (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) {
-        i = end;
-        continue;
-      }
-    }
-    cells.push_back(bytes[i]);
-  }
-  return cells;
 }
 
 void showEarlierOutput(EmulatedTerminal& terminal, int columns, int rows) {

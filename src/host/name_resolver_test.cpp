@@ -8,6 +8,7 @@
 
 #include "host/error_number.h"
 #include "testing/program_runner.h"
+#include "testing/test.h"
 #include "util/bounded_text.h"
 
 namespace {
@@ -15,20 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
-
-// The test's current directory while it lives, set before a resolver takes it.
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& directory) : previous_(fs::current_path()) {
-    fs::current_path(directory);
-  }
-  ~InDirectory() { fs::current_path(previous_); }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  fs::path previous_;
-};
 
 // A BBS tree copied from DOS in mixed case, beside the directory a run starts in:
 //   run/      SFNODE.DAT, sf/sfusers.dat

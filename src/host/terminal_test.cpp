@@ -14,6 +14,7 @@
 #include "console/title_box.h"
 #include "testing/emulated_terminal.h"
 #include "testing/pseudo_terminal.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -179,26 +180,6 @@ TEST(AnsiDisplayTest, DataBytesNeverReachTheTerminalAsControls) {
   EXPECT_EQ(terminal.glyph(1, 1), U'←');  // CP437 0x1B shows as an arrow
   EXPECT_EQ(terminal.glyph(3, 1), U'2');
   EXPECT_EQ(r.bytes.find("\x1b]"), std::string::npos);
-}
-
-// The bytes sent for cells: the stream without its control sequences (ESC,
-// '[', parameters, a letter); any other ESC stays, to be found.
-std::string cellBytes(std::string_view bytes) {
-  std::string cells;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::size_t end = i + 2;
-    if (bytes.substr(i, 2) == "\x1b[") {
-      while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
-                                    bytes[end] == ';' || bytes[end] == '?'))
-        ++end;
-      if (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) {
-        i = end;
-        continue;
-      }
-    }
-    cells.push_back(bytes[i]);
-  }
-  return cells;
 }
 
 char32_t inLatin1(char32_t glyph) {

@@ -186,22 +186,6 @@ TEST(ConfigFileTest, ReadFailureIsARunError) {
 
 // Runs the stage on this host's files from a scratch directory, the way the
 // program finds KORVALEN.CFG in its current directory.
-// The test's current directory while it lives; set before the file system
-// below takes it as the directory the run started in.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& directory)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(directory);
-  }
-  ~InDirectory() { std::filesystem::current_path(previous_); }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
 class PosixConfigFileTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -95,19 +95,6 @@ TEST(ScreenStages, ShowStatusThenDone) {
   EXPECT_EQ(screen.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath}));
 }
 
-// Runs in a directory of its own and returns to where it was.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& directory)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(directory);
-  }
-  ~InDirectory() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
 // The screen stages of a layout on this host's files, the screens in the
 // current directory.
 struct HostRun {
