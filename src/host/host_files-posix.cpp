@@ -1,4 +1,4 @@
-#include "host/posix_file_system.h"
+#include "host/host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +12,20 @@
 #include "host/error_number.h"
 #include "host/file_descriptor.h"
 #include "host/interrupts.h"
+#include "host/name_resolver.h"
+
+// The host's files on POSIX (host_files.h).
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {}
+
+  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
+  int checkWritable(std::string_view name) override;
+  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
+
+ private:
+  NameResolver names_;
+};
 
 using error_number::errorNumberFromErrno;
 using error_number::kOk;
@@ -347,4 +361,8 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   if (openRegularFile(resolved, O_WRONLY, &fd) != kOk) return error;
   *file = std::make_unique<InPlaceOutputFile>(std::move(fd));
   return kOk;
+}
+
+std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {
+  return std::make_unique<PosixFileSystem>(std::move(drives));
 }
