@@ -57,7 +57,7 @@ std::map<std::string, std::string> BbsFixture::snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root())) {
     if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), root()).string()] = readFileBytes(entry.path());
+      files[fs::relative(entry.path(), root()).generic_string()] = readFileBytes(entry.path());
     }
   }
   return files;

@@ -2,7 +2,23 @@
 // lives: a write past it fails with EFBIG, as on a full disk, rather than
 // raising SIGXFSZ. The way to make a real file system refuse a write without
 // mounting one.
+//
+// Windows has no such limit for a process, so there the tests that need one
+// are skipped with kMissingReason.
 #pragma once
+
+#include <cstdint>
+
+#ifdef _WIN32
+
+class FileSizeLimit {
+ public:
+  static constexpr bool kAvailable = false;
+  static constexpr const char* kMissingReason = "Windows has no file size limit for a process";
+  explicit FileSizeLimit(std::uint64_t) {}
+};
+
+#else
 
 #include <sys/resource.h>
 
@@ -10,11 +26,13 @@
 
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) {
+  static constexpr bool kAvailable = true;
+  static constexpr const char* kMissingReason = "";
+  explicit FileSizeLimit(std::uint64_t bytes) {
     previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
     ::getrlimit(RLIMIT_FSIZE, &previous_);
     rlimit limit = previous_;
-    limit.rlim_cur = bytes;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   ~FileSizeLimit() {
@@ -28,3 +46,5 @@ class FileSizeLimit {
   rlimit previous_{};
   void (*previousHandler_)(int);
 };
+
+#endif

@@ -7,7 +7,6 @@
 // no temporary file is left behind. After the table come two runs on boards
 // of their own: the example installation and a large generated one.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <csignal>
@@ -174,7 +173,8 @@ struct RunCase {
   // Variables for the run; paths in them are relative to the tree's root,
   // where the run starts.
   std::vector<std::string> environment = {};
-  rlim_t fileSizeLimit = RLIM_INFINITY;
+  // A file size limit for the run, as a full disk; none without one.
+  std::optional<std::uint64_t> fileSizeLimit = std::nullopt;
 
   int exitCode = 0;
   std::string console = {};
@@ -464,6 +464,7 @@ class EndToEnd : public testing::TestWithParam<RunCase> {};
 
 TEST_P(EndToEnd, EndsWithItsCodeConsoleAndScreens) {
   const RunCase& c = GetParam();
+  if (c.fileSizeLimit && !FileSizeLimit::kAvailable) GTEST_SKIP() << FileSizeLimit::kMissingReason;
   BbsFixture bbs;
   bbs.writeUsers(kUsers);
   ProgramResult good = bbs.run();
@@ -476,7 +477,7 @@ TEST_P(EndToEnd, EndsWithItsCodeConsoleAndScreens) {
   ProgramResult result;
   {
     std::optional<FileSizeLimit> limit;
-    if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
+    if (c.fileSizeLimit) limit.emplace(*c.fileSizeLimit);
     result = bbs.run(c.environment);
   }
   std::map<std::string, std::string> after = bbs.snapshot();

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -30,6 +31,10 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 
 bool isTestCode(const fs::path& file) {
   std::string stem = file.stem().string();
+  // A test of one platform's variant: foo_test-posix.cpp, foo_test-win32.cpp.
+  for (const char* platform : {"-posix", "-win32"}) {
+    if (stem.ends_with(platform)) stem.resize(stem.size() - std::string_view(platform).size());
+  }
   for (const char* suffix : {"_test", "_fuzz", "_bench"}) {
     std::string s = suffix;
     if (stem.size() > s.size() && stem.compare(stem.size() - s.size(), s.size(), s) == 0)

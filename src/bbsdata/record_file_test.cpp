@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "host/error_number.h"
-#include "host/posix_file_system.h"
+#include "host/host_files.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 #include "testing/program_runner.h"
@@ -247,7 +247,9 @@ TEST(RecordFileTest, RecordsAppendedWhileReadingAreNotRead) {
   const std::filesystem::path path = scratch.path() / "SFUSERS.DAT";
   const MemoryFileSystem::Bytes bytes = countingBytes(4 * 315);
   writeFileBytes(path, std::string(bytes.begin(), bytes.begin() + 3 * 315));
-  PosixFileSystem files;
+  // The path is the host's own: on Windows it starts with a drive letter.
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem(drivesFromProcessEnvironment());
+  FileSystem& files = *hostFiles;
   RecordFile file;
   ASSERT_EQ(file.open(files, path.string(), 315, kRead), 0);
   std::uint64_t records = 0;

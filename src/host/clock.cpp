@@ -1,11 +1,18 @@
 #include "host/clock.h"
 
-#include <ctime>
+#include <chrono>
 
 UtcTime utcTimeNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  if (now == static_cast<std::time_t>(-1) || ::gmtime_r(&now, &parts) == nullptr) return UtcTime{};
-  return UtcTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                 parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  // The calendar from the system clock alone, the same on every host.
+  using namespace std::chrono;
+  const auto now = floor<seconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date(day);
+  const hh_mm_ss time(now - day);
+  return UtcTime{static_cast<int>(date.year()),
+                 static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())),
+                 static_cast<int>(time.hours().count()),
+                 static_cast<int>(time.minutes().count()),
+                 static_cast<int>(time.seconds().count())};
 }

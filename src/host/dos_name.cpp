@@ -1,7 +1,5 @@
 #include "host/dos_name.h"
 
-#include <cstdlib>
-
 #include "host/error_number.h"
 #include "util/ascii_case.h"
 
@@ -18,7 +16,8 @@ int parseDosName(std::string_view name, DosName* parsed) {
   // holding one names no file at all.
   if (name.find('\0') != std::string_view::npos) return error_number::kPathNotFound;
   DosName result;
-  if (name.size() >= 2 && name[1] == ':' && asciiUpper(name[0]) >= 'A' && asciiUpper(name[0]) <= 'Z') {
+  if (name.size() >= 2 && name[1] == ':' && asciiUpper(name[0]) >= 'A' &&
+      asciiUpper(name[0]) <= 'Z') {
     result.start = DosName::Start::kDrive;
     result.drive = asciiUpper(name[0]);
     name.remove_prefix(2);
@@ -52,8 +51,4 @@ DriveLookup drivesFromEnvironment(std::function<const char*(const char*)> getVar
     if (value == nullptr || value[0] == '\0') return std::nullopt;
     return std::string(value);
   };
-}
-
-DriveLookup drivesFromProcessEnvironment() {
-  return drivesFromEnvironment([](const char* variable) { return std::getenv(variable); });
 }

@@ -1,7 +1,7 @@
 // FileSystem is the program's only way to files. Names are DOS names as the
 // BBS files and the configuration give them (a real host resolves them; see
-// posix_file_system.h), except for the one operation that takes a host path
-// as a person types it on the command line. Every operation returns an error number: 0 for
+// host_files.h), except for the one operation that takes a host path as a
+// person types it on the command line. Every operation returns an error number: 0 for
 // success, otherwise the DOS-style number of error_number.h, which a run
 // error shows and exits with. Nothing here throws.
 //
@@ -9,7 +9,7 @@
 // replacement that takes the target's place only when committed, so a failed
 // run leaves the old file whole; only a host whose directory takes no new
 // file may rewrite a writable target in place instead, and say so (see
-// posix_file_system.h). Tests use MemoryFileSystem and wrap either in
+// host_files.h). Tests use MemoryFileSystem and wrap either in
 // FaultyFileSystem.
 #pragma once
 

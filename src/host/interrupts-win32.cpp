@@ -1,31 +1,46 @@
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
 
 #include "host/interrupts.h"
 
-// On Windows the handler runs on a thread of its own while the run goes on,
-// for Ctrl-C, Ctrl-Break, the console window closing, logoff and shutdown.
-// What it needs is kept ready beforehand: the pending file's name in UTF-16
-// and the console's colours and cursor as the program found them.
+// On Windows the handler runs on a thread of its own while the run goes on.
+// One lock orders it with the run: the handler takes it before it removes
+// the pending file, and the run holds it while it makes and registers one
+// (InterruptsHeld) and whenever it changes the registration, so the handler
+// never meets half a name nor a file made but not yet registered. Having
+// cleaned up, the handler ends the process at once, with the code Windows
+// gives a process ended by Ctrl-C, so nothing runs on to make another file.
 namespace {
 
-wchar_t pendingFile[MAX_PATH * 4];
-volatile LONG havePendingFile = 0;
+// Room for the longest path Windows takes.
+wchar_t pendingFile[32768];
+bool havePendingFile = false;
 volatile LONG terminalToReset = 0;
 CONSOLE_SCREEN_BUFFER_INFO consoleAtStart;
 CONSOLE_CURSOR_INFO cursorAtStart;
 bool consoleKnown = false;
 
+// Made before main, so InterruptsHeld works with or without the handler.
+struct InterruptLock {
+  InterruptLock() { InitializeCriticalSection(&section); }
+  CRITICAL_SECTION section;
+} lock;
+
+// The code of a process that Ctrl-C ended (STATUS_CONTROL_C_EXIT).
+constexpr UINT kEndedByInterrupt = 0xC000013A;
+
 BOOL WINAPI onInterrupt(DWORD) {
-  if (InterlockedCompareExchange(&havePendingFile, 0, 0)) DeleteFileW(pendingFile);
+  EnterCriticalSection(&lock.section);
+  if (havePendingFile) DeleteFileW(pendingFile);
   if (InterlockedCompareExchange(&terminalToReset, 0, 0) && consoleKnown) {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     SetConsoleTextAttribute(out, consoleAtStart.wAttributes);
     SetConsoleCursorInfo(out, &cursorAtStart);
   }
-  // Not handled: Windows goes on to end the process, as without a handler.
-  return FALSE;
+  // The lock stays taken: no thread of the run gets to register another file.
+  TerminateProcess(GetCurrentProcess(), kEndedByInterrupt);
+  return TRUE;
 }
 
 }  // namespace
@@ -37,12 +52,28 @@ void installSignalHandling() {
   SetConsoleCtrlHandler(onInterrupt, TRUE);
 }
 
-void setPendingFile(const char* path) {
-  InterlockedExchange(&havePendingFile, 0);
-  if (path == nullptr) return;
-  int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, pendingFile,
-                                   static_cast<int>(sizeof pendingFile / sizeof pendingFile[0]));
-  if (length > 0) InterlockedExchange(&havePendingFile, 1);
+void setPendingFile(const wchar_t* path) {
+  EnterCriticalSection(&lock.section);
+  havePendingFile = false;
+  if (path != nullptr && std::wcslen(path) < sizeof pendingFile / sizeof pendingFile[0]) {
+    std::wcscpy(pendingFile, path);
+    havePendingFile = true;
+  }
+  LeaveCriticalSection(&lock.section);
+}
+
+void forgetPendingFile() {
+  EnterCriticalSection(&lock.section);
+  havePendingFile = false;
+  LeaveCriticalSection(&lock.section);
+}
+
+InterruptsHeld::InterruptsHeld() : hostState_{} {
+  EnterCriticalSection(&lock.section);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+  LeaveCriticalSection(&lock.section);
 }
 
 void setTerminalToReset(bool reset) {

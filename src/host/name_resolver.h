@@ -23,12 +23,52 @@
 // What the walk hands back is a handle on the directory that holds the file
 // and the file's name in it, with an O_PATH handle on the file when it
 // exists: everything after works relative to those, never to a path again.
+//
+// On Windows (name_resolver-win32.cpp) the same rules give a full UTF-16
+// path instead, built from the drive's folder (KORVALEN_DRIVE_X, else the
+// Windows drive itself) and checked folder by folder: Windows matches names
+// without regard to case itself, and a symbolic link or junction (any
+// reparse point) is never followed, on the way (path not found) or at the
+// name's end (not found), since Windows gives no owner rule to trust one
+// by. The file unit opens the last entry without following a reparse point
+// and checks it again; a folder on the way that is swapped for a junction
+// between the check and the open is not caught there, which only someone
+// who may change the BBS's folders can do.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "host/dos_name.h"
+
+#ifdef _WIN32
+
+struct ResolvedName {
+  std::wstring path;         // the entry's full path
+  std::wstring folder;       // the folder holding it
+  bool exists = false;       // the entry is there (and is no reparse point)
+  bool throughLink = false;  // never: no link is followed on Windows
+};
+
+class NameResolver {
+ public:
+  // Takes the current directory as the start directory and finds the
+  // current drive; both stay as they are for the resolver's life.
+  explicit NameResolver(DriveLookup drives);
+
+  // Resolves `name` with the error numbers below.
+  int resolve(std::string_view name, ResolvedName* resolved) const;
+  // A host path (UTF-8), relative to the start directory unless absolute.
+  int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
+
+ private:
+  DriveLookup drives_;
+  std::wstring startDirectory_;    // without a trailing separator
+  std::wstring currentDriveRoot_;  // empty when the start directory lies on no drive
+};
+
+#else
+
 #include "host/file_descriptor.h"
 
 struct ResolvedName {
@@ -44,11 +84,7 @@ class NameResolver {
   // both stay as they are for the resolver's life.
   explicit NameResolver(DriveLookup drives);
 
-  // Resolves `name`; returns 0, or the error number that makes it not
-  // found: 3 (path not found) for a directory on the way that is missing,
-  // refused or above a drive's root, or for an unmapped drive; 2 for a
-  // refused link at the end. An absent last component is no error (`file`
-  // stays closed), so a file can be created there.
+  // Resolves `name` with the error numbers below.
   int resolve(std::string_view name, ResolvedName* resolved) const;
   // The same for a host path as a person types it: '/' separates, names are
   // exact, '..' is the parent on the host, and a relative path starts in the
@@ -62,3 +98,11 @@ class NameResolver {
   FileDescriptor currentDriveRoot_;  // open when the start directory lies on a drive
   int depthOnDrive_ = 0;             // how many directories below that root it lies
 };
+
+#endif
+
+// resolve() returns 0, or the error number that makes the name not found:
+// 3 (path not found) for a directory on the way that is missing, refused or
+// above a drive's root, or for an unmapped drive; 2 for a refused link at
+// the end. An absent last component is no error (the entry is marked
+// absent), so a file can be created there.

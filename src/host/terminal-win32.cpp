@@ -90,5 +90,5 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
     }
     return true;
   };
-  return std::make_unique<PlainDisplay>(true, std::move(sink));
+  return std::make_unique<PlainDisplay>(GlyphTable::utf8(), std::move(sink));
 }

@@ -101,14 +101,23 @@ class PlainDisplay : public Display {
   TerminalSink sink_;
 };
 
+// The display for file descriptor `fd` (1, standard output) as the
+// environment and the host say, from terminal-posix.cpp or
+// terminal-win32.cpp. On POSIX the locale gives the code set, and a
+// terminal's size is read at the first draw and again after each SIGWINCH,
+// whose handler only notes that one came. On Windows a console gets the
+// model's cells written into it with the console API (each glyph as its
+// UTF-16 character, the PC attribute byte as the console attribute), and
+// anything else the plain final screen in UTF-8, as a UTF-8 host gets it.
+std::unique_ptr<Display> makeHostDisplay(int fd);
+
+#ifndef _WIN32
 // How code page 437 goes out to a host whose code set is `codeSet`, as
 // nl_langinfo(CODESET) names it; what iconv cannot convert to shows as '?'
 // (everything past ASCII when iconv does not know the code set).
 GlyphTable glyphTableFor(const char* codeSet);
 
-// The display for file descriptor `fd` as the environment and locale say. A
-// terminal's size is read from it at the first draw and again after each
-// SIGWINCH, whose handler only notes that one came.
-std::unique_ptr<Display> makeHostDisplay(int fd);
-// The same for a host whose code set is `codeSet`, whatever the locale.
+// The display for `fd` on a host whose code set is `codeSet`, whatever the
+// locale.
 std::unique_ptr<Display> makeHostDisplay(int fd, const char* codeSet);
+#endif

@@ -1,14 +1,13 @@
 #include "run/stages.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "host/error_number.h"
-#include "host/posix_file_system.h"
+#include "host/host_files.h"
 #include "testing/program_runner.h"
 #include "testing/run_fixture.h"
 #include "testing/test.h"
@@ -202,7 +201,8 @@ class PosixConfigFileTest : public testing::Test {
 
   ScratchDirectory scratch_;
   InDirectory inScratch_{scratch_.path()};
-  PosixFileSystem files_;
+  std::unique_ptr<FileSystem> hostFiles_ = makeHostFileSystem({});
+  FileSystem& files_ = *hostFiles_;
   RunOn host_{files_};
 };
 

@@ -1,16 +1,15 @@
 // korvalen: writes the last-callers bulletin screens of a Spitfire BBS.
 // Started in the BBS directory, without arguments or with --json FILE; the
 // exit code tells the calling batch file how the run went.
-#include <unistd.h>
-
 #include <cstdio>
 #include <utility>
 
 #include "host/clock.h"
+#include "host/host_files.h"
 #include "host/identity.h"
 #include "host/interrupts.h"
-#include "host/posix_file_system.h"
 #include "host/random_source.h"
+#include "host/standard_output.h"
 #include "host/terminal.h"
 #include "run/arguments.h"
 #include "run/driver.h"
@@ -19,6 +18,9 @@
 #include "util/exit_code.h"
 
 namespace {
+
+// The display goes to standard output, descriptor 1 on every host.
+constexpr int kStandardOutput = 1;
 
 // Root that cannot become the BBS account does not go on as root.
 int refuseToRunAsRoot(Console& console) {
@@ -37,6 +39,7 @@ int refuseToRunAsRoot(Console& console) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepStandardOutputBytes();
   // --help and --version are answered before anything else, touching no file;
   // 101 is the run's code for a failed write.
   ProgramArguments arguments = readArguments(argc, argv);
@@ -46,15 +49,15 @@ int main(int argc, char** argv) {
     return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 101;
   }
   installSignalHandling();
-  std::unique_ptr<Display> display = makeHostDisplay(STDOUT_FILENO);
+  std::unique_ptr<Display> display = makeHostDisplay(kStandardOutput);
   Console console(display.get());
   // Before any file is opened: as root, the run acts as the BBS's own account.
   if (takeStartDirectoryOwnersIdentity() == IdentityChange::kFailed) {
     return refuseToRunAsRoot(console);
   }
-  PosixFileSystem files(drivesFromProcessEnvironment());
+  std::unique_ptr<FileSystem> files = makeHostFileSystem(drivesFromProcessEnvironment());
   std::unique_ptr<RandomSource> random = makeClockRandom();
-  RunState run(console, files, *random);
+  RunState run(console, *files, *random);
   run.jsonPath = std::move(arguments.jsonPath);
   run.startTime = utcTimeNow();
   return runKorvalen(run);

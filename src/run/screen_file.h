@@ -3,7 +3,7 @@
 // file is closed. Any failure is a run error of the stage; the replacement is
 // then dropped, so callers keep seeing the previous screen, whole, and no
 // temporary file is left in the screen directory. (Where the host rewrites
-// the screen in place, posix_file_system.h, a failed write leaves what it
+// the screen in place, host_files.h, a failed write leaves what it
 // wrote.)
 #pragma once
 

@@ -1,8 +1,6 @@
 #include "run/screen_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -12,7 +10,7 @@
 #include <vector>
 
 #include "host/error_number.h"
-#include "host/posix_file_system.h"
+#include "host/host_files.h"
 #include "run/stages.h"
 #include "testing/file_size_limit.h"
 #include "testing/program_runner.h"
@@ -103,7 +101,8 @@ struct HostRun {
     on.run.settings.AsciiScreenPath.assign("BULLET1.BBS");
     on.run.settings.AnsiScreenPath.assign("BULLET1.CLR");
   }
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   RunOn on{files, rowColourScript()};
 };
 
@@ -126,6 +125,7 @@ TEST(HostScreenFiles, ReplaceTheOldScreensWhole) {
 }
 
 TEST(HostScreenFiles, AFullDiskLeavesTheOldScreenAndNoTemporary) {
+  if (!FileSizeLimit::kAvailable) GTEST_SKIP() << FileSizeLimit::kMissingReason;
   ScratchDirectory scratch;
   writeFileBytes(scratch.path() / "BULLET1.BBS", "old plain screen\r\n");
   InDirectory inScratch(scratch.path());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/error_number.h"
-#include "host/posix_file_system.h"
+#include "host/host_files.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int replaceWith(PosixFileSystem& files, const fs::path& path, std::string_view text) {
+int replaceWith(FileSystem& files, const fs::path& path, std::string_view text) {
   std::unique_ptr<OutputFile> out;
   if (int error = files.createHostReplacement(path.string(), &out)) return error;
   if (int error = out->write(bytesOf(text))) return error;
@@ -32,7 +32,8 @@ TEST(HostPathReplacementTest, NamesAreExact) {
   const fs::path dir = scratch.path();
   writeFileBytes(dir / "CALLERS.JSON", "upper");
   fs::create_directory(dir / "WWW");
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
 
   ASSERT_EQ(replaceWith(files, dir / "callers.json", "lower"), 0);
   ASSERT_EQ(replaceWith(files, dir / "www\\callers.json", "backslash"), 0);
@@ -52,7 +53,8 @@ TEST(HostPathReplacementTest, OldFileStaysUntilCommitted) {
   ScratchDirectory scratch;
   const fs::path file = scratch.path() / "callers.json";
   writeFileBytes(file, "old");
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   {
     std::unique_ptr<OutputFile> out;
     ASSERT_EQ(files.createHostReplacement(file.string(), &out), 0);
@@ -73,7 +75,8 @@ TEST(HostPathReplacementTest, RefusesWhatIsNoPlainFile) {
   ASSERT_EQ(::mkfifo((dir / "a-fifo").c_str(), 0600), 0);
   fs::create_symlink("/dev/null", dir / "null.json");
   fs::create_symlink(dir / "nowhere.json", dir / "dangling.json");
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   struct Case {
     std::string path;
     int error;
@@ -105,7 +108,8 @@ TEST(HostPathReplacementTest, LinksFollowTheRunsRule) {
   writeFileBytes(dir / "www" / "callers.json", "old");
   fs::create_symlink(dir / "www" / "callers.json", dir / "own.json");
   fs::create_symlink(dir / "www", dir / "site");
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   ASSERT_EQ(replaceWith(files, dir / "own.json", "through the link"), 0);
   EXPECT_TRUE(fs::is_symlink(dir / "own.json"));
   EXPECT_EQ(readFileBytes(dir / "www" / "callers.json"), "through the link");

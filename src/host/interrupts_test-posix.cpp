@@ -9,7 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "host/posix_file_system.h"
+#include "host/host_files.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 
@@ -35,7 +35,8 @@ TEST(InterruptsTest, InterruptedRunLeavesNoReplacementBehind) {
       const rlimit noCore{0, 0};  // SIGQUIT would leave a core file
       ::setrlimit(RLIMIT_CORE, &noCore);
       installSignalHandling();
-      PosixFileSystem files;
+      std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+      FileSystem& files = *hostFiles;
       std::unique_ptr<OutputFile> out;
       if (files.createReplacement(screen, &out) != 0) ::_exit(3);
       const std::uint8_t half[] = {'n', 'e'};

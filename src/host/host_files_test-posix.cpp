@@ -1,4 +1,4 @@
-#include "host/posix_file_system.h"
+#include "host/host_files.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +30,17 @@ std::string readAll(InputFile& file) {
 }
 
 // A DOS-copied tree in lower case behind drive C, reached by its DOS names.
-TEST(PosixFileSystemTest, OpensAndCreatesThroughDosNames) {
+TEST(HostFilesTest, OpensAndCreatesThroughDosNames) {
   ScratchDirectory scratch;
   fs::create_directories(scratch.path() / "c" / "sf" / "screens");
   writeFileBytes(scratch.path() / "c" / "sf" / "sfusers.dat", "users");
   std::string drive = (scratch.path() / "c").string();
-  PosixFileSystem files([drive](char letter) -> std::optional<std::string> {
-    if (letter == 'C') return drive;
-    return std::nullopt;
-  });
+  std::unique_ptr<FileSystem> hostFiles =
+      makeHostFileSystem([drive](char letter) -> std::optional<std::string> {
+        if (letter == 'C') return drive;
+        return std::nullopt;
+      });
+  FileSystem& files = *hostFiles;
 
   std::unique_ptr<InputFile> file;
   ASSERT_EQ(files.openForReading("C:\\SF\\SFUSERS.DAT", &file), 0);
@@ -58,10 +60,11 @@ TEST(PosixFileSystemTest, OpensAndCreatesThroughDosNames) {
   EXPECT_FALSE(fs::exists(scratch.path() / "c" / "sf" / "screens" / "bullet1.bbs"));
 }
 
-TEST(PosixFileSystemTest, WithoutDrivesOnlyDrivelessNamesAreFound) {
+TEST(HostFilesTest, WithoutDrivesOnlyDrivelessNamesAreFound) {
   ScratchDirectory scratch;
   writeFileBytes(scratch.path() / "sfnode.dat", "node");
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   std::unique_ptr<InputFile> file;
   EXPECT_EQ(files.openForReading("C:\\SFNODE.DAT", &file), error_number::kPathNotFound);
   std::string upper = (scratch.path() / "SFNODE.DAT").string();
@@ -71,12 +74,13 @@ TEST(PosixFileSystemTest, WithoutDrivesOnlyDrivelessNamesAreFound) {
 
 // Something under a BBS file's name that is not a file cannot be opened (and
 // a FIFO does not hang the run); a NUL cannot cut a name short.
-TEST(PosixFileSystemTest, OnlyRegularFilesOpen) {
+TEST(HostFilesTest, OnlyRegularFilesOpen) {
   ScratchDirectory scratch;
   fs::create_directory(scratch.path() / "SFUSERS.DAT");
   ASSERT_EQ(::mkfifo((scratch.path() / "SFNODE.DAT").c_str(), 0600), 0);
   writeFileBytes(scratch.path() / "BULLET", "kept");
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   std::unique_ptr<InputFile> file;
   for (const char* name : {"SFUSERS.DAT", "SFNODE.DAT"}) {
     std::string path = (scratch.path() / name).string();
@@ -102,7 +106,7 @@ TEST(PosixFileSystemTest, OnlyRegularFilesOpen) {
   EXPECT_EQ(readFileBytes(scratch.path() / "BULLET"), "kept");
 }
 
-void replaceWith(PosixFileSystem& files, const std::string& name, std::string_view text) {
+void replaceWith(FileSystem& files, const std::string& name, std::string_view text) {
   std::unique_ptr<OutputFile> out;
   ASSERT_EQ(files.createReplacement(name, &out), 0);
   ASSERT_EQ(out->write(bytesOf(text)), 0);
@@ -111,14 +115,15 @@ void replaceWith(PosixFileSystem& files, const std::string& name, std::string_vi
 
 // A sysop may link a screen to where the BBS keeps it; the link stays a link,
 // and one that points nowhere does not create a file wherever it points.
-TEST(PosixFileSystemTest, LinkedScreensAreReplacedWhereTheyPoint) {
+TEST(HostFilesTest, LinkedScreensAreReplacedWhereTheyPoint) {
   ScratchDirectory scratch;
   fs::create_directories(scratch.path() / "shared");
   fs::create_directories(scratch.path() / "text");
   writeFileBytes(scratch.path() / "shared" / "b.bbs", "old");
   fs::create_symlink(scratch.path() / "shared" / "b.bbs", scratch.path() / "text" / "BULLET1.BBS");
   fs::create_symlink(scratch.path() / "outside.clr", scratch.path() / "text" / "BULLET1.CLR");
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   std::string linked = (scratch.path() / "text" / "BULLET1.BBS").string();
   ASSERT_EQ(files.checkWritable(linked), 0);
   replaceWith(files, linked, "new");
@@ -133,7 +138,7 @@ TEST(PosixFileSystemTest, LinkedScreensAreReplacedWhereTheyPoint) {
 }
 
 // A run as root (from cron, say) leaves the screens to the user who had them.
-TEST(PosixFileSystemTest, ReplacementKeepsModeAndOwner) {
+TEST(HostFilesTest, ReplacementKeepsModeAndOwner) {
   ScratchDirectory scratch;
   fs::path screen = scratch.path() / "BULLET1.BBS";
   writeFileBytes(screen, "old");
@@ -142,7 +147,8 @@ TEST(PosixFileSystemTest, ReplacementKeepsModeAndOwner) {
   if (root) {
     ASSERT_EQ(::chown(screen.c_str(), 65534, 65534), 0);
   }
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   replaceWith(files, screen.string(), "new");
   struct stat st;
   ASSERT_EQ(::stat(screen.c_str(), &st), 0);
@@ -157,12 +163,13 @@ TEST(PosixFileSystemTest, ReplacementKeepsModeAndOwner) {
 // Once a replacement has its directory, that directory is where it lands:
 // the screen directory swapped for a link to elsewhere meanwhile changes
 // nothing.
-TEST(PosixFileSystemTest, SwappedDirectoryCannotRedirectAReplacement) {
+TEST(HostFilesTest, SwappedDirectoryCannotRedirectAReplacement) {
   ScratchDirectory scratch;
   fs::create_directories(scratch.path() / "text");
   fs::create_directories(scratch.path() / "elsewhere");
   writeFileBytes(scratch.path() / "text" / "BULLET1.BBS", "old");
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   std::unique_ptr<OutputFile> out;
   ASSERT_EQ(files.createReplacement((scratch.path() / "text" / "BULLET1.BBS").string(), &out), 0);
   fs::rename(scratch.path() / "text", scratch.path() / "moved");
@@ -178,7 +185,7 @@ TEST(PosixFileSystemTest, SwappedDirectoryCannotRedirectAReplacement) {
 // The start-up check clears out replacements an ended run left (a power cut,
 // SIGKILL where no unnamed file could be made): those older than an hour.
 // Younger ones may be another run's, going on now; other names are not ours.
-TEST(PosixFileSystemTest, StartUpCheckRemovesStaleReplacements) {
+TEST(HostFilesTest, StartUpCheckRemovesStaleReplacements) {
   ScratchDirectory scratch;
   const fs::path dir = scratch.path();
   const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
@@ -189,7 +196,8 @@ TEST(PosixFileSystemTest, StartUpCheckRemovesStaleReplacements) {
   fs::last_write_time(dir / ".korvalen-notes.txt", twoHoursAgo);
   fs::create_directory(dir / ".korvalen-DIR001");
   fs::last_write_time(dir / ".korvalen-DIR001", twoHoursAgo);
-  PosixFileSystem files;
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  FileSystem& files = *hostFiles;
   ASSERT_EQ(files.checkWritable((dir / "BULLET1.BBS").string()), 0);
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir))
@@ -242,7 +250,7 @@ std::string inChildAsOrdinaryUser(const fs::path& tree,
 // when the file is dropped, and a screen linked into another such directory
 // is written where the link points. A screen that is not there yet is
 // neither created nor made by the check.
-TEST(PosixFileSystemTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
+TEST(HostFilesTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
   ScratchDirectory scratch;
   const fs::path text = scratch.path() / "text";
   const fs::path shared = scratch.path() / "shared";
@@ -261,7 +269,8 @@ TEST(PosixFileSystemTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace
     auto expect = [&](bool holds, const char* what) {
       if (!holds) failed += std::string(what) + "; ";
     };
-    PosixFileSystem files;
+    std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+    FileSystem& files = *hostFiles;
     const std::string screen = (text / "BULLET1.BBS").string();
     std::unique_ptr<OutputFile> out;
     expect(files.checkWritable(screen) == 0, "the check refuses the screen");

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <cwchar>
 #include <string>
 #include <thread>
 
 #include "host/error_number.h"
+#include "host/host_files.h"
 #include "host/interrupts.h"
-#include "host/windows_file_system.h"
+#include "host/name_resolver.h"
 
 using error_number::errorNumberFromWindowsError;
 using error_number::kOk;
@@ -20,40 +21,24 @@ int failure(Operation operation) {
   return errorNumberFromWindowsError(GetLastError(), operation);
 }
 
-// The UTF-16 form of a UTF-8 host path, with Windows' separators; false when
-// the text is not UTF-8 (such a name names no file).
-bool widen(const std::string& path, std::wstring* wide) {
-  wide->clear();
-  if (path.empty()) return true;
-  if (path.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
-  int size = static_cast<int>(path.size());
-  int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-  if (length <= 0) return false;
-  wide->resize(static_cast<std::size_t>(length));
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide->data(), length);
-  std::replace(wide->begin(), wide->end(), L'/', L'\\');
-  return true;
-}
-
-std::wstring folderOf(const std::wstring& path) {
-  std::size_t separator = path.find_last_of(L"\\/");
-  if (separator == std::wstring::npos) return L".";
-  return path.substr(0, separator + 1 == path.size() || separator == 0 ? separator + 1 : separator);
-}
-
 // Everyone else may go on reading, writing, renaming or deleting the file
 // while it is open here: the BBS must never meet a sharing violation of ours.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Opens `path` and keeps it only when it is a file on a disk: a directory
-// fails to open, and a device (NUL, CON, COM1, a pipe) is refused, as DOS
-// refuses to take one for a data file.
+// Opens the entry a resolved name found and keeps it only when it is a file
+// on a disk: a folder fails to open, a device (NUL, CON, COM1, a pipe) is
+// refused, as DOS refuses one for a data file, and so is a link or junction
+// that took the entry's place since the walk (it is opened, not followed).
 int openDiskFile(const std::wstring& path, DWORD access, DWORD disposition, Operation operation,
                  HANDLE* handle) {
   *handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (*handle == INVALID_HANDLE_VALUE) return failure(operation);
-  if (GetFileType(*handle) != FILE_TYPE_DISK) {
+  BY_HANDLE_FILE_INFORMATION information;
+  bool diskFile =
+      GetFileType(*handle) == FILE_TYPE_DISK && GetFileInformationByHandle(*handle, &information) &&
+      !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+  if (!diskFile) {
     CloseHandle(*handle);
     *handle = INVALID_HANDLE_VALUE;
     return error_number::kAccessDenied;
@@ -102,43 +87,41 @@ std::uint64_t ticks(FILETIME time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+std::wstring inFolder(const std::wstring& folder, const std::wstring& name) {
+  return folder.empty() || folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
+}
+
 void removeStaleTemporaries(const std::wstring& folder) {
-  std::wstring pattern = folder + L"\\" + kTemporaryPrefix + L"*" + kTemporarySuffix;
+  std::wstring pattern = inFolder(folder, std::wstring(kTemporaryPrefix) + L"*" + kTemporarySuffix);
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
     if (ticks(now) - ticks(found.ftLastWriteTime) < kStaleAge) continue;
-    DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    DeleteFileW(inFolder(folder, found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 
-std::string narrow(const std::wstring& wide) {
-  int size = static_cast<int>(wide.size());
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-  return text;
-}
-
-// Creates a new hidden temporary file in the folder of `target`.
-int createTemporary(const std::wstring& target, HANDLE* handle, std::wstring* temporary) {
-  std::wstring folder = folderOf(target);
-  removeStaleTemporaries(folder);
+// Creates a new hidden temporary file in `folder`, registered for removal
+// by an interrupt in the same step.
+int createTemporary(const std::wstring& folder, HANDLE* handle, std::wstring* temporary) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t unique[32];
-    swprintf(unique, 32, L"%lx-%x", GetCurrentProcessId(), ++counter);
-    std::wstring name = folder + L"\\" + kTemporaryPrefix + unique + kTemporarySuffix;
+    std::swprintf(unique, 32, L"%lx-%x", GetCurrentProcessId(), ++counter);
+    std::wstring name =
+        inFolder(folder, kTemporaryPrefix + std::wstring(unique) + kTemporarySuffix);
+    InterruptsHeld held;
     *handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (*handle != INVALID_HANDLE_VALUE) {
       *temporary = std::move(name);
-      setPendingFile(narrow(*temporary).c_str());
+      setPendingFile(temporary->c_str());
       return kOk;
     }
     if (GetLastError() != ERROR_FILE_EXISTS) return failure(Operation::kCreate);
@@ -156,7 +139,7 @@ bool heldByAnother(DWORD error) {
 class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(HANDLE handle, std::wstring temporary, std::wstring target,
-                    WindowsFileSystemOptions options)
+                    HostFileOptions options)
       : handle_(handle),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
@@ -165,7 +148,7 @@ class WindowsOutputFile : public OutputFile {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     if (!committed_) {
       DeleteFileW(temporary_.c_str());
-      setPendingFile(nullptr);
+      forgetPendingFile();
     }
   }
   int write(std::span<const std::uint8_t> bytes) override {
@@ -192,17 +175,17 @@ class WindowsOutputFile : public OutputFile {
     if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
       return failure(Operation::kClose);
     }
-    auto deadline = std::chrono::steady_clock::now() + options_.replaceRetryTime;
+    auto deadline = std::chrono::steady_clock::now() + options_.heldScreenWait;
     while (!MoveFileExW(temporary_.c_str(), target_.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       DWORD error = GetLastError();
       if (!heldByAnother(error) || std::chrono::steady_clock::now() >= deadline) {
         return errorNumberFromWindowsError(error, Operation::kClose);
       }
-      std::this_thread::sleep_for(options_.replaceRetryPause);
+      std::this_thread::sleep_for(options_.heldScreenPause);
     }
     committed_ = true;
-    setPendingFile(nullptr);
+    forgetPendingFile();
     return kOk;
   }
 
@@ -210,69 +193,87 @@ class WindowsOutputFile : public OutputFile {
   HANDLE handle_;
   std::wstring temporary_;
   std::wstring target_;
-  WindowsFileSystemOptions options_;
+  HostFileOptions options_;
   bool committed_ = false;
+};
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  WindowsFileSystem(DriveLookup drives, HostFileOptions options)
+      : names_(std::move(drives)), options_(options) {}
+
+  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override {
+    ResolvedName resolved;
+    if (int error = names_.resolve(name, &resolved)) return error;
+    if (!resolved.exists) return error_number::kFileNotFound;
+    HANDLE handle;
+    if (int error =
+            openDiskFile(resolved.path, GENERIC_READ, OPEN_EXISTING, Operation::kOpen, &handle)) {
+      return error;
+    }
+    *file = std::make_unique<WindowsInputFile>(handle);
+    return kOk;
+  }
+
+  int checkWritable(std::string_view name) override {
+    ResolvedName resolved;
+    if (int error = names_.resolve(name, &resolved)) return error;
+    // An existing screen opens for writing untouched; a missing one is made
+    // here and only here, empty.
+    HANDLE handle;
+    if (int error =
+            openDiskFile(resolved.path, GENERIC_WRITE, resolved.exists ? OPEN_EXISTING : CREATE_NEW,
+                         Operation::kCreate, &handle)) {
+      return error;
+    }
+    CloseHandle(handle);
+    removeStaleTemporaries(resolved.folder);
+    std::wstring temporary;
+    if (int error = createTemporary(resolved.folder, &handle, &temporary)) return error;
+    CloseHandle(handle);
+    DeleteFileW(temporary.c_str());
+    forgetPendingFile();
+    return kOk;
+  }
+
+  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
+    ResolvedName resolved;
+    if (int error = names_.resolve(name, &resolved)) return error;
+    return replace(std::move(resolved), file);
+  }
+
+  // Nothing checked a host path at start-up, so stale temporaries go here.
+  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file) override {
+    ResolvedName resolved;
+    if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
+    removeStaleTemporaries(resolved.folder);
+    return replace(std::move(resolved), file);
+  }
+
+ private:
+  int replace(ResolvedName resolved, std::unique_ptr<OutputFile>* file) {
+    if (resolved.exists) {
+      // Only a disk file is replaced: not a folder or a device under its name.
+      HANDLE probe;
+      if (int error = openDiskFile(resolved.path, 0, OPEN_EXISTING, Operation::kCreate, &probe)) {
+        return error;
+      }
+      CloseHandle(probe);
+    }
+    HANDLE handle;
+    std::wstring temporary;
+    if (int error = createTemporary(resolved.folder, &handle, &temporary)) return error;
+    *file = std::make_unique<WindowsOutputFile>(handle, std::move(temporary),
+                                                std::move(resolved.path), options_);
+    return kOk;
+  }
+
+  NameResolver names_;
+  HostFileOptions options_;
 };
 
 }  // namespace
 
-int WindowsFileSystem::resolveHostPath(std::string_view name, std::string* path) const {
-  // Windows finds a name whatever its case, so no listing is needed.
-  static const DirectoryLister kNoListing = [](const std::string&) {
-    return std::vector<std::string>();
-  };
-  return resolveDosName(name, drives_, kNoListing, path);
-}
-
-int WindowsFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
-  std::string path;
-  if (int error = resolveHostPath(name, &path)) return error;
-  std::wstring wide;
-  if (!widen(path, &wide)) return error_number::kPathNotFound;
-  HANDLE handle;
-  if (int error = openDiskFile(wide, GENERIC_READ, OPEN_EXISTING, Operation::kOpen, &handle)) {
-    return error;
-  }
-  *file = std::make_unique<WindowsInputFile>(handle);
-  return kOk;
-}
-
-int WindowsFileSystem::checkWritable(std::string_view name) {
-  std::string path;
-  if (int error = resolveHostPath(name, &path)) return error;
-  std::wstring wide;
-  if (!widen(path, &wide)) return error_number::kPathNotFound;
-  HANDLE handle;
-  if (int error = openDiskFile(wide, GENERIC_WRITE, OPEN_ALWAYS, Operation::kCreate, &handle)) {
-    return error;
-  }
-  CloseHandle(handle);
-  std::wstring temporary;
-  if (int error = createTemporary(wide, &handle, &temporary)) return error;
-  CloseHandle(handle);
-  DeleteFileW(temporary.c_str());
-  setPendingFile(nullptr);
-  return kOk;
-}
-
-int WindowsFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
-  std::string path;
-  if (int error = resolveHostPath(name, &path)) return error;
-  std::wstring wide;
-  if (!widen(path, &wide)) return error_number::kPathNotFound;
-  HANDLE handle;
-  std::wstring temporary;
-  if (int error = createTemporary(wide, &handle, &temporary)) return error;
-  *file =
-      std::make_unique<WindowsOutputFile>(handle, std::move(temporary), std::move(wide), options_);
-  return kOk;
-}
-
-DriveLookup windowsDrives(DriveLookup mapped) {
-  return [mapped = std::move(mapped)](char letter) -> std::optional<std::string> {
-    std::optional<std::string> folder = mapped ? mapped(letter) : std::nullopt;
-    if (!folder.has_value() || folder->empty()) return std::string{letter, ':', '/'};
-    std::replace(folder->begin(), folder->end(), '\\', '/');
-    return folder;
-  };
+std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions options) {
+  return std::make_unique<WindowsFileSystem>(std::move(drives), options);
 }

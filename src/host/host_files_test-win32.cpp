@@ -1,4 +1,4 @@
-// WindowsFileSystem on real files in a scratch folder, mapped as drive T:.
+// The Windows host files on real files in a scratch folder, mapped as drive T:.
 // The "other program" (the BBS, a reader of the screen) is played with the
 // Windows API directly.
 #include <windows.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/error_number.h"
-#include "host/windows_file_system.h"
+#include "host/host_files.h"
 
 namespace {
 
@@ -40,14 +40,14 @@ class WindowsFiles : public testing::Test {
 
   // A file system with drive T: on the scratch folder and a short wait for
   // a held screen.
-  WindowsFileSystem files() {
+  std::unique_ptr<FileSystem> files() {
     std::string drive = utf8(root_);
-    return WindowsFileSystem(windowsDrives([drive](char letter) {
-                               return letter == 'T' ? std::optional<std::string>(drive)
-                                                    : std::nullopt;
-                             }),
-                             {.replaceRetryTime = std::chrono::milliseconds(300),
-                              .replaceRetryPause = std::chrono::milliseconds(20)});
+    return makeHostFileSystem(
+        [drive](char letter) {
+          return letter == 'T' ? std::optional<std::string>(drive) : std::nullopt;
+        },
+        {.heldScreenWait = std::chrono::milliseconds(300),
+         .heldScreenPause = std::chrono::milliseconds(20)});
   }
 
   void write(const fs::path& path, const std::string& bytes) {
@@ -66,7 +66,7 @@ class WindowsFiles : public testing::Test {
     return names;
   }
 
-  int readAll(WindowsFileSystem& system, std::string_view name, std::string* bytes) {
+  int readAll(FileSystem& system, std::string_view name, std::string* bytes) {
     std::unique_ptr<InputFile> file;
     if (int error = system.openForReading(name, &file)) return error;
     std::uint8_t buffer[7];
@@ -79,7 +79,7 @@ class WindowsFiles : public testing::Test {
     return file->close();
   }
 
-  int replace(WindowsFileSystem& system, std::string_view name, const std::string& bytes) {
+  int replace(FileSystem& system, std::string_view name, const std::string& bytes) {
     std::unique_ptr<OutputFile> file;
     if (int error = system.createReplacement(name, &file)) return error;
     std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -96,9 +96,9 @@ class WindowsFiles : public testing::Test {
 TEST_F(WindowsFiles, ReadsEveryByteAsItIs) {
   const std::string record("A\r\nB\x1A\r\x00\xFF\n", 10);
   write(root_ / "SF" / "SFUSERS.DAT", record);
-  WindowsFileSystem system = files();
+  std::unique_ptr<FileSystem> system = files();
   std::string bytes;
-  ASSERT_EQ(readAll(system, "T:\\SF\\sfusers.dat", &bytes), 0);
+  ASSERT_EQ(readAll(*system, "T:\\SF\\sfusers.dat", &bytes), 0);
   EXPECT_EQ(bytes, record);
 }
 
@@ -110,9 +110,9 @@ TEST_F(WindowsFiles, ReadsWhileTheBbsHoldsTheFileAndLetsItDeleteIt) {
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(bbs, INVALID_HANDLE_VALUE);
-  WindowsFileSystem system = files();
+  std::unique_ptr<FileSystem> system = files();
   std::unique_ptr<InputFile> file;
-  ASSERT_EQ(system.openForReading("T:\\SFNODE.DAT", &file), 0);
+  ASSERT_EQ(system->openForReading("T:\\SFNODE.DAT", &file), 0);
   EXPECT_TRUE(DeleteFileW((root_ / "SFNODE.DAT").c_str())) << GetLastError();
   CloseHandle(bbs);
 }
@@ -129,9 +129,9 @@ class WindowsFilesRefused : public WindowsFiles, public testing::WithParamInterf
 // is refused when opened, for reading and for writing alike.
 TEST_P(WindowsFilesRefused, WithItsErrorNumber) {
   fs::create_directories(root_ / "SF" / "SFUSERS.DAT");
-  WindowsFileSystem system = files();
+  std::unique_ptr<FileSystem> system = files();
   std::unique_ptr<InputFile> file;
-  EXPECT_EQ(system.openForReading(GetParam().dosName, &file), GetParam().error);
+  EXPECT_EQ(system->openForReading(GetParam().dosName, &file), GetParam().error);
   EXPECT_EQ(file, nullptr);
 }
 
@@ -148,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowsFiles, WritingRefusesDevicesAndFolders) {
   fs::create_directories(root_ / "SCREENS" / "LAST.BBS");
-  WindowsFileSystem system = files();
-  EXPECT_EQ(system.checkWritable("T:\\SCREENS\\NUL"), error_number::kAccessDenied);
-  EXPECT_EQ(system.checkWritable("T:\\SCREENS\\LAST.BBS"), error_number::kAccessDenied);
+  std::unique_ptr<FileSystem> system = files();
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\NUL"), error_number::kAccessDenied);
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), error_number::kAccessDenied);
   EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
 }
 
@@ -158,10 +158,10 @@ TEST_F(WindowsFiles, WritingRefusesDevicesAndFolders) {
 // hidden attribute stays behind), and no temporary is left in the folder.
 TEST_F(WindowsFiles, ReplacementTakesTheScreensPlaceAsAPlainFile) {
   write(root_ / "SCREENS" / "LAST.BBS", "old screen");
-  WindowsFileSystem system = files();
-  ASSERT_EQ(system.checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
+  std::unique_ptr<FileSystem> system = files();
+  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
   EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "old screen");
-  ASSERT_EQ(replace(system, "T:\\SCREENS\\LAST.BBS", "new\r\n\x1A"), 0);
+  ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "new\r\n\x1A"), 0);
   EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "new\r\n\x1A");
   DWORD attributes = GetFileAttributesW((root_ / "SCREENS" / "LAST.BBS").c_str());
   EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), 0u);
@@ -170,18 +170,18 @@ TEST_F(WindowsFiles, ReplacementTakesTheScreensPlaceAsAPlainFile) {
 
 TEST_F(WindowsFiles, CheckingCreatesAMissingScreenEmptyAndLeavesNoTemporary) {
   fs::create_directories(root_ / "SCREENS");
-  WindowsFileSystem system = files();
-  ASSERT_EQ(system.checkWritable("T:\\SCREENS\\LAST.CLR"), 0);
+  std::unique_ptr<FileSystem> system = files();
+  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.CLR"), 0);
   EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.CLR"});
   EXPECT_EQ(fs::file_size(root_ / "SCREENS" / "LAST.CLR"), 0u);
 }
 
 TEST_F(WindowsFiles, DroppedReplacementLeavesTheOldScreenAndNoTemporary) {
   write(root_ / "SCREENS" / "LAST.BBS", "old screen");
-  WindowsFileSystem system = files();
+  std::unique_ptr<FileSystem> system = files();
   {
     std::unique_ptr<OutputFile> file;
-    ASSERT_EQ(system.createReplacement("T:\\SCREENS\\LAST.BBS", &file), 0);
+    ASSERT_EQ(system->createReplacement("T:\\SCREENS\\LAST.BBS", &file), 0);
     const std::uint8_t half[] = {'n', 'e'};
     ASSERT_EQ(file->write(half), 0);
   }
@@ -203,8 +203,8 @@ TEST_F(WindowsFiles, ReaderHoldingTheScreen) {
     HANDLE reader = CreateFileW((root_ / "SCREENS" / "LAST.BBS").c_str(), GENERIC_READ, share,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    WindowsFileSystem system = files();
-    int result = replace(system, "T:\\SCREENS\\LAST.BBS", "new screen");
+    std::unique_ptr<FileSystem> system = files();
+    int result = replace(*system, "T:\\SCREENS\\LAST.BBS", "new screen");
     CloseHandle(reader);
     if (sharesDelete && result == 0) {
       EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "new screen");
@@ -216,8 +216,9 @@ TEST_F(WindowsFiles, ReaderHoldingTheScreen) {
   }
 }
 
-// A temporary an hour old is what a killed run left; a newer one may be
-// another run's, still being written.
+// A temporary an hour old is what a killed run left, and the next run's
+// start-up check removes it; a newer one may be another run's, still being
+// written.
 TEST_F(WindowsFiles, ReplacementRemovesOnlyStaleTemporaries) {
   write(root_ / "SCREENS" / ".korvalen-old.tmp", "left behind");
   write(root_ / "SCREENS" / ".korvalen-new.tmp", "being written");
@@ -232,8 +233,9 @@ TEST_F(WindowsFiles, ReplacementRemovesOnlyStaleTemporaries) {
   ASSERT_TRUE(SetFileTime(old, nullptr, nullptr, &stale));
   CloseHandle(old);
 
-  WindowsFileSystem system = files();
-  ASSERT_EQ(replace(system, "T:\\SCREENS\\LAST.BBS", "screen"), 0);
+  std::unique_ptr<FileSystem> system = files();
+  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
+  ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "screen"), 0);
   std::vector<std::string> names = entries(root_ / "SCREENS");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".korvalen-new.tmp", "LAST.BBS"}));
@@ -244,11 +246,11 @@ TEST_F(WindowsFiles, FoldersWithNamesBeyondAscii) {
   root_ /= fs::path(u8"Bülletins Ωμέγα");
   write(root_ / "SCREENS" / "LAST.BBS", "old");
   write(root_ / "SF" / "SFSYSTEM.DAT", "system");
-  WindowsFileSystem system = files();
+  std::unique_ptr<FileSystem> system = files();
   std::string bytes;
-  ASSERT_EQ(readAll(system, "T:\\SF\\SFSYSTEM.DAT", &bytes), 0);
+  ASSERT_EQ(readAll(*system, "T:\\SF\\SFSYSTEM.DAT", &bytes), 0);
   EXPECT_EQ(bytes, "system");
-  ASSERT_EQ(replace(system, "T:\\SCREENS\\LAST.BBS", "new"), 0);
+  ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "new"), 0);
   EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "new");
 }
 

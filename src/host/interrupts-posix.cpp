@@ -3,12 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+
+// InterruptsHeld keeps the signal mask it replaced in its host state.
+static_assert(sizeof(sigset_t) <= InterruptsHeld::kHostStateSize);
+static_assert(alignof(sigset_t) <= 8);
 
 char pendingName[256];
 volatile std::sig_atomic_t pendingDirectory = -1;
@@ -55,11 +61,11 @@ InterruptsHeld::InterruptsHeld() {
   sigemptyset(&held);
   for (int signal : kInterrupts)
     sigaddset(&held, signal);
-  ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  ::sigprocmask(SIG_BLOCK, &held, new (hostState_) sigset_t);
 }
 
 InterruptsHeld::~InterruptsHeld() {
-  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  ::sigprocmask(SIG_SETMASK, std::launder(reinterpret_cast<sigset_t*>(hostState_)), nullptr);
 }
 
 void setTerminalToReset(bool reset) {

@@ -1,4 +1,4 @@
-#include "host/posix_file_system.h"
+#include "host/host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +12,23 @@
 #include "host/error_number.h"
 #include "host/file_descriptor.h"
 #include "host/interrupts.h"
+#include "host/name_resolver.h"
+
+// The host's files on POSIX (host_files.h).
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {}
+
+  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
+  int checkWritable(std::string_view name) override;
+  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
+  // A host path is resolved without DOS treatment (NameResolver::resolveHostPath);
+  // nothing checked it at start-up, so stale replacements are removed here.
+  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file) override;
+
+ private:
+  NameResolver names_;
+};
 
 using error_number::errorNumberFromErrno;
 using error_number::kOk;
@@ -358,4 +375,8 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
   return createReplacementFile(resolved.directory, resolved.entry, file, &refused);
+}
+
+std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {
+  return std::make_unique<PosixFileSystem>(std::move(drives));
 }

@@ -1,0 +1,202 @@
+#include <windows.h>
+
+#include <limits>
+#include <vector>
+
+#include "host/error_number.h"
+#include "host/name_resolver.h"
+#include "host/wide_text.h"
+
+using error_number::kFileNotFound;
+using error_number::kOk;
+using error_number::kPathNotFound;
+
+namespace {
+
+bool isSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
+
+// The full form of a folder's path, with Windows' separators and without a
+// trailing one ("C:" for a drive's root); empty when Windows has none.
+std::wstring fullFolder(const std::wstring& path) {
+  DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return {};
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  full.resize(length);
+  while (!full.empty() && isSeparator(full.back()))
+    full.pop_back();
+  return full;
+}
+
+wchar_t upper(wchar_t c) {
+  return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+// Whether `folder` is `root` or lies below it, without regard to case as
+// Windows matches names (ASCII case: the folders are the sysop's own).
+bool liesOn(const std::wstring& folder, const std::wstring& root) {
+  if (folder.size() < root.size()) return false;
+  for (std::size_t i = 0; i < root.size(); ++i) {
+    if (upper(folder[i]) != upper(root[i])) return false;
+  }
+  return folder.size() == root.size() || isSeparator(folder[root.size()]);
+}
+
+std::wstring join(const std::wstring& root, const std::vector<std::wstring>& components) {
+  std::wstring path = root;
+  for (const std::wstring& component : components) {
+    path.push_back(L'\\');
+    path += component;
+  }
+  return path;
+}
+
+// A drive's own root ("C:") is a folder to open as "C:\".
+std::wstring asFolder(const std::wstring& path) {
+  return path.size() == 2 && path[1] == L':' ? path + L'\\' : path;
+}
+
+int windowsFailure() {
+  return error_number::errorNumberFromWindowsError(GetLastError(), error_number::Operation::kOpen);
+}
+
+}  // namespace
+
+NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
+  DWORD length = GetCurrentDirectoryW(0, nullptr);
+  std::wstring current(length, L'\0');
+  current.resize(GetCurrentDirectoryW(length, current.data()));
+  startDirectory_ = fullFolder(current);
+  if (!drives_) return;
+  // The current drive is the drive whose folder holds the start directory,
+  // the innermost if several do.
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::optional<std::string> folder = drives_(letter);
+    std::wstring wide;
+    if (!folder.has_value() || folder->empty() || !widen(*folder, &wide)) continue;
+    std::wstring root = fullFolder(wide);
+    if (!root.empty() && liesOn(startDirectory_, root) && root.size() > currentDriveRoot_.size()) {
+      currentDriveRoot_ = root;
+    }
+  }
+}
+
+int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
+  DosName parsed;
+  if (int error = parseDosName(name, &parsed)) return error;
+  // `root` is where '..' stops; `walked` the folders below it.
+  std::wstring root;
+  std::vector<std::wstring> walked;
+  switch (parsed.start) {
+    case DosName::Start::kDrive: {
+      std::optional<std::string> folder =
+          drives_ ? drives_(parsed.drive) : std::optional<std::string>();
+      std::wstring wide;
+      if (!folder.has_value() || folder->empty() || !widen(*folder, &wide)) return kPathNotFound;
+      root = fullFolder(wide);
+      if (root.empty()) return kPathNotFound;
+      break;
+    }
+    case DosName::Start::kRoot:
+      if (currentDriveRoot_.empty()) return kPathNotFound;
+      root = currentDriveRoot_;
+      break;
+    case DosName::Start::kCurrentDirectory:
+      if (startDirectory_.empty()) return kPathNotFound;
+      if (currentDriveRoot_.empty()) {
+        root = startDirectory_;
+        break;
+      }
+      root = currentDriveRoot_;
+      // The start directory's own folders below the drive's root.
+      for (std::size_t at = root.size(); at < startDirectory_.size();) {
+        std::size_t end = startDirectory_.find_first_of(L"\\/", at + 1);
+        if (end == std::wstring::npos) end = startDirectory_.size();
+        if (end > at + 1) walked.push_back(startDirectory_.substr(at + 1, end - at - 1));
+        at = end;
+      }
+      break;
+  }
+  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+    std::wstring component;
+    // A name that is not UTF-8 names no file.
+    if (!widen(std::string(parsed.components[i]), &component)) return kPathNotFound;
+    bool last = i + 1 == parsed.components.size();
+    if (component == L".") {
+      continue;
+    }
+    if (component == L"..") {
+      if (walked.empty()) return kPathNotFound;  // never above the drive's root
+      walked.pop_back();
+      continue;
+    }
+    if (last) {
+      ResolvedName result;
+      result.folder = asFolder(join(root, walked));
+      walked.push_back(component);
+      result.path = join(root, walked);
+      DWORD attributes = GetFileAttributesW(result.path.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) return windowsFailure();
+      } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        return kFileNotFound;  // a link or junction is not followed
+      } else {
+        result.exists = true;
+      }
+      *resolved = std::move(result);
+      return kOk;
+    }
+    walked.push_back(component);
+    DWORD attributes = GetFileAttributesW(join(root, walked).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return kPathNotFound;
+    }
+  }
+  // The name ends in a folder ('.', '..' or nothing after the drive).
+  ResolvedName result;
+  result.path = asFolder(join(root, walked));
+  result.folder = result.path;
+  result.exists = true;
+  *resolved = std::move(result);
+  return kOk;
+}
+
+int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved) const {
+  std::wstring wide;
+  if (path.empty() || path.find('\0') != std::string_view::npos ||
+      !widen(std::string(path), &wide)) {
+    return kPathNotFound;
+  }
+  bool absolute =
+      isSeparator(wide[0]) || (wide.size() >= 3 && wide[1] == L':' && isSeparator(wide[2]));
+  std::wstring full = fullFolder(absolute ? wide : startDirectory_ + L'\\' + wide);
+  std::size_t split = full.find_last_of(L"\\/");
+  if (full.empty() || split == std::wstring::npos || split + 1 == full.size()) return kPathNotFound;
+  ResolvedName result;
+  result.path = full;
+  result.folder = asFolder(full.substr(0, split));
+  // No folder on the way and not the file itself may be a link or junction:
+  // each is looked at from the path's root down.
+  for (std::size_t at = full.find_first_of(L"\\/", 3); at != std::wstring::npos;
+       at = full.find_first_of(L"\\/", at + 1)) {
+    DWORD attributes = GetFileAttributesW(asFolder(full.substr(0, at)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return kPathNotFound;
+    }
+  }
+  DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return windowsFailure();
+  } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return kFileNotFound;
+  } else {
+    result.exists = true;
+  }
+  *resolved = std::move(result);
+  return kOk;
+}

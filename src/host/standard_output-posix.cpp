@@ -1,0 +1,4 @@
+#include "host/standard_output.h"
+
+// POSIX streams never translate line ends.
+void keepStandardOutputBytes() {}

@@ -1,0 +1,15 @@
+// Text between the program's UTF-8 host paths and Windows' UTF-16 API. The
+// program keeps every host path as UTF-8 (the drive folders of
+// KORVALEN_DRIVE_X, a DOS name's components as they are); a path becomes
+// UTF-16 only at the API, and a UTF-16 text the API gives back becomes
+// UTF-8. Windows only.
+#pragma once
+
+#include <string>
+
+// The UTF-16 form of `text`; false when it is not UTF-8 (such a name names
+// no file), with `*wide` then empty.
+bool widen(const std::string& text, std::wstring* wide);
+
+// The UTF-8 form of `wide`.
+std::string narrow(const std::wstring& wide);

@@ -1,0 +1,147 @@
+// The program runner on Windows: CreateProcessW with standard output and
+// error on one pipe and standard input on NUL, started in the directory
+// with an environment of its own, as a batch file under Task Scheduler
+// would start it.
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "testing/program_runner.h"
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return {};
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+  return out;
+}
+
+// One argument as the C runtime's parser reads it back.
+void appendQuoted(std::wstring& line, const std::wstring& argument) {
+  line.push_back(L'"');
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line.push_back(c);
+  }
+  line.append(backslashes * 2, L'\\');
+  line.push_back(L'"');
+}
+
+// Whether variable `entry` ("NAME=value") is one the run reads, which the
+// test's own environment must not hand on.
+bool readByTheRun(const std::wstring& entry) {
+  std::wstring name = entry.substr(0, entry.find(L'='));
+  for (wchar_t& c : name)
+    c = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+  return name.starts_with(L"KORVALEN_") || name == L"NO_COLOR" || name == L"TERM";
+}
+
+// This process's environment (Windows needs SystemRoot and its like to start
+// a program at all) without what the run reads, and then `extra`.
+std::wstring environmentBlock(const std::vector<std::string>& extra) {
+  std::wstring block;
+  wchar_t* current = GetEnvironmentStringsW();
+  for (const wchar_t* at = current; *at != L'\0'; at += std::wcslen(at) + 1) {
+    std::wstring entry(at);
+    if (entry.empty() || entry[0] == L'=' || readByTheRun(entry)) continue;
+    block += entry;
+    block.push_back(L'\0');
+  }
+  FreeEnvironmentStringsW(current);
+  for (const std::string& entry : extra) {
+    block += wide(entry);
+    block.push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  return block;
+}
+
+}  // namespace
+
+ProgramResult runProgramWithArguments(const std::string& binary,
+                                      const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& directory,
+                                      const std::vector<std::string>& environment) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) throw std::runtime_error("CreatePipe");
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE null = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                            OPEN_EXISTING, 0, nullptr);
+
+  std::wstring line;
+  appendQuoted(line, wide(binary));
+  for (const std::string& argument : arguments) {
+    line.push_back(L' ');
+    appendQuoted(line, wide(argument));
+  }
+  std::wstring block = environmentBlock(environment);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  PROCESS_INFORMATION process{};
+  BOOL started = CreateProcessW(wide(binary).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                                directory.c_str(), &startup, &process);
+  CloseHandle(writeEnd);
+  CloseHandle(null);
+  ProgramResult result;
+  if (!started) {
+    CloseHandle(readEnd);
+    result.exitCode = 127;
+    return result;
+  }
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    result.output.append(buffer, got);
+  CloseHandle(readEnd);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  result.exitCode = static_cast<int>(code);
+  return result;
+}
+
+ScratchDirectory::ScratchDirectory() {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t name[64];
+    std::swprintf(name, 64, L"korvalen-test-%lx-%x-%llx", GetCurrentProcessId(), ++counter,
+                  static_cast<unsigned long long>(GetTickCount64()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+      path_ = path;
+      return;
+    }
+  }
+  throw std::runtime_error("CreateDirectoryW");
+}
+
+// The program built beside the test binary: the build's own path names a
+// host folder that the Windows side (Wine, or a copy on Windows) may not.
+const char* korvalenBinary() {
+  static const std::string path = [] {
+    wchar_t self[MAX_PATH * 4];
+    DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    std::filesystem::path binary =
+        std::filesystem::path(std::wstring(self, length)).parent_path() / L"korvalen.exe";
+    std::u8string text = binary.u8string();
+    return std::string(text.begin(), text.end());
+  }();
+  return path.c_str();
+}
