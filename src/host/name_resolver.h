@@ -15,7 +15,13 @@
 // - a symbolic link met on the way, or at the name's end, is followed only
 //   when it is owned by the effective user or by root: anyone else's link
 //   makes the name not found, as if the file were absent. A link's own text
-//   is a host path, followed component by component under the same rule.
+//   is a host path, followed component by component under the same rule;
+// - as root, only a link in a directory root owns is followed (a root-owned
+//   link hard-linked into a user's directory is still root's), and a
+//   regular file with more than one name whose owner is not the owner of
+//   the directory it is found in is not found (a hard link to a file its
+//   planter could not read). Anyone else gets no more than the kernel's
+//   permissions give, so these two rules are root's alone.
 //
 // What the walk hands back is a handle on the directory that holds the file
 // and the file's name in it, with an O_PATH handle on the file when it
