@@ -204,6 +204,15 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+int statEntryAsFound(int directory, std::string_view name, struct stat* st) {
+  std::string used(name);
+  if (::fstatat(directory, used.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0) return kOk;
+  if (errno != ENOENT) return openFailure();
+  std::optional<std::string> match = caseBlindMatch(listDirectory(directory), name);
+  if (!match.has_value()) return kFileNotFound;
+  return ::fstatat(directory, match->c_str(), st, AT_SYMLINK_NOFOLLOW) == 0 ? kOk : openFailure();
+}
+
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
   startDirectory_.reset(::open(".", kDirectoryHandle));
   if (!startDirectory_.isOpen() || !drives_) return;

@@ -34,12 +34,20 @@
 #include "host/dos_name.h"
 #include "host/file_descriptor.h"
 
+struct stat;
+
 struct ResolvedName {
   FileDescriptor directory;  // the directory holding the entry (O_PATH)
   std::string entry;         // the entry's name in it; "." for the directory itself
   FileDescriptor file;       // the entry itself (O_PATH) when it exists; never a link
   bool throughLink = false;  // the entry is where a link at the name's end pointed
 };
+
+// The status of the entry that one DOS name component stands for in
+// `directory`, as the walk finds it: the exact name, else the first entry
+// equal to it without regard to case; a link's own status, not its
+// target's. Returns 0, 2 when there is no such entry, or another error number.
+int statEntryAsFound(int directory, std::string_view name, struct stat* st);
 
 class NameResolver {
  public:
