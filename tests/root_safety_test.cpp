@@ -1,14 +1,18 @@
 // A run started as root (a system crontab, say) on a BBS tree that belongs
-// to an ordinary account can do nothing that account could not: it takes the
-// account's identity before it opens a file, and follows no link planted by
-// anyone but itself or root. Each attack below is run as root on a tree
-// owned by user nobody, or on root's tree with nobody's directories in it,
-// and must end with its stage's exit code, change no root file outside the
-// tree, keep the previous screens and show no root-only byte anywhere.
+// to an ordinary account can do nothing that account could not: it stays
+// root only where root alone can change the start directory and the files
+// there that steer it, takes the account's identity otherwise before it
+// opens a file, and follows no link or hard link planted by anyone but
+// itself or root. Each attack below is run as root on a tree owned by user
+// nobody (or an unknown user), or on root's tree with nobody's files or
+// directories in it, and must end with its stage's exit code (7 where the
+// run may not go on at all), change no root file outside the tree, keep the
+// previous screens and show no root-only byte anywhere.
 //
 // Privileges change only in child processes (the real binary, or a fork of
 // the test); the test process stays root throughout. Without root there is
 // nothing to test, and each test says so.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -21,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,19 +50,29 @@ const std::vector<UserFields> kUsers = {
     GTEST_SKIP() << "these runs are about what root may do: run the tests as root to check"; \
   }
 
-// Root's own files outside the tree: a script a root shell may run and a
-// file only root may read, in a directory only root may enter.
+// Root's own files outside the tree: a script a root shell may run, a
+// set-user-id program, a file only root may read and a user file only root
+// may read whose caller is the secret, in a directory only root may enter.
 class Victims {
  public:
   Victims() {
     writeFileBytes(script(), "#!/bin/sh\necho root's own\n");
+    writeFileBytes(program(), "#!/bin/sh\nid\n");
+    ::chmod(program().c_str(), 04755);
     writeFileBytes(secret(), kSecret);
     ::chmod(secret().c_str(), 0600);
+    const UserFields caller{
+        .Name = kSecret, .From = "Root", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 10};
+    std::vector<std::uint8_t> users = encodeUserFile({caller});
+    writeFileBytes(secretUsers(), std::string(users.begin(), users.end()));
+    ::chmod(secretUsers().c_str(), 0600);
     ::chmod(dir().c_str(), 0700);
   }
   const fs::path& dir() const { return scratch_.path(); }
   fs::path script() const { return dir() / "bulletin.sh"; }
+  fs::path program() const { return dir() / "set-user-id"; }
   fs::path secret() const { return dir() / "secret"; }
+  fs::path secretUsers() const { return dir() / "users"; }
 
   // Every entry with its bytes, mode, owner and inode: any change shows.
   std::map<std::string, std::string> state() const {
@@ -84,13 +99,33 @@ void writeTree(const BbsFixture& bbs) {
   writeFileBytes(bbs.screenDirectory() / "BULLET1.CLR", test_bbs::kOldAnsi);
 }
 
-// Gives `path` and everything under it to the owner, links themselves too.
-void giveToOwner(const fs::path& path) {
-  ASSERT_EQ(::lchown(path.c_str(), kOwner, kOwnerGroup), 0) << path;
+// Gives `path` and everything under it to `uid` and `gid`, links themselves too.
+void giveTo(const fs::path& path, uid_t uid, gid_t gid) {
+  ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
   if (!fs::is_directory(fs::symlink_status(path))) return;
   for (const auto& entry : fs::recursive_directory_iterator(path)) {
-    ASSERT_EQ(::lchown(entry.path().c_str(), kOwner, kOwnerGroup), 0) << entry.path();
+    ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0) << entry.path();
   }
+}
+
+void giveToOwner(const fs::path& path) {
+  giveTo(path, kOwner, kOwnerGroup);
+}
+
+// Root's tree, its start directory with `mode`, but for the files named
+// there, which the owner is given: the owner steers the run.
+void rootsTreeWithOwnersFiles(const BbsFixture& bbs, std::initializer_list<const char*> files,
+                              mode_t mode = 0755) {
+  ASSERT_EQ(::chmod(bbs.root().c_str(), mode), 0);
+  for (const char* file : files)
+    giveToOwner(bbs.root() / file);
+}
+
+// A hard link at `at` to `target` (a link itself, not where it points), as
+// anyone may make where the host does not protect hard links.
+void hardLink(const fs::path& target, const fs::path& at) {
+  fs::remove(at);
+  ASSERT_EQ(::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, at.c_str(), 0), 0) << at;
 }
 
 // A link the owner planted at `at`, in place of whatever was there.
@@ -145,6 +180,8 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
     bool rootsTree;  // the tree is root's; only the directories the attack names are the owner's
     std::function<void(const BbsFixture&, const Victims&)> plant;
     int exitCode;
+    bool throughOwnersLink =
+        false;  // started through the owner's link to the tree, as cd follows it
   } attacks[] = {
       {"the plain screen linked to root's script", false,
        [](const BbsFixture& bbs, const Victims& v) {
@@ -223,6 +260,69 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
          plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secret());
        },
        1},
+      {"root's tree, the owner's SFNODE.DAT naming root's directory for the screens", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         static std::string screens;
+         screens = v.dir().string() + "/";
+         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
+       },
+       3},
+      {"root's tree, the owner's SFNODE.DAT naming a climbing screen directory", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         static std::string screens;
+         screens = "..\\" + v.dir().filename().string() + "\\";
+         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
+       },
+       3},
+      {"root's tree that the owner's group can change, the owner's SFNODE.DAT moved in", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         static std::string screens;
+         screens = v.dir().string() + "/";
+         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
+         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"}, 02775);
+       },
+       3},
+      {"a root directory anyone can add to, reached through the owner's link, with the owner's "
+       "SFNODE.DAT and KORVALEN.CFG",
+       true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         static std::string screens;
+         screens = v.dir().string() + "/";
+         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT", "KORVALEN.CFG"}, 01777);
+       },
+       3, true},
+      {"root's tree, root's link hard-linked into the owner's screen directory as the screen", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         giveToOwner(bbs.screenDirectory());
+         fs::create_symlink(v.script(), v.dir() / "script.lnk");
+         hardLink(v.dir() / "script.lnk", bbs.screenDirectory() / "BULLET1.BBS");
+       },
+       3},
+      {"root's tree, a hard link to a root-only user file as the owner's SFUSERS.DAT", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         giveToOwner(bbs.systemDirectory());
+         hardLink(v.secretUsers(), bbs.systemDirectory() / "SFUSERS.DAT");
+       },
+       1},
+      {"root's tree, a hard link to a set-user-id program of root's as the owner's screen", true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         giveToOwner(bbs.screenDirectory());
+         hardLink(v.program(), bbs.screenDirectory() / "BULLET1.BBS");
+       },
+       3},
+      {"an unknown owner's tree in group 0, its SFUSERS.DAT linked to a file root's group reads",
+       false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         ASSERT_EQ(::chmod(v.dir().c_str(), 0750), 0);
+         ASSERT_EQ(::chmod(v.secretUsers().c_str(), 0640), 0);
+         plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secretUsers());
+         giveTo(bbs.root(), 4242, 0);
+       },
+       7},
   };
   for (const Attack& attack : attacks) {
     SCOPED_TRACE(attack.name);
@@ -234,7 +334,14 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
     const auto victimsBefore = victims.state();
     const auto treeBefore = bbs.snapshot();
 
-    ProgramResult result = bbs.run();
+    ScratchDirectory home;
+    fs::path start = bbs.root();
+    if (attack.throughOwnersLink) {
+      start = home.path() / "sf";
+      fs::create_symlink(bbs.root(), start);
+      giveToOwner(home.path());
+    }
+    ProgramResult result = runKorvalenIn(start);
     EXPECT_EQ(result.exitCode, attack.exitCode) << result.output;
     EXPECT_EQ(victims.state(), victimsBefore);
     EXPECT_EQ(bbs.snapshot(), treeBefore)
@@ -286,22 +393,53 @@ TEST(RootSafetyTest, LinkFlippedAtTheScreensNameNeverReachesItsTarget) {
   }
 }
 
-// Root that cannot take the owner's identity (no right to set its groups)
-// does not go on as root: its message, exit code 7, and nothing touched.
-TEST(RootSafetyTest, RootThatCannotBecomeTheOwnerStops) {
+// Root that may not stay root and cannot become the owner (no right to set
+// its groups), or may not (root's files that others can change, an unknown
+// owner in root's group), does not go on: its message, exit code 7, and
+// nothing touched.
+TEST(RootSafetyTest, RunsThatMayNotGoOnAsRootStop) {
   SKIP_UNLESS_ROOT();
-  BbsFixture bbs;
-  writeTree(bbs);
-  giveToOwner(bbs.root());
-  const auto before = bbs.snapshot();
-  ProgramResult result =
-      runFromChild(bbs, [] { return ::prctl(PR_CAPBSET_DROP, CAP_SETGID, 0, 0, 0) == 0; });
-  EXPECT_EQ(result.exitCode, 7) << result.output;
-  EXPECT_NE(
-      result.output.find("Could NOT take on the identity of the owner of the current directory."),
-      std::string::npos)
-      << result.output;
-  EXPECT_EQ(bbs.snapshot(), before);
+  const std::string couldNot = "Could NOT take on the identity of the owner of the BBS files.";
+  const std::string openToOthers = "Will NOT run as root: others can change the BBS files here.";
+  auto asRoot = [] { return true; };
+  struct Case {
+    const char* name;
+    std::function<void(const BbsFixture&)> change;
+    std::function<bool()> prepare;
+    std::string message;
+  } cases[] = {
+      {"the owner's tree, no right to set groups",
+       [](const BbsFixture& bbs) { giveToOwner(bbs.root()); },
+       [] { return ::prctl(PR_CAPBSET_DROP, CAP_SETGID, 0, 0, 0) == 0; }, couldNot},
+      {"root's files in a root directory anyone can add to",
+       [](const BbsFixture& bbs) { ASSERT_EQ(::chmod(bbs.root().c_str(), 01777), 0); }, asRoot,
+       openToOthers},
+      {"root's files in a root directory the owner's group can change",
+       [](const BbsFixture& bbs) {
+         ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
+         ASSERT_EQ(::chmod(bbs.root().c_str(), 02775), 0);
+       },
+       asRoot, openToOthers},
+      {"root's SFNODE.DAT that anyone can write",
+       [](const BbsFixture& bbs) {
+         ASSERT_EQ(::chmod((bbs.root() / "SFNODE.DAT").c_str(), 0666), 0);
+       },
+       asRoot, openToOthers},
+      {"an unknown owner's tree in group 0",
+       [](const BbsFixture& bbs) { giveTo(bbs.root(), 4242, 0); }, asRoot,
+       "Will NOT run as root: the BBS files' owner is no known user, in group 0."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BbsFixture bbs;
+    writeTree(bbs);
+    c.change(bbs);
+    const auto before = bbs.snapshot();
+    ProgramResult result = runFromChild(bbs, c.prepare);
+    EXPECT_EQ(result.exitCode, 7) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    EXPECT_EQ(bbs.snapshot(), before);
+  }
 }
 
 // The ordinary cases: the owner's tree run as root or as the owner writes
@@ -318,6 +456,14 @@ TEST(RootSafetyTest, OrdinaryTreesRunAsRootAsTheirOwner) {
   } cases[] = {
       {"as root", false, [](const BbsFixture&) {}, {}, "SCREENS/BULLET1.BBS"},
       {"as the owner", true, [](const BbsFixture&) {}, {}, "SCREENS/BULLET1.BBS"},
+      {"root's directory holding the owner's BBS files, as root",
+       false,
+       [](const BbsFixture& bbs) {
+         ASSERT_EQ(::chown(bbs.root().c_str(), 0, 0), 0);
+         ASSERT_EQ(::chmod(bbs.root().c_str(), 0755), 0);
+       },
+       {},
+       "SCREENS/BULLET1.BBS"},
       {"the owner's link followed",
        false,
        [](const BbsFixture& bbs) {

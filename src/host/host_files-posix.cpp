@@ -102,18 +102,22 @@ int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
   return kOk;
 }
 
-// A replacement gets the target's permissions and, where this process may
-// give them, its owner and group, so the screens stay with the user who
-// had them. A new file gets the usual permissions under the umask.
-int takeOverAttributes(int fd, int directory, const std::string& target) {
-  struct stat st;
-  if (::fstatat(directory, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+// A replacement gets the permissions of the screen the walk found and
+// checked (`previous`, never whatever holds its name by now) and, where this
+// process may give them, its owner and group, so the screens stay with the
+// user who had them. Set-id and sticky bits are never carried over: a
+// bulletin is no program. A new file gets the usual permissions under the
+// umask.
+int takeOverAttributes(int fd, const FileDescriptor& previous) {
+  if (!previous.isOpen()) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return ::fchmod(fd, 0666 & ~mask) == 0 ? kOk : failure(Operation::kCreate);
   }
+  struct stat st;
+  if (::fstat(previous.get(), &st) != 0) return failure(Operation::kCreate);
   if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return failure(Operation::kCreate);
-  return ::fchmod(fd, st.st_mode & 07777) == 0 ? kOk : failure(Operation::kCreate);
+  return ::fchmod(fd, st.st_mode & 0777) == 0 ? kOk : failure(Operation::kCreate);
 }
 
 // A fresh hidden name; the exclusive create or link that uses it tells
@@ -243,13 +247,13 @@ bool refusesNewFiles(int hostErrno) {
   return hostErrno == EACCES || hostErrno == EPERM || hostErrno == EROFS;
 }
 
-// Starts the replacement of entry `target` of `directory`: unnamed where the
+// Starts the replacement of the screen `name` resolved to: unnamed where the
 // file system allows, else under a fresh hidden name registered for removal.
 // `*refused` tells whether it failed because the directory takes no new file.
-int createReplacementFile(const FileDescriptor& directory, const std::string& target,
-                          std::unique_ptr<OutputFile>* file, bool* refused) {
+int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>* file,
+                          bool* refused) {
   *refused = false;
-  FileDescriptor owned(::fcntl(directory.get(), F_DUPFD_CLOEXEC, 0));
+  FileDescriptor owned(::fcntl(name.directory.get(), F_DUPFD_CLOEXEC, 0));
   if (!owned.isOpen()) return failure(Operation::kCreate);
   FileDescriptor fd(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   struct stat st;
@@ -272,11 +276,10 @@ int createReplacementFile(const FileDescriptor& directory, const std::string& ta
     setPendingFile(owned.get(), temporary.c_str());
   }
   int raw = fd.get();
-  int directoryHandle = owned.get();
   // Dropped on a failure below, so a named file goes again.
   auto output =
-      std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, target);
-  if (int error = takeOverAttributes(raw, directoryHandle, target)) return error;
+      std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
+  if (int error = takeOverAttributes(raw, name.file)) return error;
   *file = std::move(output);
   return kOk;
 }
@@ -344,7 +347,7 @@ int PosixFileSystem::checkWritable(std::string_view name) {
   removeStaleReplacements(resolved.directory.get());
   std::unique_ptr<OutputFile> probe;
   bool refused = false;
-  int error = createReplacementFile(resolved.directory, resolved.entry, &probe, &refused);
+  int error = createReplacementFile(resolved, &probe, &refused);
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement.
   if (error != kOk && refused && resolved.file.isOpen()) return kOk;
@@ -356,7 +359,7 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   bool refused = false;
-  int error = createReplacementFile(resolved.directory, resolved.entry, file, &refused);
+  int error = createReplacementFile(resolved, file, &refused);
   if (error == kOk || !refused || !resolved.file.isOpen()) return error;
   // Opened as the start-up check opened it: the regular file the walk
   // found, never created, never a link the walk would not follow.
@@ -374,7 +377,7 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
   removeStaleReplacements(resolved.directory.get());
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
-  return createReplacementFile(resolved.directory, resolved.entry, file, &refused);
+  return createReplacementFile(resolved, file, &refused);
 }
 
 std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {

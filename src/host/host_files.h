@@ -21,8 +21,9 @@
 // A replacement is an unnamed file in the target's directory (O_TMPFILE)
 // that gets a hidden name ('.korvalen-XXXXXX') only just before it is
 // renamed over the target on commit; where the file system cannot make one,
-// it is a file of that hidden name from the start. It has the target's
-// permissions and (where allowed) owner. A named replacement is registered
+// it is a file of that hidden name from the start. It has the permission
+// bits (never set-id or sticky) and, where allowed, the owner of the screen
+// the walk found and checked. A named replacement is registered
 // for removal by an interrupt (interrupts.h) in the same step that creates
 // it, and removed when dropped. A target that is an allowed link is replaced
 // where it points, in the directory it points into. The start-up check

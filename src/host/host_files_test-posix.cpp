@@ -137,27 +137,36 @@ TEST(HostFilesTest, LinkedScreensAreReplacedWhereTheyPoint) {
   EXPECT_FALSE(fs::exists(scratch.path() / "outside.clr"));
 }
 
-// A run as root (from cron, say) leaves the screens to the user who had them.
+// A run as root (from cron, say) leaves the screens to the user who had them,
+// with their permissions but never a set-id or sticky bit: a bulletin is no
+// program.
 TEST(HostFilesTest, ReplacementKeepsModeAndOwner) {
-  ScratchDirectory scratch;
-  fs::path screen = scratch.path() / "BULLET1.BBS";
-  writeFileBytes(screen, "old");
-  ASSERT_EQ(::chmod(screen.c_str(), 0640), 0);
-  bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(screen.c_str(), 65534, 65534), 0);
+  const struct {
+    mode_t before;
+    mode_t after;
+  } modes[] = {{0640, 0640}, {04755, 0755}, {02775, 0775}, {01644, 0644}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.before);
+    ScratchDirectory scratch;
+    fs::path screen = scratch.path() / "BULLET1.BBS";
+    writeFileBytes(screen, "old");
+    bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown(screen.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(screen.c_str(), mode.before), 0);
+    std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+    FileSystem& files = *hostFiles;
+    replaceWith(files, screen.string(), "new");
+    struct stat st;
+    ASSERT_EQ(::stat(screen.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode.after);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u);
+      EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(readFileBytes(screen), "new");
   }
-  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
-  FileSystem& files = *hostFiles;
-  replaceWith(files, screen.string(), "new");
-  struct stat st;
-  ASSERT_EQ(::stat(screen.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  if (root) {
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(st.st_gid, 65534u);
-  }
-  EXPECT_EQ(readFileBytes(screen), "new");
 }
 
 // Once a replacement has its directory, that directory is where it lands:

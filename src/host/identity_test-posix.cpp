@@ -64,43 +64,173 @@ std::vector<gid_t> groupsOf(const char* name, gid_t primary) {
   return groups;
 }
 
-// As root, the run becomes the start directory's owner: a known user with
-// the groups the user database gives, an unknown one with the directory's
-// group; root's own directory, or a start as anyone else, changes nothing.
-TEST(IdentityTest, RootBecomesTheStartDirectorysOwner) {
+// An entry of a start directory: a directory, file or link with its owner,
+// group and mode.
+struct Entry {
+  uid_t uid;
+  gid_t gid;
+  mode_t mode = 0755;
+  bool isLink = false;
+};
+
+void make(const std::filesystem::path& path, const Entry& entry, bool isDirectory) {
+  if (entry.isLink) {
+    std::filesystem::create_symlink("elsewhere", path);
+  } else if (isDirectory) {
+    std::filesystem::create_directory(path);
+  } else {
+    writeFileBytes(path, "steers the run");
+  }
+  ASSERT_EQ(::lchown(path.c_str(), entry.uid, entry.gid), 0) << path;
+  if (!entry.isLink) {
+    ASSERT_EQ(::chmod(path.c_str(), entry.mode), 0) << path;
+  }
+}
+
+// As root, the run stays root only where root alone can change the start
+// directory and the files there that steer it; otherwise it becomes their
+// owner (SFNODE.DAT's, KORVALEN.CFG's, the directory's, the first not root's)
+// with the groups the user database gives, an unknown owner with that
+// entry's group alone; and it refuses where that would leave root or root's
+// group. A start as anyone else changes nothing.
+TEST(IdentityTest, RootBecomesTheOwnerOfWhatSteersTheRun) {
   if (::geteuid() != 0) GTEST_SKIP() << "identity changes are made only when started as root";
   const passwd* nobody = ::getpwuid(kNobody);
   ASSERT_NE(nobody, nullptr) << "this host has no user nobody";
   const gid_t nobodyGroup = nobody->pw_gid;
   const std::vector<gid_t> nobodyGroups = groupsOf(nobody->pw_name, nobodyGroup);
-  ScratchDirectory scratch;
-  std::filesystem::create_directories(scratch.path() / "known");
-  std::filesystem::create_directories(scratch.path() / "unknown");
-  std::filesystem::create_directories(scratch.path() / "root");
-  ASSERT_EQ(::chown(scratch.path().c_str(), kNobody, 0), 0);
-  ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
-  ASSERT_EQ(::chown((scratch.path() / "known").c_str(), kNobody, 4343), 0);
-  ASSERT_EQ(::chown((scratch.path() / "unknown").c_str(), 4242, 4343), 0);
   std::vector<gid_t> rootGroups(static_cast<std::size_t>(::getgroups(0, nullptr)));
   ::getgroups(static_cast<int>(rootGroups.size()), rootGroups.data());
-
-  auto nothing = [] { return true; };
-  auto becomes = [](IdentityChange change, uid_t uid, gid_t gid, std::vector<gid_t> groups) {
-    return [=] { return takeStartDirectoryOwnersIdentity() == change && isFor(uid, gid, groups); };
+  const gid_t rootGroup = ::getegid();
+  const Entry root{0, 0};
+  const Entry rootFile{0, 0, 0644};
+  struct Case {
+    const char* name;
+    Entry directory;
+    std::vector<std::pair<const char*, Entry>> files;
+    IdentityChange change;
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+  } cases[] = {
+      {"a known owner's directory",
+       {kNobody, 4343},
+       {},
+       IdentityChange::kTaken,
+       kNobody,
+       nobodyGroup,
+       nobodyGroups},
+      {"an unknown owner's directory", {4242, 4343}, {}, IdentityChange::kTaken, 4242, 4343, {}},
+      {"root's directory and files",
+       root,
+       {{"SFNODE.DAT", rootFile}, {"KORVALEN.CFG", rootFile}},
+       IdentityChange::kUnchanged,
+       0,
+       rootGroup,
+       rootGroups},
+      {"the owner's SFNODE.DAT in root's directory",
+       root,
+       {{"SFNODE.DAT", {kNobody, 4343, 0644}}, {"KORVALEN.CFG", rootFile}},
+       IdentityChange::kTaken,
+       kNobody,
+       nobodyGroup,
+       nobodyGroups},
+      {"the owner's sfnode.dat, found as the walk finds it",
+       root,
+       {{"sfnode.dat", {kNobody, 4343, 0644}}},
+       IdentityChange::kTaken,
+       kNobody,
+       nobodyGroup,
+       nobodyGroups},
+      {"an unknown owner's KORVALEN.CFG beside root's SFNODE.DAT",
+       root,
+       {{"SFNODE.DAT", rootFile}, {"KORVALEN.CFG", {4242, 4343, 0644}}},
+       IdentityChange::kTaken,
+       4242,
+       4343,
+       {}},
+      {"SFNODE.DAT's owner rather than the directory's",
+       {kNobody, kNobody},
+       {{"SFNODE.DAT", {4242, 4343, 0644}}},
+       IdentityChange::kTaken,
+       4242,
+       4343,
+       {}},
+      {"root's files in a directory root's group can change",
+       {0, 4343, 02775},
+       {{"SFNODE.DAT", rootFile}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"a sticky directory anyone can add to",
+       {0, 0, 01777},
+       {},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"root's SFNODE.DAT its group can write",
+       root,
+       {{"SFNODE.DAT", {0, 0, 0664}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"root's link as SFNODE.DAT",
+       root,
+       {{"SFNODE.DAT", {0, 0, 0777, true}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"an unknown owner in group 0",
+       {4242, 0},
+       {},
+       IdentityChange::kRootGroup,
+       0,
+       rootGroup,
+       rootGroups},
+      {"an unknown owner's SFNODE.DAT in group 0",
+       root,
+       {{"SFNODE.DAT", {4242, 0, 0644}}},
+       IdentityChange::kRootGroup,
+       0,
+       rootGroup,
+       rootGroups},
   };
-  EXPECT_TRUE(inChild(scratch.path() / "known", nothing,
-                      becomes(IdentityChange::kTaken, kNobody, nobodyGroup, nobodyGroups)));
-  EXPECT_TRUE(inChild(scratch.path() / "unknown", nothing,
-                      becomes(IdentityChange::kTaken, 4242, 4343, {4343})));
-  EXPECT_TRUE(inChild(scratch.path() / "root", nothing,
-                      becomes(IdentityChange::kUnchanged, 0, ::getegid(), rootGroups)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::filesystem::path start = scratch.path() / "start";
+    make(start, c.directory, true);
+    for (const auto& [name, entry] : c.files)
+      make(start / name, entry, false);
+    EXPECT_TRUE(inChild(
+        start, [] { return true; },
+        [&] { return settleRunIdentity() == c.change && isFor(c.uid, c.gid, c.groups); }));
+  }
+}
+
+// A run started as anyone but root stays who it is, whoever owns the files.
+TEST(IdentityTest, AnyoneButRootStaysWhoItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can start a child as another user";
+  const passwd* nobody = ::getpwuid(kNobody);
+  ASSERT_NE(nobody, nullptr) << "this host has no user nobody";
+  const gid_t nobodyGroup = nobody->pw_gid;
+  ScratchDirectory scratch;
+  ASSERT_EQ(::chown(scratch.path().c_str(), 4242, 4343), 0);
+  ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
   auto asNobody = [&] {
     return ::setgroups(1, &nobodyGroup) == 0 &&
            ::setresgid(nobodyGroup, nobodyGroup, nobodyGroup) == 0 &&
            ::setresuid(kNobody, kNobody, kNobody) == 0;
   };
-  EXPECT_TRUE(inChild(scratch.path() / "unknown", asNobody,
-                      becomes(IdentityChange::kUnchanged, kNobody, nobodyGroup, {nobodyGroup})));
+  EXPECT_TRUE(inChild(scratch.path(), asNobody, [&] {
+    return settleRunIdentity() == IdentityChange::kUnchanged &&
+           isFor(kNobody, nobodyGroup, {nobodyGroup});
+  }));
 }
 
 // Root that may not set its groups cannot become the owner, and says so
@@ -111,7 +241,7 @@ TEST(IdentityTest, RootThatCannotChangeGroupsFails) {
   ASSERT_EQ(::chown(scratch.path().c_str(), kNobody, kNobody), 0);
   EXPECT_TRUE(inChild(
       scratch.path(), [] { return dropCapability(CAP_SETGID); },
-      [] { return takeStartDirectoryOwnersIdentity() == IdentityChange::kFailed; }));
+      [] { return settleRunIdentity() == IdentityChange::kFailed; }));
 }
 
 }  // namespace

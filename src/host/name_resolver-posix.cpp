@@ -31,10 +31,29 @@ int duplicate(const FileDescriptor& directory, FileDescriptor* copy) {
   return copy->isOpen() ? kOk : openFailure();
 }
 
+bool ownedBy(int fd, uid_t owner) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && st.st_uid == owner;
+}
+
 // A link is the effective user's own, or root's, or nobody's to follow: a
-// link planted by another user cannot send this process anywhere.
-bool mayFollow(const struct stat& link) {
-  return link.st_uid == 0 || link.st_uid == ::geteuid();
+// link planted by another user cannot send this process anywhere. Root
+// follows a link only in root's own directory, since a root-owned link can
+// be hard-linked into anyone's and stays root's there.
+bool mayFollow(const struct stat& link, int holder) {
+  uid_t self = ::geteuid();
+  if (link.st_uid != 0 && link.st_uid != self) return false;
+  return self != 0 || ownedBy(holder, 0);
+}
+
+// A regular file with more than one name, owned by someone other than the
+// directory it was found in: where the host allows it, anyone may hard-link
+// a file they cannot read into their own directory, so as root it is taken
+// as no file of that directory's. For anyone else the kernel's permissions
+// still guard its bytes.
+bool foreignHardLink(const struct stat& file, int holder) {
+  return ::geteuid() == 0 && S_ISREG(file.st_mode) && file.st_nlink > 1 &&
+         !ownedBy(holder, file.st_uid);
 }
 
 std::vector<std::string> listDirectory(int directory) {
@@ -102,7 +121,7 @@ int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBl
     return error == kFileNotFound ? kPathNotFound : error;
   }
   if (S_ISLNK(st.st_mode)) {
-    if (!mayFollow(st) || ++*links > kMaxLinks) return kPathNotFound;
+    if (!mayFollow(st, directory->get()) || ++*links > kMaxLinks) return kPathNotFound;
     std::string target;
     if (int error = readLink(entry, &target)) return error;
     return walkHostPath(directory, target, links);
@@ -153,10 +172,11 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, int* links) {
     if (opened == kFileNotFound) return kOk;  // absent: a file may be made here
     if (opened != kOk) return opened;
     if (!S_ISLNK(st.st_mode)) {
+      if (foreignHardLink(st, resolved->directory.get())) return kFileNotFound;
       resolved->file = std::move(entry);
       return kOk;
     }
-    if (!mayFollow(st) || ++*links > kMaxLinks) return kFileNotFound;
+    if (!mayFollow(st, resolved->directory.get()) || ++*links > kMaxLinks) return kFileNotFound;
     std::string target;
     if (int error = readLink(entry, &target)) return error;
     std::size_t slash = target.rfind('/');
@@ -183,6 +203,15 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 }  // namespace
+
+int statEntryAsFound(int directory, std::string_view name, struct stat* st) {
+  std::string used(name);
+  if (::fstatat(directory, used.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0) return kOk;
+  if (errno != ENOENT) return openFailure();
+  std::optional<std::string> match = caseBlindMatch(listDirectory(directory), name);
+  if (!match.has_value()) return kFileNotFound;
+  return ::fstatat(directory, match->c_str(), st, AT_SYMLINK_NOFOLLOW) == 0 ? kOk : openFailure();
+}
 
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
   startDirectory_.reset(::open(".", kDirectoryHandle));

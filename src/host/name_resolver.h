@@ -15,7 +15,13 @@
 // - a symbolic link met on the way, or at the name's end, is followed only
 //   when it is owned by the effective user or by root: anyone else's link
 //   makes the name not found, as if the file were absent. A link's own text
-//   is a host path, followed component by component under the same rule.
+//   is a host path, followed component by component under the same rule;
+// - as root, only a link in a directory root owns is followed (a root-owned
+//   link hard-linked into a user's directory is still root's), and a
+//   regular file with more than one name whose owner is not the owner of
+//   the directory it is found in is not found (a hard link to a file its
+//   planter could not read). Anyone else gets no more than the kernel's
+//   permissions give, so these two rules are root's alone.
 //
 // A host path (resolveHostPath), as the command line gives one, has none of
 // the DOS treatment: no drive, no case-blind match, no floor under '..'.
@@ -71,12 +77,20 @@ class NameResolver {
 
 #include "host/file_descriptor.h"
 
+struct stat;
+
 struct ResolvedName {
   FileDescriptor directory;  // the directory holding the entry (O_PATH)
   std::string entry;         // the entry's name in it; "." for the directory itself
   FileDescriptor file;       // the entry itself (O_PATH) when it exists; never a link
   bool throughLink = false;  // the entry is where a link at the name's end pointed
 };
+
+// The status of the entry that one DOS name component stands for in
+// `directory`, as the walk finds it: the exact name, else the first entry
+// equal to it without regard to case; a link's own status, not its
+// target's. Returns 0, 2 when there is no such entry, or another error number.
+int statEntryAsFound(int directory, std::string_view name, struct stat* st);
 
 class NameResolver {
  public:

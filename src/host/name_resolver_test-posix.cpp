@@ -1,5 +1,6 @@
 #include "host/name_resolver.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <unistd.h>
@@ -216,6 +217,43 @@ TEST(NameResolverTest, OnlyTrustedLinksAreFollowed) {
   EXPECT_TRUE(resolved.throughLink);
   ASSERT_EQ(resolver.resolve("SFNODE.DAT", &resolved), 0);
   EXPECT_FALSE(resolved.throughLink);
+}
+
+// As root, a link is followed only in root's own directory, and a file with
+// more than one name is found only where its owner owns the directory: what
+// anyone may hard-link into their own directory (a root-owned link, a file
+// they cannot read) leads root nowhere.
+TEST(NameResolverTest, RootFindsNoHardLinkPlantedInAnotherUsersDirectory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "these rules are root's, and only root can set them up";
+  Tree tree;
+  const fs::path user = tree.root() / "run/user";
+  fs::create_directories(user);
+  writeFileBytes(user / "OWN.DAT", "the user's own");
+  writeFileBytes(tree.root() / "run/KEPT.DAT", "root's");
+  tree.link("run/USERS.LNK", "../c/SF/SFUSERS.DAT", 0);
+  for (const auto& [target, at] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"run/USERS.LNK", "run/user/USERS.LNK"},
+           {"c/SF/SFUSERS.DAT", "run/user/SFUSERS.DAT"},
+           {"run/user/OWN.DAT", "run/user/SECOND.DAT"},
+           {"run/KEPT.DAT", "run/ALSO.DAT"}}) {
+    ASSERT_EQ(
+        ::linkat(AT_FDCWD, (tree.root() / target).c_str(), AT_FDCWD, (tree.root() / at).c_str(), 0),
+        0)
+        << at;
+  }
+  ASSERT_EQ(::chown(user.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chown((user / "OWN.DAT").c_str(), kNobody, kNobody), 0);
+  InDirectory in(tree.root() / "run");
+  NameResolver resolver({});
+  expectAll(resolver, tree,
+            {
+                {"USERS.LNK", "c/SF/SFUSERS.DAT"},
+                {"USER\\USERS.LNK", "error 2"},
+                {"USER\\SFUSERS.DAT", "error 2"},
+                // The owner's own file under two names, and root's in root's directory.
+                {"USER\\SECOND.DAT", "run/user/SECOND.DAT"},
+                {"ALSO.DAT", "run/ALSO.DAT"},
+            });
 }
 
 }  // namespace

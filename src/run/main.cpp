@@ -22,16 +22,28 @@ namespace {
 // The display goes to standard output, descriptor 1 on every host.
 constexpr int kStandardOutput = 1;
 
-// Root that cannot become the BBS account does not go on as root.
-int refuseToRunAsRoot(Console& console) {
+// Root that may not or cannot become the owner of the BBS files does not go
+// on as root: it says why and stops.
+int refuseToRunAsRoot(Console& console, IdentityChange change) {
+  const char* lines[2] = {
+      "Could NOT take on the identity of the owner of the BBS files.",
+      "Korvalen never goes on as root on files that others can change.",
+  };
+  if (change == IdentityChange::kOpenToOthers) {
+    lines[0] = "Will NOT run as root: others can change the BBS files here.";
+    lines[1] = "Make SFNODE.DAT, KORVALEN.CFG and their directory writable by root alone.";
+  } else if (change == IdentityChange::kRootGroup) {
+    lines[0] = "Will NOT run as root: the BBS files' owner is no known user, in group 0.";
+    lines[1] = "Give the files a known user, or a group other than root's.";
+  }
   console.clearScreen();
   console.moveTo(1, 10);
   console.setTextColour(kYellow);
   console.setBackground(kRed);
-  console.write("Could NOT take on the identity of the owner of the current directory.");
-  console.endLine();
-  console.write("Korvalen does not run as root on a directory that root does not own.");
-  console.endLine();
+  for (const char* line : lines) {
+    console.write(line);
+    console.endLine();
+  }
   console.finish();
   return static_cast<int>(ExitCode::kIdentityFailed);
 }
@@ -52,8 +64,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<Display> display = makeHostDisplay(kStandardOutput);
   Console console(display.get());
   // Before any file is opened: as root, the run acts as the BBS's own account.
-  if (takeStartDirectoryOwnersIdentity() == IdentityChange::kFailed) {
-    return refuseToRunAsRoot(console);
+  if (IdentityChange change = settleRunIdentity();
+      change != IdentityChange::kUnchanged && change != IdentityChange::kTaken) {
+    return refuseToRunAsRoot(console, change);
   }
   std::unique_ptr<FileSystem> files = makeHostFileSystem(drivesFromProcessEnvironment());
   std::unique_ptr<RandomSource> random = makeClockRandom();

@@ -10,8 +10,8 @@ enum class ExitCode : int {
   kAnsiScreenFailed = 4,
   kNodeMissing = 5,
   kSystemMissing = 6,
-  // Started as root in another user's directory, and that user's identity
-  // could not be taken.
+  // Started as root on BBS files that root may not trust, whose owner's
+  // identity could not or may not be taken.
   kIdentityFailed = 7,
   // Both screens written; the JSON file the command line asked for was not.
   kJsonFailed = 8,
@@ -31,6 +31,6 @@ inline constexpr ExitCodeMeaning kExitCodeMeanings[] = {
     {ExitCode::kAnsiScreenFailed, "the .CLR screen cannot be written"},
     {ExitCode::kNodeMissing, "SFNODE.DAT cannot be opened in the current directory"},
     {ExitCode::kSystemMissing, "SFSYSTEM.DAT cannot be opened in the system directory"},
-    {ExitCode::kIdentityFailed, "run as root, could not become the directory's owner"},
+    {ExitCode::kIdentityFailed, "run as root, could not safely become the owner of the BBS files"},
     {ExitCode::kJsonFailed, "both screens written, but not the --json file"},
 };
