@@ -43,8 +43,7 @@ build() {
     fi
   done
   if [ ${#missing[@]} -ne 0 ]; then
-    echo "not built for Windows yet: ${missing[*]} (its host layer is pending:" \
-      "KORVALEN_WINDOWS_PENDING in cmake/korvalen_platform.cmake); no zip packed" >&2
+    echo "the Windows build made no ${missing[*]}; no zip packed" >&2
     exit 1
   fi
   local version
