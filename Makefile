@@ -42,7 +42,7 @@ uninstall:
 
 # build/deb/package/korvalen_<version>_<arch>.deb, its dependencies computed.
 deb: deps
-	@scripts/install-deps.sh dpkg-dev
+	@scripts/install-deps.sh dpkg-dev file
 	cmake --preset deb >/dev/null
 	cmake --build --preset deb
 	cd build/deb && cpack -B "$$PWD/package"

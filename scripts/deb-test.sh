@@ -3,22 +3,25 @@
 # machine, runs the installed korvalen (--version, the manual page, a run on
 # the example board, the shipped units through systemd-analyze verify), then
 # removes it with dpkg -r and checks that nothing it installed is left.
-# Needs root; skips, saying why, where it cannot run without harm.
+# Needs root; skips, saying why, where it cannot run without harm. Under CI
+# (CI set) a reason to skip is a failure, so a green run always means the
+# package was installed, run and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "deb test skipped: dpkg -i needs root"
+skip() {
+  if [ -n "${CI:-}" ]; then
+    echo "deb test cannot run: $1" >&2
+    exit 1
+  fi
+  echo "deb test skipped: $1"
   exit 0
-fi
+}
+[ "$(id -u)" -eq 0 ] || skip "dpkg -i needs root"
 if dpkg-query -W -f='${Status}' korvalen 2>/dev/null | grep -q 'ok installed'; then
-  echo "deb test skipped: a korvalen package is installed here already, and stays"
-  exit 0
+  skip "a korvalen package is installed here already, and stays"
 fi
-if [ -e /usr/bin/korvalen ]; then
-  echo "deb test skipped: /usr/bin/korvalen exists and is no package's"
-  exit 0
-fi
+[ ! -e /usr/bin/korvalen ] || skip "/usr/bin/korvalen exists and is no package's"
 
 scratch=$(mktemp -d)
 removePackage() { dpkg-query -W korvalen >/dev/null 2>&1 && dpkg -r korvalen >/dev/null || true; }

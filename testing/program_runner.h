@@ -1,5 +1,5 @@
 // Runs the real korvalen binary in a directory, the way a batch file would:
-// no arguments, no standard input, stdout captured (a pipe, so the final
+// no arguments unless a test gives some, no standard input, stdout captured (a pipe, so the final
 // screen comes out as plain text). Also a scratch directory per test.
 #pragma once
 

@@ -52,6 +52,9 @@ TEST(ScreenNames, ARefusedNameEndsTheRunAndCreatesNothing) {
       {"a control byte", "A\x1B", "BULLET1", 3, "A\u2190"},
       {"the colour screen's device name", "BULLET1", "AUX", 4, "AUX"},
       {"the colour screen's separator", "BULLET1", "A\\B", 4, "A\\B"},
+      // Both names are looked at first: a plain screen that would be new is
+      // not made when the colour screen's name is refused.
+      {"a new plain screen, a refused colour one", "NEWBUL", "NUL", 4, "NUL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,9 +1,9 @@
 // The open-mode byte every record file is opened with, in the DOS form: the
 // low three bits are the access (0 read, 1 write, 2 read and write), bits 4
 // to 6 the sharing rule (0x10 deny all others, 0x20 deny others writing,
-// 0x40 deny nothing). A run starts with 2. SetShareMode picks the byte from
-// a small table of share mode numbers; DOS before version 3 knows no sharing
-// rules, so there only the access is set.
+// 0x40 deny nothing). A run starts with 2. shareModeByte picks the byte from
+// a small table of share mode numbers (the run's SetShareMode applies it);
+// DOS before version 3 knows no sharing rules, so there only the access is set.
 //
 // This host has no deny modes: other processes may read and write a file
 // this program has open, so the BBS keeps working while it runs, and the

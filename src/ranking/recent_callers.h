@@ -1,7 +1,8 @@
 // RecentCallers keeps the callerCount most recent callers offered to it, most
 // recent first, without ever sorting the user file: each offer carries the
-// candidate down the table, swapping it with every older entry it meets, and
-// drops whatever comes out at the bottom. Ten fixed slots; only the first
+// candidate down the table, trading places with every strictly older entry
+// it meets (done as one move per place), and drops whatever comes out at the
+// bottom. Ten fixed slots; only the first
 // callerCount (10, or 5 when the configuration asks for five) are used.
 #pragma once
 

@@ -62,11 +62,8 @@ BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8
   return path;
 }
 
-// A name DOS would refuse names no screen, so nothing is created for it. The
-// message names the base name as configured, not the full path.
-Status checkScreen(RunState& run, const BoundedText<40>& path, const BoundedText<8>& name,
-                   const ScreenFailure& failure) {
-  if (isDosBaseName(name) && run.files.checkWritable(path) == 0) return Status::proceed();
+// The message names the base name as configured, not the full path.
+Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure) {
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);
@@ -108,10 +105,19 @@ Status readConfiguration(RunState& run) {
   settings.AsciiScreenPath = screenPath(run.ScreenDir, settings.AsciiScreenName, ".BBS");
   settings.AnsiScreenPath = screenPath(run.ScreenDir, settings.AnsiScreenName, ".CLR");
 
-  if (Status status =
-          checkScreen(run, settings.AsciiScreenPath, settings.AsciiScreenName, kAsciiFailure);
-      status.ended()) {
-    return status;
+  // A name DOS would refuse names no screen: both are looked at before
+  // either screen is made, so a refused name leaves nothing created.
+  if (!isDosBaseName(settings.AsciiScreenName)) {
+    return refuseScreen(run, settings.AsciiScreenName, kAsciiFailure);
   }
-  return checkScreen(run, settings.AnsiScreenPath, settings.AnsiScreenName, kAnsiFailure);
+  if (!isDosBaseName(settings.AnsiScreenName)) {
+    return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
+  }
+  if (run.files.checkWritable(settings.AsciiScreenPath) != 0) {
+    return refuseScreen(run, settings.AsciiScreenName, kAsciiFailure);
+  }
+  if (run.files.checkWritable(settings.AnsiScreenPath) != 0) {
+    return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
+  }
+  return Status::proceed();
 }

@@ -19,8 +19,8 @@
 #include "util/utc_time.h"
 
 struct RunState {
-  RunState(Console& hostConsole, FileSystem& hostFiles, RandomSource& hostRandom)
-      : console(hostConsole), files(hostFiles), random(hostRandom) {}
+  RunState(Console& runConsole, FileSystem& runFiles, RandomSource& runRandom)
+      : console(runConsole), files(runFiles), random(runRandom) {}
 
   Console& console;
   FileSystem& files;

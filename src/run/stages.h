@@ -49,9 +49,10 @@ inline constexpr ErrorSite kCloseConfigFile{kConfigStage, 2};
 // Shows its status text and blanks the slots of the recent-callers table.
 Status setUpRecentCallers(RunState& run);
 
-// Every record of SFUSERS.DAT once, in file order, with its progress lines;
-// users the omit rules leave out are skipped, the rest offered to the table
-// (exit 1 when the file cannot be opened).
+// Every record SFUSERS.DAT held when it was opened, in file order, its
+// progress shown as the display draws; users the omit rules leave out are
+// skipped, the rest offered to the table (exit 1 when the file cannot be
+// opened).
 Status scanUsers(RunState& run);
 inline constexpr ErrorSite kSizeUserFile{kUserScanStage, 1};
 inline constexpr ErrorSite kAtEndOfUserFile{kUserScanStage, 2};
@@ -59,7 +60,8 @@ inline constexpr ErrorSite kReadUserRecord{kUserScanStage, 3};
 inline constexpr ErrorSite kCloseUserFile{kUserScanStage, 4};
 
 // The plain screen, then the colour screen: each built from the table and
-// written to a replacement that takes the old screen's place when complete.
+// put on disk so that the old screen stays whole until the new one is (see
+// run/screen_file.h for the one set-up where it is rewritten in place).
 Status writeAsciiScreen(RunState& run);
 inline constexpr ErrorSite kCreateAsciiScreen{kAsciiScreenStage, 1};
 inline constexpr ErrorSite kWriteAsciiScreen{kAsciiScreenStage, 2};
@@ -97,12 +99,12 @@ inline constexpr ErrorSiteName kErrorSites[] = {
     {kAtEndOfUserFile, "checking for the end of SFUSERS.DAT"},
     {kReadUserRecord, "reading a record of SFUSERS.DAT (100: a partial record)"},
     {kCloseUserFile, "closing SFUSERS.DAT"},
-    {kCreateAsciiScreen, "creating the .BBS replacement"},
-    {kWriteAsciiScreen, "writing the .BBS replacement (101: disk full)"},
-    {kCommitAsciiScreen, "putting the .BBS replacement in place"},
-    {kCreateAnsiScreen, "creating the .CLR replacement"},
-    {kWriteAnsiScreen, "writing the .CLR replacement (101: disk full)"},
-    {kCommitAnsiScreen, "putting the .CLR replacement in place"},
+    {kCreateAsciiScreen, "starting the new .BBS screen"},
+    {kWriteAsciiScreen, "writing the new .BBS screen (101: disk full)"},
+    {kCommitAsciiScreen, "finishing the .BBS screen: flushed and put in place"},
+    {kCreateAnsiScreen, "starting the new .CLR screen"},
+    {kWriteAnsiScreen, "writing the new .CLR screen (101: disk full)"},
+    {kCommitAnsiScreen, "finishing the .CLR screen: flushed and put in place"},
     {kCreateJsonFile, "creating the --json file's replacement"},
     {kWriteJsonFile, "writing the --json file's replacement (101: disk full)"},
     {kCommitJsonFile, "putting the --json file's replacement in place"},
