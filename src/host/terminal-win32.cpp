@@ -71,6 +71,10 @@ class WindowsConsoleDisplay : public Display {
 
 }  // namespace
 
+std::unique_ptr<Display> makeConsoleDisplay(void* console, bool colour) {
+  return std::make_unique<WindowsConsoleDisplay>(static_cast<HANDLE>(console), colour);
+}
+
 std::unique_ptr<Display> makeHostDisplay(int fd) {
   HANDLE out = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   // A console answers GetConsoleMode; NUL, which the C runtime's isatty
@@ -79,7 +83,7 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
   if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
     setTerminalToReset(true);
     const char* noColour = std::getenv("NO_COLOR");
-    return std::make_unique<WindowsConsoleDisplay>(out, noColour == nullptr || noColour[0] == '\0');
+    return makeConsoleDisplay(out, noColour == nullptr || noColour[0] == '\0');
   }
   TerminalSink sink = [out](std::string_view bytes) {
     while (!bytes.empty()) {

@@ -111,7 +111,12 @@ class PlainDisplay : public Display {
 // anything else the plain final screen in UTF-8, as a UTF-8 host gets it.
 std::unique_ptr<Display> makeHostDisplay(int fd);
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The Windows display for the console screen buffer `console` (a HANDLE),
+// in the model's colours or, when `colour` is false, all light grey on
+// black; makeHostDisplay gives it standard output's buffer.
+std::unique_ptr<Display> makeConsoleDisplay(void* console, bool colour);
+#else
 // How code page 437 goes out to a host whose code set is `codeSet`, as
 // nl_langinfo(CODESET) names it; what iconv cannot convert to shows as '?'
 // (everything past ASCII when iconv does not know the code set).
