@@ -205,6 +205,41 @@ TEST(WindowsConsoleDisplay, DrawsInTheWindowAndLeavesTheConsoleAsItWas) {
   CloseHandle(buffer);
 }
 
+// In a window larger than the model the model stands at its top left, and
+// the rest of the window is blank in the console's colours, as after cls:
+// nothing a shell printed there before stays beside or below it.
+TEST(WindowsConsoleDisplay, ALargerWindowKeepsNothingEarlier) {
+  if (!inItsOwnConsole()) return;
+  constexpr SHORT kColumns = 120, kTop = 10, kRows = 40;
+  HANDLE buffer = newScreenBuffer(kColumns, 100);
+  SMALL_RECT window{0, kTop, kColumns - 1, kTop + kRows - 1};
+  ASSERT_TRUE(SetConsoleWindowInfo(buffer, TRUE, &window)) << GetLastError();
+  Console model;
+  drawSampleRun(model);
+  {
+    std::unique_ptr<Display> display = makeConsoleDisplay(buffer, true);
+    Console console(display.get());
+    drawSampleRun(console);
+    console.finish();
+  }
+  expectCellsShow(model, readCells(buffer, kTop), true);
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(kColumns) * 100);
+  SMALL_RECT whole{0, 0, kColumns - 1, 99};
+  ASSERT_TRUE(ReadConsoleOutputW(buffer, cells.data(), COORD{kColumns, 100}, COORD{0, 0}, &whole));
+  for (SHORT row = 0; row < 100; ++row) {
+    for (SHORT column = 0; column < kColumns; ++column) {
+      bool inWindow = row >= kTop && row < kTop + kRows;
+      bool inModel = inWindow && row < kTop + Console::kRows && column < Console::kColumns;
+      if (inModel) continue;
+      const CHAR_INFO& cell = cells[static_cast<std::size_t>(row) * kColumns + column];
+      ASSERT_EQ(cell.Char.UnicodeChar, inWindow ? L' ' : L'x')
+          << "column " << column + 1 << " buffer row " << row + 1;
+      ASSERT_EQ(cell.Attributes, 0x2E) << "column " << column + 1 << " buffer row " << row + 1;
+    }
+  }
+  CloseHandle(buffer);
+}
+
 // NO_COLOR, with any value, draws everything light grey on black; the glyphs
 // stay. Standard output is the console here, as for a run started from a
 // command prompt.
