@@ -20,8 +20,10 @@ set(KORVALEN_POSIX_ONLY_TESTS
     tests/install_test.cpp
     tests/manual_page_test.cpp
     tests/systemd_units_test.cpp
-    # The emulated terminal is libvterm, installed for POSIX builds only, and
-    # pseudo-terminals are POSIX's. The Windows console has no test yet.
+    # The emulated terminal is libvterm, installed for POSIX builds only;
+    # pseudo-terminals and the locale's code sets (iconv) are POSIX's. The
+    # Windows console has tests of its own, which read its cells back on
+    # pseudo consoles (src/host/terminal_test-win32.cpp).
     testing/emulated_terminal.cpp
     testing/pseudo_terminal.cpp
     src/screens/ansi_screen_terminal_test.cpp

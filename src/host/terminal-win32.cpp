@@ -10,8 +10,10 @@
 // On Windows a console gets the model's cells written into it as they are:
 // each glyph of code page 437 as its UTF-16 character, and the PC attribute
 // byte as the console attribute, whose bits mean the same (text colour in
-// the low nibble, background in the high one). Redirected output (a file, a
-// pipe, NUL) gets the plain final screen in UTF-8, as on Linux.
+// the low nibble, background in the high one). The first draw blanks the
+// console's window and the model stands at its top left, as the terminal's
+// screen is cleared on Linux. Redirected output (a file, a pipe, NUL) gets
+// the plain final screen in UTF-8, as on Linux.
 namespace {
 
 class WindowsConsoleDisplay : public Display {
@@ -45,6 +47,7 @@ class WindowsConsoleDisplay : public Display {
     CONSOLE_CURSOR_INFO hidden = cursorAtStart_;
     hidden.bVisible = FALSE;
     SetConsoleCursorInfo(out_, &hidden);
+    if (!windowCleared_) clearWindow();
     for (int row = 1; row <= Console::kRows; ++row) {
       for (int column = 1; column <= Console::kColumns; ++column) {
         Cell cell = console.at(column, row);
@@ -60,8 +63,23 @@ class WindowsConsoleDisplay : public Display {
                         &region);
   }
 
+  // Blanks the rows of the window, whole, in the console's own colours, as
+  // cls would: a window larger than the model keeps nothing of what stood
+  // there beside or below it.
+  void clearWindow() {
+    windowCleared_ = true;
+    SHORT rows = static_cast<SHORT>(start_.srWindow.Bottom - start_.srWindow.Top + 1);
+    if (rows <= 0 || start_.dwSize.X <= 0) return;
+    DWORD cells = static_cast<DWORD>(start_.dwSize.X) * static_cast<DWORD>(rows);
+    COORD from{0, start_.srWindow.Top};
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(out_, L' ', cells, from, &done);
+    FillConsoleOutputAttribute(out_, start_.wAttributes, cells, from, &done);
+  }
+
   HANDLE out_;
   bool colour_;
+  bool windowCleared_ = false;
   CONSOLE_SCREEN_BUFFER_INFO start_{};
   CONSOLE_CURSOR_INFO cursorAtStart_{};
   CHAR_INFO cells_[Console::kColumns * Console::kRows]{};
@@ -71,6 +89,10 @@ class WindowsConsoleDisplay : public Display {
 
 }  // namespace
 
+std::unique_ptr<Display> makeConsoleDisplay(void* console, bool colour) {
+  return std::make_unique<WindowsConsoleDisplay>(static_cast<HANDLE>(console), colour);
+}
+
 std::unique_ptr<Display> makeHostDisplay(int fd) {
   HANDLE out = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   // A console answers GetConsoleMode; NUL, which the C runtime's isatty
@@ -79,7 +101,7 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
   if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
     setTerminalToReset(true);
     const char* noColour = std::getenv("NO_COLOR");
-    return std::make_unique<WindowsConsoleDisplay>(out, noColour == nullptr || noColour[0] == '\0');
+    return makeConsoleDisplay(out, noColour == nullptr || noColour[0] == '\0');
   }
   TerminalSink sink = [out](std::string_view bytes) {
     while (!bytes.empty()) {
