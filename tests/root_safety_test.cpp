@@ -153,36 +153,18 @@ void plant(const fs::path& at, const fs::path& target) {
   ASSERT_EQ(::lchown(at.c_str(), kOwner, kOwnerGroup), 0);
 }
 
-// Runs the binary from a child of this process that `prepare`s itself first
-// (a capability dropped, the owner's identity taken), so the test process
-// keeps its own. A binary the owner could not reach is run from a copy.
-ProgramResult runFromChild(const BbsFixture& bbs, const std::function<bool()>& prepare,
-                           const std::vector<std::string>& environment = {}) {
+// Runs the binary as `uid` with group `gid` from a child of this process,
+// which `prepare`s itself first (a capability dropped), so the test process
+// keeps its own identity. A binary the owner could not reach is run from a
+// copy.
+ProgramResult runAs(uid_t uid, gid_t gid, const BbsFixture& bbs,
+                    const std::function<bool()>& prepare = {},
+                    const std::vector<std::string>& environment = {}) {
   ScratchDirectory bin;
   fs::permissions(bin.path(), fs::perms(0755));
   fs::path binary = bin.path() / "korvalen";
   fs::copy_file(korvalenBinary(), binary);
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    if (!prepare()) ::_exit(125);
-    ProgramResult result = runProgram(binary.string(), bbs.root(), environment);
-    (void)!::write(pipeFds[1], result.output.data(), result.output.size());
-    ::_exit(result.exitCode);
-  }
-  ::close(pipeFds[1]);
-  ProgramResult result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  return runProgramAs(uid, gid, binary.string(), bbs.root(), environment, prepare);
 }
 
 bool becomeOwner() {
@@ -478,7 +460,7 @@ TEST(RootSafetyTest, RunsThatMayNotGoOnAsRootStop) {
     writeTree(bbs);
     c.change(bbs);
     const auto before = bbs.snapshot();
-    ProgramResult result = runFromChild(bbs, c.prepare);
+    ProgramResult result = runAs(0, 0, bbs, c.prepare);
     EXPECT_EQ(result.exitCode, 7) << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
     EXPECT_EQ(bbs.snapshot(), before);
@@ -535,7 +517,7 @@ TEST(RootSafetyTest, OrdinaryTreesRunAsRootAsTheirOwner) {
       variable.replace(variable.find("%ROOT%"), 6, bbs.root().string());
     }
     ProgramResult result =
-        c.asOwner ? runFromChild(bbs, becomeOwner, c.environment) : bbs.run(c.environment);
+        c.asOwner ? runAs(kOwner, kOwnerGroup, bbs, {}, c.environment) : bbs.run(c.environment);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(readFileBytes(bbs.root() / c.written).find("ALICE"), std::string::npos);
     for (const fs::path& screen : {bbs.root() / c.written, bbs.screenDirectory() / "BULLET1.CLR"}) {
