@@ -1,6 +1,7 @@
 #include "testing/program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,10 +10,17 @@
 
 extern char** environ;
 
-ProgramResult runProgramWithArguments(const std::string& binary,
-                                      const std::vector<std::string>& arguments,
-                                      const std::filesystem::path& directory,
-                                      const std::vector<std::string>& environment) {
+namespace {
+
+// Code 125 from a child that could not get ready to run the binary.
+constexpr int kNotStarted = 125;
+
+// Runs `binary` in a child, which first runs `inChild` (when given) and
+// ends without running the binary where that fails.
+ProgramResult runInChild(const std::string& binary, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory,
+                         const std::vector<std::string>& environment,
+                         const std::function<bool()>& inChild) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   pid_t pid = ::fork();
@@ -24,6 +32,7 @@ ProgramResult runProgramWithArguments(const std::string& binary,
     ::dup2(null, STDIN_FILENO);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
+    if (inChild && !inChild()) ::_exit(kNotStarted);
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
@@ -53,6 +62,27 @@ ProgramResult runProgramWithArguments(const std::string& binary,
   ::waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+ProgramResult runProgramWithArguments(const std::string& binary,
+                                      const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& directory,
+                                      const std::vector<std::string>& environment) {
+  return runInChild(binary, arguments, directory, environment, {});
+}
+
+ProgramResult runProgramAs(uid_t uid, gid_t gid, const std::string& binary,
+                           const std::filesystem::path& directory,
+                           const std::vector<std::string>& environment,
+                           const std::function<bool()>& prepareInChild) {
+  return runInChild(binary, {}, directory, environment, [&] {
+    // Groups first: once the user is no longer root, they cannot be changed.
+    if (::geteuid() == 0 && ::setgroups(1, &gid) != 0) return false;
+    return ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0 &&
+           (!prepareInChild || prepareInChild());
+  });
 }
 
 ScratchDirectory::ScratchDirectory() {

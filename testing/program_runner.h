@@ -1,12 +1,18 @@
 // Runs the real korvalen binary in a directory, the way a batch file would:
-// no arguments unless a test gives some, no standard input, stdout captured (a pipe, so the final
-// screen comes out as plain text). Also a scratch directory per test.
+// no arguments unless a test gives some, no standard input, stdout captured
+// (a pipe, so the final screen comes out as plain text); on POSIX hosts also
+// as another user. Also a scratch directory per test.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 struct ProgramResult {
   int exitCode = -1;
@@ -22,6 +28,19 @@ ProgramResult runProgramWithArguments(const std::string& binary,
                                       const std::vector<std::string>& arguments,
                                       const std::filesystem::path& directory,
                                       const std::vector<std::string>& environment = {});
+
+#ifndef _WIN32
+// The same as user `uid` with group `gid` alone, from a child of this
+// process, which keeps its own identity: the child takes them for good
+// (root drops every other group; anyone else keeps its own, and can take
+// only its own ids), runs `prepareInChild` (a capability or a limit of that
+// run's own), then the binary. Where the ids or the preparation fail, the
+// binary does not run and the exit code is 125.
+ProgramResult runProgramAs(uid_t uid, gid_t gid, const std::string& binary,
+                           const std::filesystem::path& directory,
+                           const std::vector<std::string>& environment = {},
+                           const std::function<bool()>& prepareInChild = {});
+#endif
 
 // The path of the korvalen binary under test.
 const char* korvalenBinary();

@@ -6,7 +6,7 @@
 // leave the previous screens whole with no temporary file beside them.
 //
 // Permission bits do not stop root, so as root the runs that depend on them
-// go as user nobody (AsOrdinaryUser). A real small file system is mounted
+// go as user nobody (runAsOrdinaryUser). A real small file system is mounted
 // only where this process may mount one; elsewhere that test is skipped, and
 // the file size limit stands in for a full disk.
 #include <gtest/gtest.h>
@@ -46,49 +46,24 @@ bool shows(const ProgramResult& result, int row, const std::string& text) {
   return screenRow(result, row).find(text) != std::string::npos;
 }
 
-// While it lives, this process and the runs it starts have an ordinary
-// user's permissions: as root, real and effective user and group become
-// nobody's, and the saved ones stay root's so the destructor can come back.
-class AsOrdinaryUser {
- public:
-  static constexpr uid_t kNobody = 65534;
-
-  AsOrdinaryUser() {
-    if (!isRoot()) return;
-    if (::setresgid(kNobody, kNobody, 0) != 0 || ::setresuid(kNobody, kNobody, 0) != 0) {
-      ADD_FAILURE() << "cannot become nobody";
-    }
-  }
-  ~AsOrdinaryUser() {
-    if (!isRoot()) return;
-    (void)::setresuid(0, 0, 0);
-    (void)::setresgid(0, 0, 0);
-  }
-  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-  static bool isRoot() {
-    uid_t real, effective, saved;
-    ::getresuid(&real, &effective, &saved);
-    return effective == 0 || saved == 0;
-  }
-};
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNobodyGroup = 65534;
 
 // Runs the program in `bbs` with an ordinary user's permissions. As root the
 // tree is handed to nobody first, and nobody runs a copy of the binary, since
-// the build directory may be out of its reach.
+// the build directory may be out of its reach; only that run changes its
+// identity, never this process.
 ProgramResult runAsOrdinaryUser(const BbsFixture& bbs) {
-  if (!AsOrdinaryUser::isRoot()) return bbs.run();
+  if (::geteuid() != 0) return bbs.run();
   ScratchDirectory bin;
   fs::permissions(bin.path(), fs::perms(0755));
   fs::path binary = bin.path() / "korvalen";
   fs::copy_file(korvalenBinary(), binary);
-  EXPECT_EQ(::chown(bbs.root().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+  EXPECT_EQ(::chown(bbs.root().c_str(), kNobody, kNobodyGroup), 0);
   for (const auto& entry : fs::recursive_directory_iterator(bbs.root())) {
-    EXPECT_EQ(::chown(entry.path().c_str(), AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    EXPECT_EQ(::chown(entry.path().c_str(), kNobody, kNobodyGroup), 0);
   }
-  AsOrdinaryUser ordinary;
-  return runProgram(binary.string(), bbs.root());
+  return runProgramAs(kNobody, kNobodyGroup, binary.string(), bbs.root());
 }
 
 // Takes write permission from paths while it lives; gives it back to their

@@ -9,21 +9,20 @@
 // Permission bits do not stop root, so as root the tree is given to user
 // nobody and the binary run by a child of this process that becomes nobody;
 // the test process keeps its own identity.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "testing/bbs_fixture.h"
 #include "testing/file_size_limit.h"
 #include "testing/screen_fixture.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -75,33 +74,15 @@ ProgramResult runAsBbsUser(const BbsFixture& bbs, std::optional<rlim_t> fileSize
     for (const auto& entry : fs::recursive_directory_iterator(bbs.root()))
       EXPECT_EQ(::chown(entry.path().c_str(), kBbsUser, kBbsGroup), 0);
   }
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    std::optional<FileSizeLimit> limit;
+  // The limit is the run's alone: set in its child, and held there until
+  // the binary takes the child's place.
+  auto limitFileSize = [fileSizeLimit] {
+    static std::optional<FileSizeLimit> limit;
     if (fileSizeLimit) limit.emplace(*fileSizeLimit);
-    if (isRoot() &&
-        (::setgroups(1, &kBbsGroup) != 0 || ::setresgid(kBbsGroup, kBbsGroup, kBbsGroup) != 0 ||
-         ::setresuid(kBbsUser, kBbsUser, kBbsUser) != 0)) {
-      ::_exit(125);
-    }
-    ProgramResult result = runProgram(binary.string(), bbs.root());
-    (void)!::write(pipeFds[1], result.output.data(), result.output.size());
-    ::_exit(result.exitCode);
-  }
-  ::close(pipeFds[1]);
-  ProgramResult result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+    return true;
+  };
+  return runProgramAs(isRoot() ? kBbsUser : ::getuid(), isRoot() ? kBbsGroup : ::getgid(),
+                      binary.string(), bbs.root(), {}, limitFileSize);
 }
 
 // The screens a good run writes on this board, from a tree it may replace them in.
@@ -160,14 +141,7 @@ std::string directoryState(const fs::path& directory) {
   return state;
 }
 
-std::set<std::string> entryNames(const fs::path& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
-const std::set<std::string> kScreensOnly = {"BULLET1.BBS", "BULLET1.CLR"};
+const std::vector<std::string> kScreensOnly = {"BULLET1.BBS", "BULLET1.CLR"};
 
 // Where the account may add files the screens are replaced (new inodes);
 // where it may not, they are rewritten in place (same inodes, directory
@@ -201,7 +175,7 @@ TEST(InPlaceScreenTest, RewrittenInPlaceOnlyWhereTheDirectoryTakesNoNewFile) {
     EXPECT_EQ(inodeOf(bbs.root() / kAnsiScreen) == ansiInode, c.inPlace);
     EXPECT_EQ(fs::status(bbs.root() / kAsciiScreen).permissions(), fs::perms(0666));
     EXPECT_EQ(fs::status(bbs.root() / kAnsiScreen).permissions(), fs::perms(0666));
-    EXPECT_EQ(entryNames(bbs.screenDirectory()), kScreensOnly);
+    EXPECT_EQ(directoryNames(bbs.screenDirectory()), kScreensOnly);
     if (c.inPlace) {
       EXPECT_EQ(directoryState(bbs.screenDirectory()), directoryBefore);
     }

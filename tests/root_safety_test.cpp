@@ -1,13 +1,14 @@
 // A run started as root (a system crontab, say) on a BBS tree that belongs
-// to an ordinary account can do nothing that account could not: it stays
-// root only where root alone can change the start directory and the files
-// there that steer it, takes the account's identity otherwise before it
-// opens a file, and follows no link or hard link planted by anyone but
-// itself or root. Each attack below is run as root on a tree owned by user
-// nobody (or an unknown user), or on root's tree with nobody's files or
-// directories in it, and must end with its stage's exit code (7 where the
-// run may not go on at all), change no root file outside the tree, keep the
-// previous screens and show no root-only byte anywhere.
+// to an ordinary account can do nothing that account could not: before it
+// opens a file it takes the identity of the start directory's owner, or in
+// root's directory stays root only where root alone can change the
+// directory and the files there that steer it, and it follows no link or
+// hard link planted by anyone but itself or root. Each attack below is run
+// as root on a tree owned by user nobody (or an unknown user), or on root's
+// tree with nobody's files or directories in it, and must end with its
+// stage's exit code (7 where the run may not go on at all), change no file
+// of root's or of another user's outside the tree, keep the previous
+// screens and show no root-only byte anywhere.
 //
 // Privileges change only in child processes (the real binary, or a fork of
 // the test); the test process stays root throughout. Without root there is
@@ -38,6 +39,8 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kOwner = 65534;  // nobody
 constexpr gid_t kOwnerGroup = 65534;
+constexpr uid_t kOtherUser = 4242;  // a user the tree's owner may not act as
+constexpr gid_t kOtherGroup = 4343;
 constexpr std::string_view kSecret = "ROOT-ONLY-SECRET-5f1d";
 
 const std::vector<UserFields> kUsers = {
@@ -53,6 +56,8 @@ const std::vector<UserFields> kUsers = {
 // Root's own files outside the tree: a script a root shell may run, a
 // set-user-id program, a file only root may read and a user file only root
 // may read whose caller is the secret, in a directory only root may enter.
+// Beside them another user's: a note anyone may write, and a directory only
+// that user may enter.
 class Victims {
  public:
   Victims() {
@@ -67,29 +72,42 @@ class Victims {
     writeFileBytes(secretUsers(), std::string(users.begin(), users.end()));
     ::chmod(secretUsers().c_str(), 0600);
     ::chmod(dir().c_str(), 0700);
+
+    ::chmod(public_.path().c_str(), 0755);
+    writeFileBytes(othersNote(), "notes\n");
+    ::chmod(othersNote().c_str(), 0666);
+    ::chown(othersNote().c_str(), kOtherUser, kOtherGroup);
+    ::chown(othersDirectory().c_str(), kOtherUser, kOtherGroup);
   }
   const fs::path& dir() const { return scratch_.path(); }
   fs::path script() const { return dir() / "bulletin.sh"; }
   fs::path program() const { return dir() / "set-user-id"; }
   fs::path secret() const { return dir() / "secret"; }
   fs::path secretUsers() const { return dir() / "users"; }
+  fs::path othersNote() const { return public_.path() / "notes"; }
+  const fs::path& othersDirectory() const { return others_.path(); }
 
-  // Every entry with its bytes, mode, owner and inode: any change shows.
+  // Every entry, root's and the other user's, with its bytes, mode, owner
+  // and inode: any change shows.
   std::map<std::string, std::string> state() const {
     std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::directory_iterator(dir())) {
-      struct stat st;
-      ::lstat(entry.path().c_str(), &st);
-      entries[entry.path().filename().string()] =
-          std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
-          std::to_string(st.st_ino) + " " +
-          (S_ISREG(st.st_mode) ? readFileBytes(entry.path()) : std::string());
+    for (const fs::path& top : {dir(), public_.path(), othersDirectory()}) {
+      for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        struct stat st;
+        ::lstat(entry.path().c_str(), &st);
+        entries[entry.path().string()] =
+            std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
+            std::to_string(st.st_ino) + " " +
+            (S_ISREG(st.st_mode) ? readFileBytes(entry.path()) : std::string());
+      }
     }
     return entries;
   }
 
  private:
   ScratchDirectory scratch_;
+  ScratchDirectory public_;
+  ScratchDirectory others_;
 };
 
 // A board with users and the previous run's screens.
@@ -135,36 +153,18 @@ void plant(const fs::path& at, const fs::path& target) {
   ASSERT_EQ(::lchown(at.c_str(), kOwner, kOwnerGroup), 0);
 }
 
-// Runs the binary from a child of this process that `prepare`s itself first
-// (a capability dropped, the owner's identity taken), so the test process
-// keeps its own. A binary the owner could not reach is run from a copy.
-ProgramResult runFromChild(const BbsFixture& bbs, const std::function<bool()>& prepare,
-                           const std::vector<std::string>& environment = {}) {
+// Runs the binary as `uid` with group `gid` from a child of this process,
+// which `prepare`s itself first (a capability dropped), so the test process
+// keeps its own identity. A binary the owner could not reach is run from a
+// copy.
+ProgramResult runAs(uid_t uid, gid_t gid, const BbsFixture& bbs,
+                    const std::function<bool()>& prepare = {},
+                    const std::vector<std::string>& environment = {}) {
   ScratchDirectory bin;
   fs::permissions(bin.path(), fs::perms(0755));
   fs::path binary = bin.path() / "korvalen";
   fs::copy_file(korvalenBinary(), binary);
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    if (!prepare()) ::_exit(125);
-    ProgramResult result = runProgram(binary.string(), bbs.root(), environment);
-    (void)!::write(pipeFds[1], result.output.data(), result.output.size());
-    ::_exit(result.exitCode);
-  }
-  ::close(pipeFds[1]);
-  ProgramResult result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  return runProgramAs(uid, gid, binary.string(), bbs.root(), environment, prepare);
 }
 
 bool becomeOwner() {
@@ -284,7 +284,7 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
          ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"}, 02775);
        },
-       3},
+       7},
       {"a root directory anyone can add to, reached through the owner's link, with the owner's "
        "SFNODE.DAT and KORVALEN.CFG",
        true,
@@ -294,7 +294,20 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
          bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT", "KORVALEN.CFG"}, 01777);
        },
-       3, true},
+       7, true},
+      {"the owner's tree, SFNODE.DAT a hard link to another user's note naming that user's "
+       "directory for the screens",
+       false,
+       [](const BbsFixture& bbs, const Victims& v) {
+         static std::string screens;
+         screens = v.othersDirectory().string() + "/";
+         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         writeFileBytes(v.othersNote(), readFileBytes(bbs.root() / "SFNODE.DAT"));
+         hardLink(v.othersNote(), bbs.root() / "SFNODE.DAT");
+         // Open for anyone to read, so the note's owner could run on it.
+         ASSERT_EQ(::chmod(bbs.root().c_str(), 0755), 0);
+       },
+       3},
       {"root's tree, root's link hard-linked into the owner's screen directory as the screen", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.screenDirectory());
@@ -394,9 +407,10 @@ TEST(RootSafetyTest, LinkFlippedAtTheScreensNameNeverReachesItsTarget) {
 }
 
 // Root that may not stay root and cannot become the owner (no right to set
-// its groups), or may not (root's files that others can change, an unknown
-// owner in root's group), does not go on: its message, exit code 7, and
-// nothing touched.
+// its groups), or may not (a root directory or root's files that others can
+// change, another user's file there with a second name, an unknown owner in
+// root's group), does not go on: its message, exit code 7, and nothing
+// touched.
 TEST(RootSafetyTest, RunsThatMayNotGoOnAsRootStop) {
   SKIP_UNLESS_ROOT();
   const std::string couldNot = "Could NOT take on the identity of the owner of the BBS files.";
@@ -414,6 +428,17 @@ TEST(RootSafetyTest, RunsThatMayNotGoOnAsRootStop) {
       {"root's files in a root directory anyone can add to",
        [](const BbsFixture& bbs) { ASSERT_EQ(::chmod(bbs.root().c_str(), 01777), 0); }, asRoot,
        openToOthers},
+      {"the owner's files in a root directory anyone can add to",
+       [](const BbsFixture& bbs) {
+         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT", "KORVALEN.CFG"}, 01777);
+       },
+       asRoot, openToOthers},
+      {"the owner's SFNODE.DAT with a second name in a root directory",
+       [](const BbsFixture& bbs) {
+         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
+         hardLink(bbs.root() / "SFNODE.DAT", bbs.systemDirectory() / "SFNODE.OLD");
+       },
+       asRoot, openToOthers},
       {"root's files in a root directory the owner's group can change",
        [](const BbsFixture& bbs) {
          ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
@@ -435,7 +460,7 @@ TEST(RootSafetyTest, RunsThatMayNotGoOnAsRootStop) {
     writeTree(bbs);
     c.change(bbs);
     const auto before = bbs.snapshot();
-    ProgramResult result = runFromChild(bbs, c.prepare);
+    ProgramResult result = runAs(0, 0, bbs, c.prepare);
     EXPECT_EQ(result.exitCode, 7) << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
     EXPECT_EQ(bbs.snapshot(), before);
@@ -492,7 +517,7 @@ TEST(RootSafetyTest, OrdinaryTreesRunAsRootAsTheirOwner) {
       variable.replace(variable.find("%ROOT%"), 6, bbs.root().string());
     }
     ProgramResult result =
-        c.asOwner ? runFromChild(bbs, becomeOwner, c.environment) : bbs.run(c.environment);
+        c.asOwner ? runAs(kOwner, kOwnerGroup, bbs, {}, c.environment) : bbs.run(c.environment);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(readFileBytes(bbs.root() / c.written).find("ALICE"), std::string::npos);
     for (const fs::path& screen : {bbs.root() / c.written, bbs.screenDirectory() / "BULLET1.CLR"}) {

@@ -20,8 +20,14 @@ namespace {
 // is the one taken.
 constexpr std::string_view kSteeringFiles[] = {"SFNODE.DAT", "KORVALEN.CFG"};
 
-bool rootAloneMayChange(const struct stat& st) {
-  return st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+bool othersMayWrite(const struct stat& st) {
+  return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A file with a name elsewhere too may have been linked in from a place of
+// its owner's by someone else; a directory's link count counts no names.
+bool hasOtherNames(const struct stat& st) {
+  return !S_ISDIR(st.st_mode) && st.st_nlink > 1;
 }
 
 // The user's groups from the user database, the primary one first.
@@ -69,21 +75,31 @@ IdentityChange settleRunIdentity() {
   FileDescriptor start(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat directory;
   if (!start.isOpen() || ::fstat(start.get(), &directory) != 0) return IdentityChange::kFailed;
+  // Whoever owns the directory decides what is in it, whoever owns the files
+  // there: a file of anyone's may have been linked in.
+  if (directory.st_uid != 0) return become(directory);
+  // In a directory of root's that others may add to, who put a file there
+  // cannot be told from its owner.
+  if (othersMayWrite(directory)) return IdentityChange::kOpenToOthers;
 
-  bool rootAlone = rootAloneMayChange(directory);
+  // Only root adds names here; each file that exists steers the run.
   const struct stat* owner = nullptr;
   struct stat files[std::size(kSteeringFiles)];
   for (std::size_t i = 0; i < std::size(kSteeringFiles); ++i) {
+    const struct stat& file = files[i];
     int error = statEntryAsFound(start.get(), kSteeringFiles[i], &files[i]);
     if (error == error_number::kFileNotFound) continue;
     if (error != error_number::kOk) return IdentityChange::kFailed;
-    // A link may lead anywhere; anything else but a regular file is refused
-    // when the run opens it, so it steers nothing.
-    rootAlone = rootAlone && !S_ISLNK(files[i].st_mode) && rootAloneMayChange(files[i]);
-    if (owner == nullptr && files[i].st_uid != 0) owner = &files[i];
+    if (file.st_uid == 0) {
+      // Root's file that others can change, or root's link that may lead to
+      // anyone's file, would let them steer whoever the run becomes.
+      if (S_ISLNK(file.st_mode) || othersMayWrite(file)) return IdentityChange::kOpenToOthers;
+    } else if (hasOtherNames(file)) {
+      return IdentityChange::kOpenToOthers;
+    } else if (owner == nullptr) {
+      owner = &file;  // the first file of another user's: that user steers the run
+    }
   }
-  if (rootAlone) return IdentityChange::kUnchanged;
-  if (owner == nullptr && directory.st_uid != 0) owner = &directory;
-  if (owner == nullptr) return IdentityChange::kOpenToOthers;
+  if (owner == nullptr) return IdentityChange::kUnchanged;
   return become(*owner);
 }

@@ -65,12 +65,14 @@ std::vector<gid_t> groupsOf(const char* name, gid_t primary) {
 }
 
 // An entry of a start directory: a directory, file or link with its owner,
-// group and mode.
+// group and mode, and for a file the number of its names (the others beside
+// the start directory).
 struct Entry {
   uid_t uid;
   gid_t gid;
   mode_t mode = 0755;
   bool isLink = false;
+  int names = 1;
 };
 
 void make(const std::filesystem::path& path, const Entry& entry, bool isDirectory) {
@@ -85,14 +87,21 @@ void make(const std::filesystem::path& path, const Entry& entry, bool isDirector
   if (!entry.isLink) {
     ASSERT_EQ(::chmod(path.c_str(), entry.mode), 0) << path;
   }
+  for (int name = 2; name <= entry.names; ++name) {
+    const std::filesystem::path other =
+        path.parent_path().parent_path() / (path.filename().string() + "." + std::to_string(name));
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0) << other;
+  }
 }
 
-// As root, the run stays root only where root alone can change the start
-// directory and the files there that steer it; otherwise it becomes their
-// owner (SFNODE.DAT's, KORVALEN.CFG's, the directory's, the first not root's)
-// with the groups the user database gives, an unknown owner with that
-// entry's group alone; and it refuses where that would leave root or root's
-// group. A start as anyone else changes nothing.
+// As root, the run becomes the owner of a start directory that is not
+// root's, whoever owns the files there. In root's directory it refuses where
+// others may write the directory, stays root where root alone can change the
+// files there that steer it, becomes the owner of the first of them that is
+// another user's (SFNODE.DAT, then KORVALEN.CFG) and has one name, and
+// refuses where such a file has more names or root's is a link or writable
+// by others. The user database gives the groups; an unknown owner gets that
+// entry's group alone, never root's. A start as anyone else changes nothing.
 TEST(IdentityTest, RootBecomesTheOwnerOfWhatSteersTheRun) {
   if (::geteuid() != 0) GTEST_SKIP() << "identity changes are made only when started as root";
   const passwd* nobody = ::getpwuid(kNobody);
@@ -149,13 +158,48 @@ TEST(IdentityTest, RootBecomesTheOwnerOfWhatSteersTheRun) {
        4242,
        4343,
        {}},
-      {"SFNODE.DAT's owner rather than the directory's",
+      {"the directory's owner rather than SFNODE.DAT's",
        {kNobody, kNobody},
        {{"SFNODE.DAT", {4242, 4343, 0644}}},
        IdentityChange::kTaken,
-       4242,
-       4343,
-       {}},
+       kNobody,
+       nobodyGroup,
+       nobodyGroups},
+      {"the directory's owner, another's SFNODE.DAT anyone can write linked in",
+       {kNobody, kNobody},
+       {{"SFNODE.DAT", {4242, 4343, 0666, false, 2}}},
+       IdentityChange::kTaken,
+       kNobody,
+       nobodyGroup,
+       nobodyGroups},
+      {"SFNODE.DAT's owner before KORVALEN.CFG's in root's directory",
+       root,
+       {{"SFNODE.DAT", {kNobody, 4343, 0644}}, {"KORVALEN.CFG", {4242, 4343, 0644}}},
+       IdentityChange::kTaken,
+       kNobody,
+       nobodyGroup,
+       nobodyGroups},
+      {"root's SFNODE.DAT with a second name",
+       root,
+       {{"SFNODE.DAT", {0, 0, 0644, false, 2}}},
+       IdentityChange::kUnchanged,
+       0,
+       rootGroup,
+       rootGroups},
+      {"the owner's SFNODE.DAT with a second name in root's directory",
+       root,
+       {{"SFNODE.DAT", {kNobody, 4343, 0644, false, 2}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"the owner's KORVALEN.CFG with a second name beside root's SFNODE.DAT",
+       root,
+       {{"SFNODE.DAT", rootFile}, {"KORVALEN.CFG", {kNobody, 4343, 0644, false, 2}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
       {"root's files in a directory root's group can change",
        {0, 4343, 02775},
        {{"SFNODE.DAT", rootFile}},
@@ -163,23 +207,23 @@ TEST(IdentityTest, RootBecomesTheOwnerOfWhatSteersTheRun) {
        0,
        rootGroup,
        rootGroups},
-      {"a sticky directory anyone can add to",
+      {"a sticky directory of root's anyone can add to, the owner's SFNODE.DAT in it",
        {0, 0, 01777},
-       {},
+       {{"SFNODE.DAT", {kNobody, 4343, 0644}}},
        IdentityChange::kOpenToOthers,
        0,
        rootGroup,
        rootGroups},
-      {"root's SFNODE.DAT its group can write",
+      {"root's SFNODE.DAT its group can write, beside the owner's KORVALEN.CFG",
        root,
-       {{"SFNODE.DAT", {0, 0, 0664}}},
+       {{"SFNODE.DAT", {0, 0, 0664}}, {"KORVALEN.CFG", {kNobody, 4343, 0644}}},
        IdentityChange::kOpenToOthers,
        0,
        rootGroup,
        rootGroups},
-      {"root's link as SFNODE.DAT",
+      {"root's link as SFNODE.DAT, beside the owner's KORVALEN.CFG",
        root,
-       {{"SFNODE.DAT", {0, 0, 0777, true}}},
+       {{"SFNODE.DAT", {0, 0, 0777, true}}, {"KORVALEN.CFG", {kNobody, 4343, 0644}}},
        IdentityChange::kOpenToOthers,
        0,
        rootGroup,
