@@ -2,7 +2,6 @@
 // program can report is listed with what failed there, and nothing else is.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,12 +19,6 @@ std::string readText(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string siteText(ErrorSite site) {
-  char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", site.stage, site.operation);
-  return text;
-}
-
 TEST(Documentation, ReadmeListsEveryRunErrorSite) {
   const std::string readme = readText(std::filesystem::path(KORVALEN_SOURCE_DIR) / "README.md");
   std::set<std::string> listed;
@@ -39,9 +32,9 @@ TEST(Documentation, ReadmeListsEveryRunErrorSite) {
   }
   std::set<std::string> sites;
   for (const ErrorSiteName& entry : kErrorSites) {
-    std::string row = "| " + siteText(entry.site) + " | " + entry.what + " |";
+    std::string row = "| " + std::string(siteText(entry.site)) + " | " + entry.what + " |";
     EXPECT_NE(readme.find(row), std::string::npos) << "README lacks the row " << row;
-    sites.insert(siteText(entry.site));
+    sites.insert(std::string(siteText(entry.site)));
   }
   EXPECT_EQ(listed, sites);
 }
