@@ -212,9 +212,10 @@ inline std::size_t ansiCallerRowsStart(std::string_view clr) {
   return at == std::string_view::npos ? at : at + kAnsiColumnTitles.size();
 }
 
-// The caller row at `at` (each number up to three digits); false when the
+// The colour ESC "[b;cm" at `at` (each number up to three digits) into
+// `row`'s colourAt, colourLength, intensity and foreground; false when the
 // bytes there are not one.
-inline bool readAnsiCallerRow(std::string_view clr, std::size_t at, AnsiCallerRow* row) {
+inline bool readAnsiRowColour(std::string_view clr, std::size_t at, AnsiCallerRow* row) {
   std::size_t i = at;
   auto expect = [&](std::string_view bytes) {
     if (clr.substr(i, bytes.size()) != bytes) return false;
@@ -234,10 +235,18 @@ inline bool readAnsiCallerRow(std::string_view clr, std::size_t at, AnsiCallerRo
   }
   row->colourAt = at;
   row->colourLength = i - at;
-  if (!expect("\x1B[5C")) return false;
-  const std::size_t lineEnd = clr.find("\r\n", i);
+  return true;
+}
+
+// The caller row at `at`; false when the bytes there are not one.
+inline bool readAnsiCallerRow(std::string_view clr, std::size_t at, AnsiCallerRow* row) {
+  if (!readAnsiRowColour(clr, at, row)) return false;
+  const std::string_view move = "\x1B[5C";
+  const std::size_t start = at + row->colourLength + move.size();
+  if (clr.substr(start - move.size(), move.size()) != move) return false;
+  const std::size_t lineEnd = clr.find("\r\n", start);
   if (lineEnd == std::string_view::npos) return false;
-  row->content = clr.substr(i, lineEnd - i);
+  row->content = clr.substr(start, lineEnd - start);
   row->end = lineEnd + 2;
   return true;
 }
@@ -253,6 +262,42 @@ inline std::string maskRowColours(std::string clr, std::span<const AnsiCallerRow
   for (auto row = rows.rbegin(); row != rows.rend(); ++row)
     clr.replace(row->colourAt, row->colourLength, "\x1B[?;?m");
   return clr;
+}
+
+// `clr` with each caller row's colour masked (maskRowColours), so that two
+// .CLR files whose rows differ only in their random colours compare equal.
+// The rows are read from the column titles on, up to the first bytes that
+// are not one; a last row the file's end cuts short is masked too when its
+// colour is whole, so a file's start masks as the start of the masked file.
+// A file without the column titles comes back as it is. With
+// `colourFaults`, a line is added to it for each masked colour RowColours
+// could not have written: not ESC "[b;3cm" with b 0 or 1 and c 1 to 7, or
+// the same foreground as the row before.
+inline std::string maskedAnsiScreen(const std::string& clr, std::string* colourFaults = nullptr) {
+  std::vector<AnsiCallerRow> rows;
+  int previous = 0;
+  for (std::size_t at = ansiCallerRowsStart(clr); at != std::string::npos;) {
+    AnsiCallerRow row;
+    const bool whole = readAnsiCallerRow(clr, at, &row);
+    const bool cutShort =
+        !whole && clr.find("\r\n", at) == std::string::npos && readAnsiRowColour(clr, at, &row);
+    if (!whole && !cutShort) break;
+    rows.push_back(row);
+    if (colourFaults) {
+      const std::string number = std::to_string(rows.size());
+      if (row.colourLength != 7 || !isRowColour(row)) {
+        *colourFaults += "caller row " + number + " in " +
+                         clr.substr(row.colourAt + 1, row.colourLength - 1) + "\n";
+      }
+      if (row.foreground == previous) {
+        *colourFaults += "caller row " + number + " in the foreground of the row before, " +
+                         std::to_string(previous) + "\n";
+      }
+      previous = row.foreground;
+    }
+    at = whole ? row.end : std::string::npos;
+  }
+  return maskRowColours(clr, rows);
 }
 
 // The .CLR file, item by item, with the rows in rowColourScript's colours.

@@ -1,15 +1,19 @@
-// The README's table of run-error sites is the program's own: every site the
-// program can report is listed with what failed there, and nothing else is.
+// The README's tables of exit codes and of run-error sites are the program's
+// own: every site the program can report is listed with what failed there,
+// every exit code it can end with is listed, in order, and nothing else is.
+// README says more of each exit code than --help does, so only the codes are
+// compared.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run/stages.h"
+#include "util/exit_code.h"
 
 namespace {
 
@@ -20,14 +24,43 @@ std::string readText(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string siteText(ErrorSite site) {
-  char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", site.stage, site.operation);
-  return text;
+std::string readmeText() {
+  return readText(std::filesystem::path(KORVALEN_SOURCE_DIR) / "README.md");
+}
+
+// The first cell of every table row under `heading`, up to the next heading
+// of any level: its column title and rule included.
+std::vector<std::string> firstCells(const std::string& text, const std::string& heading) {
+  std::vector<std::string> cells;
+  std::istringstream lines(text);
+  bool inSection = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("#")) {
+      inSection = line == heading;
+    } else if (inSection && line.starts_with("| ")) {
+      cells.push_back(line.substr(2, line.find(" |", 2) - 2));
+    }
+  }
+  return cells;
+}
+
+TEST(Documentation, ReadmeListsEveryExitCode) {
+  std::vector<std::string> codes;
+  std::vector<std::string> others;
+  for (const std::string& cell : firstCells(readmeText(), "## Exit codes")) {
+    const bool number = !cell.empty() && cell.find_first_not_of("0123456789") == std::string::npos;
+    (number ? codes : others).push_back(cell);
+  }
+  std::vector<std::string> expected;
+  for (const ExitCodeMeaning& exit : kExitCodeMeanings)
+    expected.push_back(std::to_string(static_cast<int>(exit.code)));
+  EXPECT_EQ(codes, expected);
+  // Besides the codes: the column title, the rule and the run errors' row.
+  EXPECT_EQ(others, (std::vector<std::string>{"code", "---", "any"}));
 }
 
 TEST(Documentation, ReadmeListsEveryRunErrorSite) {
-  const std::string readme = readText(std::filesystem::path(KORVALEN_SOURCE_DIR) / "README.md");
+  const std::string readme = readmeText();
   std::set<std::string> listed;
   std::istringstream lines(readme);
   for (std::string line; std::getline(lines, line);) {
@@ -39,9 +72,9 @@ TEST(Documentation, ReadmeListsEveryRunErrorSite) {
   }
   std::set<std::string> sites;
   for (const ErrorSiteName& entry : kErrorSites) {
-    std::string row = "| " + siteText(entry.site) + " | " + entry.what + " |";
+    std::string row = "| " + std::string(siteText(entry.site)) + " | " + entry.what + " |";
     EXPECT_NE(readme.find(row), std::string::npos) << "README lacks the row " << row;
-    sites.insert(siteText(entry.site));
+    sites.insert(std::string(siteText(entry.site)));
   }
   EXPECT_EQ(listed, sites);
 }

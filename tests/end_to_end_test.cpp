@@ -65,31 +65,6 @@ const std::vector<UserFields> kUsers = {
     kListed[1], kNeverCalled, kListed[4],   kListed[8], kListed[3], kListed[6],
 };
 
-// The .CLR with each caller row's colour masked (screen_fixture.h), after
-// checking that the row has one, that it is a row colour and that it differs
-// from the row before's. A file without the column titles is returned as it
-// is, and will not match.
-std::string maskRowColours(const std::string& clr, int rows, const std::string& what) {
-  std::size_t at = screen_test::ansiCallerRowsStart(clr);
-  if (at == std::string::npos) return clr;
-  std::vector<screen_test::AnsiCallerRow> found;
-  int previous = 0;
-  for (int row = 1; row <= rows; ++row) {
-    screen_test::AnsiCallerRow r;
-    if (!screen_test::readAnsiCallerRow(clr, at, &r)) {
-      ADD_FAILURE() << what << ": caller row " << row << " does not start with a colour";
-      break;
-    }
-    EXPECT_TRUE(screen_test::isRowColour(r))
-        << what << ": caller row " << row << " in " << r.intensity << ";" << r.foreground;
-    EXPECT_NE(r.foreground, previous) << what << ": caller rows " << row - 1 << " and " << row;
-    previous = r.foreground;
-    found.push_back(r);
-    at = r.end;
-  }
-  return screen_test::maskRowColours(clr, found);
-}
-
 // The title box as the log shows it, rows 1 to 8: 38 columns inside a frame
 // at column 20, the texts at their columns.
 std::vector<std::string> titleRows() {
@@ -490,9 +465,12 @@ TEST_P(EndToEnd, EndsWithItsCodeConsoleAndScreens) {
   EXPECT_EQ(after[ascii],
             c.ascii ? screen_test::expectedAsciiScreen(*c.ascii) : previous[kAsciiScreen]);
   if (c.ansi) {
-    int rows = c.ansi->callerCount;
-    EXPECT_EQ(maskRowColours(after[ansi], rows, "written"),
-              maskRowColours(screen_test::expectedAnsiScreen(*c.ansi), rows, "expected"));
+    // The expected screen's rows are whole and in row colours, so the
+    // comparison also holds the written one to the layout's row count.
+    std::string colourFaults;
+    EXPECT_EQ(screen_test::maskedAnsiScreen(after[ansi], &colourFaults),
+              screen_test::maskedAnsiScreen(screen_test::expectedAnsiScreen(*c.ansi)));
+    EXPECT_EQ(colourFaults, "");
   } else {
     EXPECT_EQ(after[ansi], previous[kAnsiScreen]);
   }

@@ -27,19 +27,6 @@ namespace fs = std::filesystem;
 const std::string kAscii = "SCREENS/BULLET1.BBS";
 const std::string kAnsi = "SCREENS/BULLET1.CLR";
 
-// The .CLR with its caller rows' random colours masked: the one part of a
-// screen that differs from run to run.
-std::string withoutRowColours(const std::string& clr) {
-  std::vector<screen_test::AnsiCallerRow> rows;
-  std::size_t at = screen_test::ansiCallerRowsStart(clr);
-  screen_test::AnsiCallerRow row;
-  while (at != std::string::npos && screen_test::readAnsiCallerRow(clr, at, &row)) {
-    rows.push_back(row);
-    at = row.end;
-  }
-  return screen_test::maskRowColours(clr, rows);
-}
-
 // Now in the form the file gives the run's time.
 std::string utcNowText() {
   using namespace std::chrono;
@@ -175,7 +162,7 @@ TEST_P(JsonProgram, ReadsBackAsTheListedCallersWithTheRunAsWithout) {
   std::map<std::string, std::string> a = without.snapshot();
   std::map<std::string, std::string> b = with.snapshot();
   EXPECT_EQ(b[kAscii], a[kAscii]);
-  EXPECT_EQ(withoutRowColours(b[kAnsi]), withoutRowColours(a[kAnsi]));
+  EXPECT_EQ(screen_test::maskedAnsiScreen(b[kAnsi]), screen_test::maskedAnsiScreen(a[kAnsi]));
   ASSERT_EQ(b.count("callers.json"), 1u);
   const std::string json = b["callers.json"];
   for (auto* files : {&a, &b}) {
@@ -265,8 +252,8 @@ TEST(JsonProgramFailure, DiskFullKeepsThePreviousFileWhole) {
   std::map<std::string, std::string> after = bbs.snapshot();
   EXPECT_EQ(after["callers.json"], previous);
   EXPECT_EQ(after[kAscii], readFileBytes(sized.root() / kAscii));
-  EXPECT_EQ(withoutRowColours(after[kAnsi]),
-            withoutRowColours(readFileBytes(sized.root() / kAnsi)));
+  EXPECT_EQ(screen_test::maskedAnsiScreen(after[kAnsi]),
+            screen_test::maskedAnsiScreen(readFileBytes(sized.root() / kAnsi)));
   for (auto* files : {&before, &after}) {
     files->erase(kAscii);
     files->erase(kAnsi);

@@ -3,7 +3,6 @@
 // tables say, so the page cannot drift from the code.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,12 +76,6 @@ bool allOf(const std::string& text, const char* characters) {
   return !text.empty() && text.find_first_not_of(characters) == std::string::npos;
 }
 
-std::string siteText(ErrorSite site) {
-  char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", site.stage, site.operation);
-  return text;
-}
-
 // What a formatter says about the page: its exit code and every message.
 ProgramResult format(const std::string& tool, const std::vector<std::string>& arguments) {
   return runProgramWithArguments(tool, arguments, fs::temp_directory_path());
@@ -121,7 +114,7 @@ TEST(ManualPageTest, RunErrorSitesAreTheProgramsOwn) {
     if (row.size() == 2 && row[0].size() == 9 && row[0][4] == ':') listed.push_back(row);
   std::vector<Row> expected;
   for (const ErrorSiteName& site : kErrorSites)
-    expected.push_back({siteText(site.site), site.what});
+    expected.push_back({std::string(siteText(site.site)), site.what});
   EXPECT_EQ(listed, expected);
 }
 

@@ -23,6 +23,7 @@
 #include "run/driver.h"
 #include "testing/bbs_fixture.h"
 #include "testing/run_fixture.h"
+#include "testing/screen_fixture.h"
 #include "testing/test_bbs.h"
 #include "tools/generated_board.h"
 
@@ -115,21 +116,6 @@ std::string maskedConsole(std::string console) {
   return console;
 }
 
-// Each ESC "[b;3cm" (b 0 or 1, c 1 to 7) just before ESC "[5C" becomes ESC "[?;?m".
-std::string maskedRowColours(std::string clr) {
-  const std::string move = "\x1B[5C";
-  for (std::size_t at = clr.find(move); at != std::string::npos; at = clr.find(move, at + 1)) {
-    if (at < 7) continue;
-    std::string_view colour = std::string_view(clr).substr(at - 7, 7);
-    if (colour.substr(0, 2) == "\x1B[" && (colour[2] == '0' || colour[2] == '1') &&
-        colour.substr(3, 2) == ";3" && colour[5] >= '1' && colour[5] <= '7' && colour[6] == 'm') {
-      clr.replace(at - 7, 7, "\x1B[?;?m");
-      --at;
-    }
-  }
-  return clr;
-}
-
 void appendHex(std::string& out, std::uint8_t byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   out.push_back(kDigits[byte >> 4]);
@@ -198,8 +184,11 @@ TEST_P(ScanExpected, LeavesTheKeptConsoleAndScreens) {
   expectKept(board, ".console",
              maskedConsole(result.output) + "exit code " + std::to_string(result.exitCode) + "\n");
   expectKept(board, ".BBS", readFileBytes(bbs.screenDirectory() / "BULLETIN.BBS"));
+  std::string colourFaults;
   expectKept(board, ".CLR",
-             maskedRowColours(readFileBytes(bbs.screenDirectory() / "BULLETIN.CLR")));
+             screen_test::maskedAnsiScreen(readFileBytes(bbs.screenDirectory() / "BULLETIN.CLR"),
+                                           &colourFaults));
+  EXPECT_EQ(colourFaults, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ScanExpected, testing::ValuesIn(boards()),

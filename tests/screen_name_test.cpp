@@ -10,18 +10,9 @@
 #include <vector>
 
 #include "testing/bbs_fixture.h"
+#include "testing/test.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<std::string> screenDirectoryNames(const BbsFixture& bbs) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(bbs.screenDirectory()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string configWith(const std::string& line1, const std::string& line2) {
   return line1 + "\r\n" + line2 + "\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n";
@@ -99,7 +90,7 @@ TEST(ScreenNames, AnAcceptedNameIsTheFileDosWouldMake) {
     ProgramResult result = bbs.run();
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(screenDirectoryNames(bbs), c.after);
+    EXPECT_EQ(directoryNames(bbs.screenDirectory()), c.after);
   }
 }
 

@@ -10,7 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <set>
+#include <string>
+#include <vector>
 
 #include "host/error_number.h"
 #include "testing/program_runner.h"
@@ -208,11 +209,8 @@ TEST(HostFilesTest, StartUpCheckRemovesStaleReplacements) {
   std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
   FileSystem& files = *hostFiles;
   ASSERT_EQ(files.checkWritable((dir / "BULLET1.BBS").string()), 0);
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"BULLET1.BBS", ".korvalen-NEW001", ".korvalen-notes.txt",
-                                          ".korvalen-DIR001"}));
+  EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{".korvalen-DIR001", ".korvalen-NEW001",
+                                                           ".korvalen-notes.txt", "BULLET1.BBS"}));
 }
 
 // Runs `checks` in a child of this process with an ordinary user's rights
@@ -314,12 +312,7 @@ TEST(HostFilesTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
   fs::permissions(text, fs::perms(0755));
   fs::permissions(shared, fs::perms(0755));
   EXPECT_EQ(report, "");
-  EXPECT_EQ((std::set<std::string>{"BULLET1.BBS", "BULLET1.CLR"}), [&] {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(text))
-      names.insert(entry.path().filename().string());
-    return names;
-  }());
+  EXPECT_EQ(directoryNames(text), (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
 }
 
 }  // namespace

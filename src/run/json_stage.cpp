@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -8,6 +7,7 @@
 #include "run/stages.h"
 #include "run/stop.h"
 #include "screens/callers_json.h"
+#include "util/bounded_text.h"
 
 namespace {
 
@@ -16,9 +16,11 @@ namespace {
 // but still names the error number and the site, as a run error does. The
 // path is shown as given, cut to the row.
 Status failed(RunState& run, int error, ErrorSite site) {
-  char what[80];
-  std::snprintf(what, sizeof what, "Could NOT write the JSON file: error %d at %04X:%04X.", error,
-                site.stage, site.operation);
+  BoundedText<80> what("Could NOT write the JSON file: error ");
+  what.appendNumber(error);
+  what.append(" at ");
+  what.append(siteText(site));
+  what.push_back('.');
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);

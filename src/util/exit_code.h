@@ -18,7 +18,7 @@ enum class ExitCode : int {
 };
 
 // Every exit code with what it tells the batch file, for --help and the
-// manual page (a test holds the manual page to this table).
+// manual page (tests hold the manual page and the README to this table).
 struct ExitCodeMeaning {
   ExitCode code;
   const char* meaning;

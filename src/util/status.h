@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "util/bounded_text.h"
+
 class [[nodiscard]] Status {
  public:
   static Status proceed() { return Status(-1); }
@@ -26,6 +28,10 @@ struct ErrorSite {
   std::uint16_t stage;
   std::uint16_t operation;
 };
+
+// The site as the console, README and manual page show it: nine characters,
+// each number in four upper-case hexadecimal digits, a colon between.
+BoundedText<9> siteText(ErrorSite site);
 
 // An input/output failure after a successful open: the error number is the
 // exit code, and the site is shown with it.
