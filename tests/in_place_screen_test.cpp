@@ -99,24 +99,6 @@ GoodScreens goodScreens() {
           readFileBytes(reference.root() / kAnsiScreen)};
 }
 
-// A .CLR (or its start) with the digits of each caller row's random colour
-// written '?', so the same screen drawn in other colours compares equal, at
-// the same length.
-std::string maskRowColours(std::string clr) {
-  std::size_t at = screen_test::ansiCallerRowsStart(clr);
-  if (at == std::string::npos) return clr;
-  // A row colour is ESC "[" 0 or 1, ";3", 1 to 7, "m".
-  for (; at + 7 <= clr.size(); ++at) {
-    std::string_view code = std::string_view(clr).substr(at, 7);
-    if (code.starts_with("\x1B[") && (code[2] == '0' || code[2] == '1') &&
-        code.substr(3, 2) == ";3" && code[5] >= '1' && code[5] <= '7' && code[6] == 'm') {
-      clr[at + 2] = '?';
-      clr[at + 5] = '?';
-    }
-  }
-  return clr;
-}
-
 ino_t inodeOf(const fs::path& path) {
   struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
@@ -170,7 +152,8 @@ TEST(InPlaceScreenTest, RewrittenInPlaceOnlyWhereTheDirectoryTakesNoNewFile) {
     ProgramResult result = runAsBbsUser(bbs);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(readFileBytes(bbs.root() / kAsciiScreen), good.ascii);
-    EXPECT_EQ(maskRowColours(readFileBytes(bbs.root() / kAnsiScreen)), maskRowColours(good.ansi));
+    EXPECT_EQ(screen_test::maskedAnsiScreen(readFileBytes(bbs.root() / kAnsiScreen)),
+              screen_test::maskedAnsiScreen(good.ansi));
     EXPECT_EQ(inodeOf(bbs.root() / kAsciiScreen) == asciiInode, c.inPlace);
     EXPECT_EQ(inodeOf(bbs.root() / kAnsiScreen) == ansiInode, c.inPlace);
     EXPECT_EQ(fs::status(bbs.root() / kAsciiScreen).permissions(), fs::perms(0666));
@@ -193,8 +176,8 @@ TEST(InPlaceScreenTest, FullDiskLeavesTheNewScreensStartAndNothingOfTheOld) {
   // The colour screen is cut where the plain one ends: past it, and not
   // inside a row's colour, which the masking could not then match.
   ASSERT_LT(good.ascii.size(), good.ansi.size());
-  ASSERT_EQ(maskRowColours(good.ansi).substr(0, good.ascii.size()),
-            maskRowColours(good.ansi.substr(0, good.ascii.size())));
+  ASSERT_TRUE(screen_test::maskedAnsiScreen(good.ansi).starts_with(
+      screen_test::maskedAnsiScreen(good.ansi.substr(0, good.ascii.size()))));
   const std::string oldAscii(good.ascii.size() + 100, 'A');
   const std::string oldAnsi(good.ansi.size() + 100, 'C');
   struct Case {
@@ -220,7 +203,8 @@ TEST(InPlaceScreenTest, FullDiskLeavesTheNewScreensStartAndNothingOfTheOld) {
     EXPECT_EQ(result.exitCode, 101) << result.output;
     EXPECT_NE(screenRow(result, 11).find(c.message), std::string::npos) << result.output;
     EXPECT_EQ(readFileBytes(bbs.root() / kAsciiScreen), c.ascii);
-    EXPECT_EQ(maskRowColours(readFileBytes(bbs.root() / kAnsiScreen)), maskRowColours(c.ansi));
+    EXPECT_EQ(screen_test::maskedAnsiScreen(readFileBytes(bbs.root() / kAnsiScreen)),
+              screen_test::maskedAnsiScreen(c.ansi));
     EXPECT_EQ(directoryState(bbs.screenDirectory()), directoryBefore);
     EXPECT_EQ(bbs.bbsFiles(), bbsFilesBefore);
   }
