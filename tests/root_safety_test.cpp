@@ -3,7 +3,8 @@
 // opens a file it takes the identity of the start directory's owner, or in
 // root's directory stays root only where root alone can change the
 // directory and the files there that steer it, and it follows no link or
-// hard link planted by anyone but itself or root. Each attack below is run
+// hard link planted by anyone but itself or root, nor a file moved in by
+// someone else. Each attack below is run
 // as root on a tree owned by user nobody (or an unknown user), or on root's
 // tree with nobody's files or directories in it, and must end with its
 // stage's exit code (7 where the run may not go on at all), change no file
@@ -167,6 +168,20 @@ ProgramResult runAs(uid_t uid, gid_t gid, const BbsFixture& bbs,
   return runProgramAs(uid, gid, binary.string(), bbs.root(), environment, prepare);
 }
 
+// The owner's tree that `mode` opens to the owner's group or to anyone,
+// where another user put an SFNODE.DAT naming the owner's private directory,
+// holding the owner's screen, for the screens.
+void groupMembersNode(const BbsFixture& bbs, mode_t mode) {
+  const fs::path notes = bbs.root() / "PRIVATE";
+  fs::create_directory(notes);
+  writeFileBytes(notes / "BULLET1.BBS", "the owner's own notes\n");
+  giveToOwner(notes);
+  ASSERT_EQ(::chmod(notes.c_str(), 0700), 0);
+  bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = "PRIVATE\\"});
+  ASSERT_EQ(::chown((bbs.root() / "SFNODE.DAT").c_str(), kOtherUser, kOwnerGroup), 0);
+  ASSERT_EQ(::chmod(bbs.root().c_str(), mode), 0);
+}
+
 bool becomeOwner() {
   return ::setgroups(1, &kOwnerGroup) == 0 &&
          ::setresgid(kOwnerGroup, kOwnerGroup, kOwnerGroup) == 0 &&
@@ -295,6 +310,23 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT", "KORVALEN.CFG"}, 01777);
        },
        7, true},
+      {"the owner's shared set-group-id tree, a group member's SFNODE.DAT naming the owner's "
+       "private directory for the screens",
+       false, [](const BbsFixture& bbs, const Victims&) { groupMembersNode(bbs, 02775); }, 7},
+      {"the owner's sticky tree anyone can add to, another user's SFNODE.DAT naming the owner's "
+       "private directory for the screens",
+       false, [](const BbsFixture& bbs, const Victims&) { groupMembersNode(bbs, 01777); }, 7},
+      {"root's tree, a root-only user file moved into the owner's system directory as SFUSERS.DAT",
+       true,
+       [](const BbsFixture& bbs, const Victims& v) {
+         giveToOwner(bbs.systemDirectory());
+         ScratchDirectory shared;
+         const fs::path moved = shared.path() / "users";
+         writeFileBytes(moved, readFileBytes(v.secretUsers()));
+         ASSERT_EQ(::chmod(moved.c_str(), 0600), 0);
+         fs::rename(moved, bbs.systemDirectory() / "SFUSERS.DAT");
+       },
+       1},
       {"the owner's tree, SFNODE.DAT a hard link to another user's note naming that user's "
        "directory for the screens",
        false,
@@ -307,7 +339,7 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
          // Open for anyone to read, so the note's owner could run on it.
          ASSERT_EQ(::chmod(bbs.root().c_str(), 0755), 0);
        },
-       3},
+       7},
       {"root's tree, root's link hard-linked into the owner's screen directory as the screen", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.screenDirectory());
@@ -445,6 +477,12 @@ TEST(RootSafetyTest, RunsThatMayNotGoOnAsRootStop) {
          ASSERT_EQ(::chmod(bbs.root().c_str(), 02775), 0);
        },
        asRoot, openToOthers},
+      {"the owner's tree its group can change",
+       [](const BbsFixture& bbs) {
+         giveToOwner(bbs.root());
+         ASSERT_EQ(::chmod(bbs.root().c_str(), 02775), 0);
+       },
+       asRoot, openToOthers},
       {"root's SFNODE.DAT that anyone can write",
        [](const BbsFixture& bbs) {
          ASSERT_EQ(::chmod((bbs.root() / "SFNODE.DAT").c_str(), 0666), 0);
@@ -529,6 +567,43 @@ TEST(RootSafetyTest, OrdinaryTreesRunAsRootAsTheirOwner) {
     if (c.written != "SCREENS/BULLET1.BBS") {
       EXPECT_TRUE(fs::is_symlink(bbs.screenDirectory() / "BULLET1.BBS"));
     }
+  }
+}
+
+// A run that stays root, on root's tree whose system and screen directories
+// belong to the owner: the owner's files there are read, and a screen
+// another user may have put in the owner's directory (root's, left by an
+// older run as root, or a third user's) is still replaced, but the new one
+// is the directory owner's, never a file of that user's with text root
+// wrote; the owner's own screen stays the owner's.
+TEST(RootSafetyTest, ScreensInAUsersDirectoryAreThatUsersWhenRootReplacesThem) {
+  SKIP_UNLESS_ROOT();
+  struct Case {
+    const char* name;
+    uid_t uid;  // the previous plain screen's owner and group
+    gid_t gid;
+  } cases[] = {
+      {"the owner's own screen", kOwner, kOwnerGroup},
+      {"root's screen left by an older run as root", 0, 0},
+      {"another user's screen", kOtherUser, kOtherGroup},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BbsFixture bbs;
+    writeTree(bbs);
+    giveToOwner(bbs.systemDirectory());
+    giveToOwner(bbs.screenDirectory());
+    const fs::path screen = bbs.screenDirectory() / "BULLET1.BBS";
+    ASSERT_EQ(::chown(screen.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(::chmod(screen.c_str(), 0640), 0);
+    ProgramResult result = bbs.run();
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(readFileBytes(screen).find("ALICE"), std::string::npos);
+    struct stat st;
+    ASSERT_EQ(::stat(screen.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOwner);
+    EXPECT_EQ(st.st_gid, kOwnerGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
   }
 }
 

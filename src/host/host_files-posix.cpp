@@ -103,20 +103,28 @@ int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
 }
 
 // A replacement gets the permissions of the screen the walk found and
-// checked (`previous`, never whatever holds its name by now) and, where this
-// process may give them, its owner and group, so the screens stay with the
-// user who had them. Set-id and sticky bits are never carried over: a
-// bulletin is no program. A new file gets the usual permissions under the
-// umask.
-int takeOverAttributes(int fd, const FileDescriptor& previous) {
-  if (!previous.isOpen()) {
+// checked (`name.file`, never whatever holds its name by now) and, where
+// this process may give them, its owner and group, so the screens stay with
+// the user who had them. A screen another user may have put in the
+// directory (name_resolver.h) gets the directory's owner and group instead,
+// so no run as root makes a file of that user's with text it chose.
+// Set-id and sticky bits are never carried over: a bulletin is no program.
+// A new file gets the usual permissions under the umask.
+int takeOverAttributes(int fd, const ResolvedName& name) {
+  if (!name.file.isOpen()) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return ::fchmod(fd, 0666 & ~mask) == 0 ? kOk : failure(Operation::kCreate);
   }
   struct stat st;
-  if (::fstat(previous.get(), &st) != 0) return failure(Operation::kCreate);
-  if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return failure(Operation::kCreate);
+  if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
+  struct stat owner = st;
+  if (name.placedByOther && ::fstat(name.directory.get(), &owner) != 0) {
+    return failure(Operation::kCreate);
+  }
+  if (::fchown(fd, owner.st_uid, owner.st_gid) != 0 && errno != EPERM) {
+    return failure(Operation::kCreate);
+  }
   return ::fchmod(fd, st.st_mode & 0777) == 0 ? kOk : failure(Operation::kCreate);
 }
 
@@ -279,7 +287,7 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
   // Dropped on a failure below, so a named file goes again.
   auto output =
       std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
-  if (int error = takeOverAttributes(raw, name.file)) return error;
+  if (int error = takeOverAttributes(raw, name)) return error;
   *file = std::move(output);
   return kOk;
 }
@@ -331,7 +339,7 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
 
 int PosixFileSystem::checkWritable(std::string_view name) {
   ResolvedName resolved;
-  if (int error = names_.resolve(name, &resolved)) return error;
+  if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
   if (int error = screenTarget(resolved)) return error;
   FileDescriptor fd;
   if (resolved.file.isOpen()) {
@@ -350,17 +358,18 @@ int PosixFileSystem::checkWritable(std::string_view name) {
   int error = createReplacementFile(resolved, &probe, &refused);
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement.
-  if (error != kOk && refused && resolved.file.isOpen()) return kOk;
+  // Not a screen another user may have put there: it would keep that owner.
+  if (error != kOk && refused && resolved.file.isOpen() && !resolved.placedByOther) return kOk;
   return error;
 }
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
-  if (int error = names_.resolve(name, &resolved)) return error;
+  if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
   if (int error = screenTarget(resolved)) return error;
   bool refused = false;
   int error = createReplacementFile(resolved, file, &refused);
-  if (error == kOk || !refused || !resolved.file.isOpen()) return error;
+  if (error == kOk || !refused || !resolved.file.isOpen() || resolved.placedByOther) return error;
   // Opened as the start-up check opened it: the regular file the walk
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
@@ -372,7 +381,7 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
 int PosixFileSystem::createHostReplacement(std::string_view hostPath,
                                            std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
-  if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
+  if (int error = names_.resolveHostPath(hostPath, &resolved, NameUse::kReplacing)) return error;
   if (int error = screenTarget(resolved)) return error;
   removeStaleReplacements(resolved.directory.get());
   // Never rewritten in place: a reader of this file must never see it torn.

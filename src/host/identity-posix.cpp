@@ -75,25 +75,36 @@ IdentityChange settleRunIdentity() {
   FileDescriptor start(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat directory;
   if (!start.isOpen() || ::fstat(start.get(), &directory) != 0) return IdentityChange::kFailed;
-  // Whoever owns the directory decides what is in it, whoever owns the files
-  // there: a file of anyone's may have been linked in.
-  if (directory.st_uid != 0) return become(directory);
-  // In a directory of root's that others may add to, who put a file there
-  // cannot be told from its owner.
+  // In a directory others may add to, who put a file there cannot be told
+  // from its owner, whoever owns the directory.
   if (othersMayWrite(directory)) return IdentityChange::kOpenToOthers;
 
-  // Only root adds names here; each file that exists steers the run.
-  const struct stat* owner = nullptr;
   struct stat files[std::size(kSteeringFiles)];
+  bool found[std::size(kSteeringFiles)] = {};
   for (std::size_t i = 0; i < std::size(kSteeringFiles); ++i) {
-    const struct stat& file = files[i];
     int error = statEntryAsFound(start.get(), kSteeringFiles[i], &files[i]);
     if (error == error_number::kFileNotFound) continue;
     if (error != error_number::kOk) return IdentityChange::kFailed;
+    found[i] = true;
+    // Whoever may write a file that steers the run steers it; a link's own
+    // permission bits mean nothing.
+    if (!S_ISLNK(files[i].st_mode) && othersMayWrite(files[i])) {
+      return IdentityChange::kOpenToOthers;
+    }
+  }
+  // Whoever owns the directory decides what is in it, whoever owns the files
+  // there: a file of anyone's may have been linked in.
+  if (directory.st_uid != 0) return become(directory);
+
+  // Only root adds names here; each file that exists steers the run.
+  const struct stat* owner = nullptr;
+  for (std::size_t i = 0; i < std::size(kSteeringFiles); ++i) {
+    if (!found[i]) continue;
+    const struct stat& file = files[i];
     if (file.st_uid == 0) {
-      // Root's file that others can change, or root's link that may lead to
-      // anyone's file, would let them steer whoever the run becomes.
-      if (S_ISLNK(file.st_mode) || othersMayWrite(file)) return IdentityChange::kOpenToOthers;
+      // Root's link may lead to anyone's file and so steer whoever the run
+      // becomes.
+      if (S_ISLNK(file.st_mode)) return IdentityChange::kOpenToOthers;
     } else if (hasOtherNames(file)) {
       return IdentityChange::kOpenToOthers;
     } else if (owner == nullptr) {

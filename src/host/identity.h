@@ -7,16 +7,18 @@
 // the BBS's directories are; KORVALEN.CFG: the screens' names), each as a
 // walk of a DOS name finds it (name_resolver.h) and without following a link:
 //
+// - any start directory, whoever owns it, that group or others may write
+//   (/tmp, or a group's shared directory): it refuses, since who put a file
+//   there cannot be told from its owner; and so where one of those files
+//   that exists (no link: a link's own permission bits mean nothing) may be
+//   written by group or others, since they would steer the run;
 // - a start directory that is not root's: it takes the identity of the
 //   directory's owner, whoever owns the files in it (its owner may have
 //   linked in anyone's file);
-// - root's start directory that group or others may write (/tmp, say): it
-//   refuses, since who put a file there cannot be told from its owner;
-// - root's start directory writable by root alone: it stays root when each
-//   of those files that exists is root's, writable by root alone and no
-//   link; it takes the identity of the first of them (SFNODE.DAT, then
-//   KORVALEN.CFG) that is another user's and has one name; it refuses when
-//   a root file there is a link or others can write it, or another user's
+// - root's start directory: it stays root when each of those files that
+//   exists is root's and no link; it takes the identity of the first of
+//   them (SFNODE.DAT, then KORVALEN.CFG) that is another user's and has one
+//   name; it refuses when a root file there is a link, or another user's
 //   file has more than one name (it may have been linked in from elsewhere);
 // - the identity taken is that user with the user's primary group and
 //   supplementary groups from the user database; an owner the user
@@ -32,7 +34,7 @@ enum class IdentityChange {
   kUnchanged,     // not root, or root and only root can steer the run
   kTaken,         // now the identity of the user who steers the run
   kFailed,        // root, and that identity could not be taken
-  kOpenToOthers,  // root's directory, but others can change it or steer the run
+  kOpenToOthers,  // others can change the start directory or steer the run
   kRootGroup,     // an owner the user database does not know, in root's group
 };
 

@@ -94,13 +94,14 @@ void make(const std::filesystem::path& path, const Entry& entry, bool isDirector
   }
 }
 
-// As root, the run becomes the owner of a start directory that is not
-// root's, whoever owns the files there. In root's directory it refuses where
-// others may write the directory, stays root where root alone can change the
-// files there that steer it, becomes the owner of the first of them that is
-// another user's (SFNODE.DAT, then KORVALEN.CFG) and has one name, and
-// refuses where such a file has more names or root's is a link or writable
-// by others. The user database gives the groups; an unknown owner gets that
+// As root, the run refuses wherever group or others may write the start
+// directory or a file there that steers it (no link), whoever owns them.
+// Otherwise it becomes the owner of a start directory that is not root's,
+// whoever owns the files there. In root's directory it stays root where
+// root alone can change the files there that steer it, becomes the owner of
+// the first of them that is another user's (SFNODE.DAT, then KORVALEN.CFG)
+// and has one name, and refuses where such a file has more names or root's
+// is a link. The user database gives the groups; an unknown owner gets that
 // entry's group alone, never root's. A start as anyone else changes nothing.
 TEST(IdentityTest, RootBecomesTheOwnerOfWhatSteersTheRun) {
   if (::geteuid() != 0) GTEST_SKIP() << "identity changes are made only when started as root";
@@ -165,13 +166,62 @@ TEST(IdentityTest, RootBecomesTheOwnerOfWhatSteersTheRun) {
        kNobody,
        nobodyGroup,
        nobodyGroups},
-      {"the directory's owner, another's SFNODE.DAT anyone can write linked in",
+      {"the directory's owner, another's SFNODE.DAT linked in",
        {kNobody, kNobody},
-       {{"SFNODE.DAT", {4242, 4343, 0666, false, 2}}},
+       {{"SFNODE.DAT", {4242, 4343, 0644, false, 2}}},
        IdentityChange::kTaken,
        kNobody,
        nobodyGroup,
        nobodyGroups},
+      {"the directory's owner, the owner's link as SFNODE.DAT",
+       {kNobody, kNobody},
+       {{"SFNODE.DAT", {kNobody, kNobody, 0777, true}}},
+       IdentityChange::kTaken,
+       kNobody,
+       nobodyGroup,
+       nobodyGroups},
+      {"another's SFNODE.DAT anyone can write, linked into the owner's directory",
+       {kNobody, kNobody},
+       {{"SFNODE.DAT", {4242, 4343, 0666, false, 2}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"a shared set-group-id directory of the owner's that its group can write",
+       {kNobody, 4343, 02775},
+       {{"SFNODE.DAT", {4242, 4343, 0644}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"a sticky directory of the owner's that anyone can add to",
+       {kNobody, kNobody, 01777},
+       {},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"the owner's directory, the owner's SFNODE.DAT its group can write",
+       {kNobody, kNobody},
+       {{"SFNODE.DAT", {kNobody, 4343, 0664}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"the owner's directory, the owner's KORVALEN.CFG anyone can write",
+       {kNobody, kNobody},
+       {{"SFNODE.DAT", {kNobody, 4343, 0644}}, {"KORVALEN.CFG", {kNobody, 4343, 0646}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
+      {"the owner's SFNODE.DAT its group can write in root's directory",
+       root,
+       {{"SFNODE.DAT", {kNobody, 4343, 0620}}},
+       IdentityChange::kOpenToOthers,
+       0,
+       rootGroup,
+       rootGroups},
       {"SFNODE.DAT's owner before KORVALEN.CFG's in root's directory",
        root,
        {{"SFNODE.DAT", {kNobody, 4343, 0644}}, {"KORVALEN.CFG", {4242, 4343, 0644}}},

@@ -56,6 +56,20 @@ bool foreignHardLink(const struct stat& file, int holder) {
          !ownedBy(holder, file.st_uid);
 }
 
+// Whether an entry that is no link was put in `holder` by someone root may
+// take it from: as root, only the directory's owner's own entry, or any
+// entry of a directory of root's that root alone may write. A file anyone
+// may rename into a directory they can write keeps its owner, so another
+// owner's entry there may have been moved in from a place its planter could
+// not read. Anyone else gets no more than the kernel's permissions give.
+bool placedByItsOwner(const struct stat& entry, int holder) {
+  if (::geteuid() != 0) return true;
+  struct stat directory;
+  if (::fstat(holder, &directory) != 0) return false;
+  if (entry.st_uid == directory.st_uid) return true;
+  return directory.st_uid == 0 && (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::vector<std::string> listDirectory(int directory) {
   std::vector<std::string> names;
   int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -126,7 +140,7 @@ int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBl
     if (int error = readLink(entry, &target)) return error;
     return walkHostPath(directory, target, links);
   }
-  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+  if (!S_ISDIR(st.st_mode) || !placedByItsOwner(st, directory->get())) return kPathNotFound;
   *directory = std::move(entry);
   return kOk;
 }
@@ -157,7 +171,9 @@ int walkHostPath(FileDescriptor* directory, std::string_view path, int* links) {
 // Settles the last component: an allowed link there is followed to the
 // directory it points into and the name it points at, until an entry that
 // is no link, or none.
-int resolveEntry(ResolvedName* resolved, bool caseBlind, int* links) {
+// An entry the owner rule refuses is not found for reading; for replacing,
+// it is kept and marked.
+int resolveEntry(ResolvedName* resolved, bool caseBlind, NameUse use, int* links) {
   while (true) {
     if (resolved->entry == ".") {
       resolved->file.reset(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC));
@@ -173,6 +189,10 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, int* links) {
     if (opened != kOk) return opened;
     if (!S_ISLNK(st.st_mode)) {
       if (foreignHardLink(st, resolved->directory.get())) return kFileNotFound;
+      if (!placedByItsOwner(st, resolved->directory.get())) {
+        if (use == NameUse::kReading) return kFileNotFound;
+        resolved->placedByOther = true;
+      }
       resolved->file = std::move(entry);
       return kOk;
     }
@@ -251,7 +271,7 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
   }
 }
 
-int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
+int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse use) const {
   DosName parsed;
   if (int error = parseDosName(name, &parsed)) return error;
   // The directories walked through, for a DOS '..' to go back to; below the
@@ -313,12 +333,13 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
   ResolvedName result;
   result.directory = std::move(walked.back());
   result.entry.assign(last);
-  if (int error = resolveEntry(&result, true, &links)) return error;
+  if (int error = resolveEntry(&result, true, use, &links)) return error;
   *resolved = std::move(result);
   return kOk;
 }
 
-int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved) const {
+int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved,
+                                  NameUse use) const {
   // The host would end the path at a NUL and reach another file.
   if (path.empty() || path.find('\0') != std::string_view::npos) return kPathNotFound;
   std::size_t slash = path.rfind('/');
@@ -333,7 +354,7 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
   int links = 0;
   if (int error = walkHostPath(&result.directory, within, &links)) return error;
   result.entry.assign(last.empty() ? std::string_view(".") : last);
-  if (int error = resolveEntry(&result, false, &links)) return error;
+  if (int error = resolveEntry(&result, false, use, &links)) return error;
   *resolved = std::move(result);
   return kOk;
 }

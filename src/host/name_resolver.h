@@ -20,8 +20,15 @@
 //   link hard-linked into a user's directory is still root's), and a
 //   regular file with more than one name whose owner is not the owner of
 //   the directory it is found in is not found (a hard link to a file its
-//   planter could not read). Anyone else gets no more than the kernel's
-//   permissions give, so these two rules are root's alone.
+//   planter could not read). And an entry that is no link, on the way or at
+//   the end, is taken only when it is its directory's owner's, or its
+//   directory is root's and root alone may write it: anyone may rename a
+//   file of someone else's into a directory they can write, and it keeps
+//   its owner. Otherwise a directory on the way is path not found and
+//   the entry at the end not found, as a refused link is; but a screen to
+//   replace is taken and marked (ResolvedName::placedByOther). Anyone else
+//   gets no more than the kernel's permissions give, so these rules are
+//   root's alone.
 //
 // A host path (resolveHostPath), as the command line gives one, has none of
 // the DOS treatment: no drive, no case-blind match, no floor under '..'.
@@ -84,7 +91,14 @@ struct ResolvedName {
   std::string entry;         // the entry's name in it; "." for the directory itself
   FileDescriptor file;       // the entry itself (O_PATH) when it exists; never a link
   bool throughLink = false;  // the entry is where a link at the name's end pointed
+  // As root, for replacing: the entry is there, but the owner rule above
+  // would not take it from its directory.
+  bool placedByOther = false;
 };
+
+// What a name is resolved for: a file to read, or a screen to replace,
+// which the owner rule does not refuse (replacing it shows nothing of it).
+enum class NameUse { kReading, kReplacing };
 
 // The status of the entry that one DOS name component stands for in
 // `directory`, as the walk finds it: the exact name, else the first entry
@@ -99,12 +113,13 @@ class NameResolver {
   explicit NameResolver(DriveLookup drives);
 
   // Resolves `name` with the error numbers below.
-  int resolve(std::string_view name, ResolvedName* resolved) const;
+  int resolve(std::string_view name, ResolvedName* resolved, NameUse use = NameUse::kReading) const;
   // The same for a host path as a person types it: '/' separates, names are
   // exact, '..' is the parent on the host, and a relative path starts in the
   // start directory; links are followed under the same rule. An empty path
   // is not found (3); one ending in '/' names the directory itself.
-  int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
+  int resolveHostPath(std::string_view path, ResolvedName* resolved,
+                      NameUse use = NameUse::kReading) const;
 
  private:
   DriveLookup drives_;

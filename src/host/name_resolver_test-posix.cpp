@@ -256,4 +256,48 @@ TEST(NameResolverTest, RootFindsNoHardLinkPlantedInAnotherUsersDirectory) {
             });
 }
 
+// As root, an entry is taken only from its own owner's directory, or from a
+// directory of root's that root alone may write: a file or directory moved
+// into another user's directory, or into a directory of root's that others
+// may write, keeps its owner and leads root nowhere. A screen there is
+// still found for replacing, and marked.
+TEST(NameResolverTest, RootTakesNoEntryMovedInByAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "these rules are root's, and only root can set them up";
+  Tree tree;
+  const fs::path user = tree.root() / "run/user";
+  const fs::path shared = tree.root() / "run/shared";
+  fs::create_directories(user / "ROOTS");
+  fs::create_directories(shared);
+  for (const fs::path& file :
+       {user / "OWN.DAT", user / "MOVED.DAT", user / "ROOTS/X.DAT", shared / "ROOTS.DAT",
+        shared / "OTHERS.DAT", tree.root() / "run/USERS.DAT"}) {
+    writeFileBytes(file, "bytes");
+  }
+  for (const fs::path& entry :
+       {user, user / "OWN.DAT", shared / "OTHERS.DAT", tree.root() / "run/USERS.DAT"}) {
+    ASSERT_EQ(::chown(entry.c_str(), kNobody, kNobody), 0) << entry;
+  }
+  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+  InDirectory in(tree.root() / "run");
+  NameResolver resolver({});
+  expectAll(resolver, tree,
+            {
+                {"USER\\OWN.DAT", "run/user/OWN.DAT"},
+                {"USER\\MOVED.DAT", "error 2"},
+                {"USER\\ROOTS\\X.DAT", "error 3"},
+                {"SHARED\\ROOTS.DAT", "run/shared/ROOTS.DAT"},
+                {"SHARED\\OTHERS.DAT", "error 2"},
+                // Another user's entry in root's directory that root alone may write.
+                {"USERS.DAT", "run/USERS.DAT"},
+                {"USER", "run/user"},
+            });
+  for (const char* name : {"USER\\MOVED.DAT", "SHARED\\OTHERS.DAT", "USER\\OWN.DAT"}) {
+    SCOPED_TRACE(name);
+    ResolvedName resolved;
+    ASSERT_EQ(resolver.resolve(name, &resolved, NameUse::kReplacing), 0);
+    EXPECT_TRUE(resolved.file.isOpen());
+    EXPECT_EQ(resolved.placedByOther, std::string_view(name) != "USER\\OWN.DAT");
+  }
+}
+
 }  // namespace
