@@ -45,9 +45,11 @@ bool readByTheRun(const std::wstring& entry) {
   return name.starts_with(L"KORVALEN_") || name == L"NO_COLOR" || name == L"TERM";
 }
 
+}  // namespace
+
 // This process's environment (Windows needs SystemRoot and its like to start
 // a program at all) without what the run reads, and then `extra`.
-std::wstring environmentBlock(const std::vector<std::string>& extra) {
+std::wstring programEnvironment(const std::vector<std::string>& extra) {
   std::wstring block;
   wchar_t* current = GetEnvironmentStringsW();
   for (const wchar_t* at = current; *at != L'\0'; at += std::wcslen(at) + 1) {
@@ -64,8 +66,6 @@ std::wstring environmentBlock(const std::vector<std::string>& extra) {
   block.push_back(L'\0');
   return block;
 }
-
-}  // namespace
 
 ProgramResult runProgramWithArguments(const std::string& binary,
                                       const std::vector<std::string>& arguments,
@@ -84,7 +84,7 @@ ProgramResult runProgramWithArguments(const std::string& binary,
     line.push_back(L' ');
     appendQuoted(line, wide(argument));
   }
-  std::wstring block = environmentBlock(environment);
+  std::wstring block = programEnvironment(environment);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

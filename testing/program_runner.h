@@ -29,7 +29,12 @@ ProgramResult runProgramWithArguments(const std::string& binary,
                                       const std::filesystem::path& directory,
                                       const std::vector<std::string>& environment = {});
 
-#ifndef _WIN32
+#ifdef _WIN32
+// This process's environment without what the run reads (KORVALEN_*,
+// NO_COLOR, TERM), then `extra`, as a block for CreateProcessW: Windows needs
+// SystemRoot and its like to start a program at all.
+std::wstring programEnvironment(const std::vector<std::string>& extra);
+#else
 // The same as user `uid` with group `gid` alone, from a child of this
 // process, which keeps its own identity: the child takes them for good
 // (root drops every other group; anyone else keeps its own, and can take

@@ -14,19 +14,10 @@
 #include <vector>
 
 #include "testing/bbs_fixture.h"
-#include "testing/own_console.h"
+#include "testing/in_own_console.h"
 #include "testing/program_runner.h"
 
 namespace {
-
-// True where a console test's body runs: in its own console. In the test
-// process the test's outcome is that of the run there.
-bool inItsOwnConsole() {
-  if (inOwnConsole()) return true;
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  EXPECT_EQ(runInOwnConsole(std::string(test->test_suite_name()) + "." + test->name()), "");
-  return false;
-}
 
 std::wstring wide(const std::string& text) {
   int length =
@@ -45,28 +36,6 @@ std::string utf8(const std::wstring& text) {
   return out;
 }
 
-// This process's environment without what the run reads, and then `extra`.
-std::wstring environmentWith(const std::vector<std::string>& extra) {
-  std::wstring block;
-  wchar_t* current = GetEnvironmentStringsW();
-  for (const wchar_t* at = current; *at != L'\0'; at += std::wcslen(at) + 1) {
-    std::wstring entry(at);
-    std::wstring name = entry.substr(0, entry.find(L'=', 1));
-    for (wchar_t& c : name)
-      c = static_cast<wchar_t>(std::towupper(c));
-    if (name.starts_with(L"KORVALEN_") || name == L"NO_COLOR" || name == L"TERM") continue;
-    block += entry;
-    block.push_back(L'\0');
-  }
-  FreeEnvironmentStringsW(current);
-  for (const std::string& entry : extra) {
-    block += wide(entry);
-    block.push_back(L'\0');
-  }
-  block.push_back(L'\0');
-  return block;
-}
-
 // Runs korvalen.exe in `directory` with this process's console as its
 // standard output and error; its exit code, or -1 when it did not start or
 // end within a minute.
@@ -80,7 +49,7 @@ int runOnTheConsole(const std::filesystem::path& directory,
                             OPEN_EXISTING, 0, nullptr);
   std::wstring binary = wide(korvalenBinary());
   std::wstring line = L"\"" + binary + L"\"";
-  std::wstring block = environmentWith(environment);
+  std::wstring block = programEnvironment(environment);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -21,18 +21,9 @@
 #include "console/status_box.h"
 #include "console/title_box.h"
 #include "host/terminal.h"
-#include "testing/own_console.h"
+#include "testing/in_own_console.h"
 
 namespace {
-
-// True where a console test's body runs: in its own console. In the test
-// process the test's outcome is that of the run there.
-bool inItsOwnConsole() {
-  if (inOwnConsole()) return true;
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  EXPECT_EQ(runInOwnConsole(std::string(test->test_suite_name()) + "." + test->name()), "");
-  return false;
-}
 
 // The console's active screen buffer.
 HANDLE openConsoleOutput() {
