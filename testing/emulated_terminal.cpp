@@ -62,6 +62,13 @@ void EmulatedTerminal::feedCp437(std::string_view bytes) {
   feed(utf8);
 }
 
+void EmulatedTerminal::feedLatin1(std::string_view bytes) {
+  std::string utf8;
+  for (char c : bytes)
+    appendUtf8(utf8, static_cast<std::uint8_t>(c));
+  feed(utf8);
+}
+
 void EmulatedTerminal::resize(int columns, int rows) {
   vterm_set_size(vt_, rows, columns);
 }

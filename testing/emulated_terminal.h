@@ -21,6 +21,8 @@ class EmulatedTerminal {
   // Feeds a code page 437 byte stream (a screen file, as a DOS ANSI terminal
   // reads it): bytes from 0x80 up become their glyphs, the rest go as they are.
   void feedCp437(std::string_view bytes);
+  // Feeds an ISO-8859-1 byte stream: each byte is the code point of its value.
+  void feedLatin1(std::string_view bytes);
 
   // As a window drawn bigger or smaller: the terminal keeps what still fits.
   void resize(int columns, int rows);

@@ -6,16 +6,14 @@
 
 #include <stdexcept>
 
+#include "host/wide_text.h"
 #include "testing/program_runner.h"
 
 namespace {
 
 std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+  std::wstring out;
+  widen(text, &out);
   return out;
 }
 
@@ -45,8 +43,6 @@ bool readByTheRun(const std::wstring& entry) {
   return name.starts_with(L"KORVALEN_") || name == L"NO_COLOR" || name == L"TERM";
 }
 
-}  // namespace
-
 // This process's environment (Windows needs SystemRoot and its like to start
 // a program at all) without what the run reads, and then `extra`.
 std::wstring programEnvironment(const std::vector<std::string>& extra) {
@@ -67,17 +63,14 @@ std::wstring programEnvironment(const std::vector<std::string>& extra) {
   return block;
 }
 
-ProgramResult runProgramWithArguments(const std::string& binary,
-                                      const std::vector<std::string>& arguments,
-                                      const std::filesystem::path& directory,
-                                      const std::vector<std::string>& environment) {
+}  // namespace
+
+void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& directory,
+                   const std::vector<std::string>& environment, void* output, bool withWindow) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE readEnd, writeEnd;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) throw std::runtime_error("CreatePipe");
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   HANDLE null = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                             OPEN_EXISTING, 0, nullptr);
-
   std::wstring line;
   appendQuoted(line, wide(binary));
   for (const std::string& argument : arguments) {
@@ -89,16 +82,30 @@ ProgramResult runProgramWithArguments(const std::string& binary,
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = null;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
   PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessW(wide(binary).c_str(), line.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
-                                directory.c_str(), &startup, &process);
-  CloseHandle(writeEnd);
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (withWindow ? 0 : CREATE_NO_WINDOW);
+  BOOL started = CreateProcessW(wide(binary).c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                                block.data(), directory.c_str(), &startup, &process);
   CloseHandle(null);
+  if (!started) return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+ProgramResult runProgramWithArguments(const std::string& binary,
+                                      const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& directory,
+                                      const std::vector<std::string>& environment) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) throw std::runtime_error("CreatePipe");
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE process = startProgram(binary, arguments, directory, environment, writeEnd, false);
+  CloseHandle(writeEnd);
   ProgramResult result;
-  if (!started) {
+  if (process == nullptr) {
     CloseHandle(readEnd);
     result.exitCode = 127;
     return result;
@@ -108,11 +115,10 @@ ProgramResult runProgramWithArguments(const std::string& binary,
   while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
     result.output.append(buffer, got);
   CloseHandle(readEnd);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
   result.exitCode = static_cast<int>(code);
   return result;
 }

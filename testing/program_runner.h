@@ -30,10 +30,15 @@ ProgramResult runProgramWithArguments(const std::string& binary,
                                       const std::vector<std::string>& environment = {});
 
 #ifdef _WIN32
-// This process's environment without what the run reads (KORVALEN_*,
-// NO_COLOR, TERM), then `extra`, as a block for CreateProcessW: Windows needs
-// SystemRoot and its like to start a program at all.
-std::wstring programEnvironment(const std::vector<std::string>& extra);
+// Starts `binary` as runProgramWithArguments does (this process's
+// environment without what the run reads, then `environment`; standard
+// input on NUL), but with standard output and error on `output`, a handle
+// the child inherits, and a console window of its own when `withWindow`.
+// The process handle for the caller to wait on and close, or nullptr when it
+// did not start.
+void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& directory,
+                   const std::vector<std::string>& environment, void* output, bool withWindow);
 #else
 // The same as user `uid` with group `gid` alone, from a child of this
 // process, which keeps its own identity: the child takes them for good

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/status_box.h"
+#include "console/title_box.h"
 
 std::string trimmedRow(const Console& console, int row, int column) {
   std::string text(console.rowText(row).substr(static_cast<std::size_t>(column - 1)));
@@ -46,6 +48,22 @@ std::string cellBytes(std::string_view bytes) {
     cells.push_back(bytes[i]);
   }
   return cells;
+}
+
+void drawSampleRun(Console& console) {
+  showTitle(console, "1.0.0", "Dec 22 2026");
+  drawStatusBox(console);
+  showStatus(console, "      Reading Configuration File      ");
+  console.flush();
+  showDone(console);
+  console.setBackground(kBlack);
+  console.moveTo(25, 14);
+  console.setTextColour(kYellow);
+  console.write("Reading Record #1 of 2");
+  console.clearToEndOfLine();
+  console.flush();
+  console.setTextColour(kBlue);
+  console.moveTo(1, 20);
 }
 
 void check(bool holds, const char* what) {

@@ -43,6 +43,11 @@ class InDirectory {
 // sequences (ESC, '[', parameters, a letter); any other ESC stays, to be found.
 std::string cellBytes(std::string_view bytes);
 
+// A run's console as the displays' tests draw it: the title box, the status
+// box with a finished stage and a progress line, the cursor left at (1,20)
+// in blue.
+void drawSampleRun(Console& console);
+
 // A fuzz target's invariant: when it does not hold, says which on stderr and
 // aborts, so libFuzzer keeps the input that broke it.
 void check(bool holds, const char* what);

@@ -13,28 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "host/wide_text.h"
 #include "testing/bbs_fixture.h"
 #include "testing/in_own_console.h"
 #include "testing/program_runner.h"
 
 namespace {
-
-std::wstring wide(const std::string& text) {
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-  return out;
-}
-
-std::string utf8(const std::wstring& text) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                   0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
-                      nullptr, nullptr);
-  return out;
-}
 
 // Runs korvalen.exe in `directory` with this process's console as its
 // standard output and error; its exit code, or -1 when it did not start or
@@ -45,33 +29,17 @@ int runOnTheConsole(const std::filesystem::path& directory,
   HANDLE console =
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   &inherited, OPEN_EXISTING, 0, nullptr);
-  HANDLE null = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                            OPEN_EXISTING, 0, nullptr);
-  std::wstring binary = wide(korvalenBinary());
-  std::wstring line = L"\"" + binary + L"\"";
-  std::wstring block = programEnvironment(environment);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = null;
-  startup.hStdOutput = console;
-  startup.hStdError = console;
-  PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessW(binary.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT, block.data(), directory.c_str(),
-                                &startup, &process);
+  HANDLE process = startProgram(korvalenBinary(), {}, directory, environment, console, true);
   CloseHandle(console);
-  CloseHandle(null);
-  if (!started) return -1;
+  if (process == nullptr) return -1;
   DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-    GetExitCodeProcess(process.hProcess, &code);
+  if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) {
+    GetExitCodeProcess(process, &code);
   } else {
-    TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
   }
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  CloseHandle(process);
   return static_cast<int>(code);
 }
 
@@ -108,7 +76,7 @@ TEST(WindowsConsoleProgram, ShowsThePlainFinalScreenInTheRunsColours) {
       for (int column = 1; column <= 80; ++column)
         text.push_back(cells[(row - 1) * 80 + (column - 1)].Char.UnicodeChar);
       text.erase(text.find_last_not_of(L' ') + 1);
-      EXPECT_EQ(utf8(text), screenRow(plain, row)) << "row " << row;
+      EXPECT_EQ(narrow(text), screenRow(plain, row)) << "row " << row;
     }
     auto attributes = [&](int column, int row) {
       return cells[(row - 1) * 80 + (column - 1)].Attributes;

@@ -147,6 +147,12 @@ void hardLink(const fs::path& target, const fs::path& at) {
   ASSERT_EQ(::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, at.c_str(), 0), 0) << at;
 }
 
+// SFNODE.DAT naming `screens` as the screen directory, the system
+// directory as the tree has it.
+void nameScreens(const BbsFixture& bbs, const std::string& screens) {
+  bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+}
+
 // A link the owner planted at `at`, in place of whatever was there.
 void plant(const fs::path& at, const fs::path& target) {
   fs::remove_all(at);
@@ -211,17 +217,11 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
       {"the screen directory linked to root's directory", false,
        [](const BbsFixture& bbs, const Victims& v) { plant(bbs.screenDirectory(), v.dir()); }, 3},
       {"an absolute screen directory", false,
-       [](const BbsFixture& bbs, const Victims& v) {
-         static std::string screens;
-         screens = v.dir().string() + "/";
-         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
-       },
+       [](const BbsFixture& bbs, const Victims& v) { nameScreens(bbs, v.dir().string() + "/"); },
        3},
       {"a climbing driveless screen directory", false,
        [](const BbsFixture& bbs, const Victims& v) {
-         static std::string screens;
-         screens = "..\\" + v.dir().filename().string() + "\\";
-         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         nameScreens(bbs, "..\\" + v.dir().filename().string() + "\\");
        },
        3},
       {"KORVALEN.CFG linked to a root-only file", false,
@@ -277,25 +277,19 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
        1},
       {"root's tree, the owner's SFNODE.DAT naming root's directory for the screens", true,
        [](const BbsFixture& bbs, const Victims& v) {
-         static std::string screens;
-         screens = v.dir().string() + "/";
-         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         nameScreens(bbs, v.dir().string() + "/");
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
        },
        3},
       {"root's tree, the owner's SFNODE.DAT naming a climbing screen directory", true,
        [](const BbsFixture& bbs, const Victims& v) {
-         static std::string screens;
-         screens = "..\\" + v.dir().filename().string() + "\\";
-         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         nameScreens(bbs, "..\\" + v.dir().filename().string() + "\\");
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
        },
        3},
       {"root's tree that the owner's group can change, the owner's SFNODE.DAT moved in", true,
        [](const BbsFixture& bbs, const Victims& v) {
-         static std::string screens;
-         screens = v.dir().string() + "/";
-         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         nameScreens(bbs, v.dir().string() + "/");
          ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"}, 02775);
        },
@@ -304,9 +298,7 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
        "SFNODE.DAT and KORVALEN.CFG",
        true,
        [](const BbsFixture& bbs, const Victims& v) {
-         static std::string screens;
-         screens = v.dir().string() + "/";
-         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         nameScreens(bbs, v.dir().string() + "/");
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT", "KORVALEN.CFG"}, 01777);
        },
        7, true},
@@ -331,9 +323,7 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
        "directory for the screens",
        false,
        [](const BbsFixture& bbs, const Victims& v) {
-         static std::string screens;
-         screens = v.othersDirectory().string() + "/";
-         bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = screens});
+         nameScreens(bbs, v.othersDirectory().string() + "/");
          writeFileBytes(v.othersNote(), readFileBytes(bbs.root() / "SFNODE.DAT"));
          hardLink(v.othersNote(), bbs.root() / "SFNODE.DAT");
          // Open for anyone to read, so the note's owner could run on it.

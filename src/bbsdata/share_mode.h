@@ -1,7 +1,7 @@
 // The open-mode byte every record file is opened with, in the DOS form: the
 // low three bits are the access (0 read, 1 write, 2 read and write), bits 4
 // to 6 the sharing rule (0x10 deny all others, 0x20 deny others writing,
-// 0x40 deny nothing). A run starts with 2. shareModeByte picks the byte from
+// 0x40 deny nothing). A run starts with 2 (kStartOpenMode). shareModeByte picks the byte from
 // a small table of share mode numbers (the run's SetShareMode applies it);
 // DOS before version 3 knows no sharing rules, so there only the access is set.
 //

@@ -4,5 +4,5 @@
 
 #include "util/utc_time.h"
 
-// Now, in UTC. A clock the host cannot read gives the Unix epoch.
+// Now, in UTC.
 UtcTime utcTimeNow();

@@ -3,6 +3,7 @@
 // early return. It may be empty (-1); moving it hands the descriptor on.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <utility>
@@ -25,6 +26,9 @@ class FileDescriptor {
 
   int get() const { return fd_; }
   bool isOpen() const { return fd_ >= 0; }
+  // Another descriptor on the same open file (closed on exec), so a handle
+  // can be kept past its owner's; empty when the host refuses one.
+  FileDescriptor duplicate() const { return FileDescriptor(::fcntl(fd_, F_DUPFD_CLOEXEC, 0)); }
   // Gives the descriptor up without closing it.
   int release() { return std::exchange(fd_, -1); }
   void reset(int fd = -1) {

@@ -261,7 +261,7 @@ bool refusesNewFiles(int hostErrno) {
 int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>* file,
                           bool* refused) {
   *refused = false;
-  FileDescriptor owned(::fcntl(name.directory.get(), F_DUPFD_CLOEXEC, 0));
+  FileDescriptor owned = name.directory.duplicate();
   if (!owned.isOpen()) return failure(Operation::kCreate);
   FileDescriptor fd(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   struct stat st;

@@ -5,10 +5,8 @@
 //
 // POSIX (host_files-posix.cpp):
 //
-// Each DOS name is found
-// through a NameResolver (name_resolver.h): component by component from a
-// directory handle, links followed only when the effective user or root
-// owns them. Everything after works relative to the handle on the file's
+// Each DOS name is found component by component from a directory handle, links followed only when
+// the effective user or root owns them. Everything after works relative to the handle on the file's
 // directory, so a directory swapped for a link during the run cannot
 // redirect an open, a check, a replacement or its removal. errno is turned
 // into the program's error numbers in error_number.cpp only.

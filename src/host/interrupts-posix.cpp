@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 
 namespace {

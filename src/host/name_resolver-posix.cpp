@@ -27,7 +27,7 @@ int openFailure() {
 }
 
 int duplicate(const FileDescriptor& directory, FileDescriptor* copy) {
-  copy->reset(::fcntl(directory.get(), F_DUPFD_CLOEXEC, 0));
+  *copy = directory.duplicate();
   return copy->isOpen() ? kOk : openFailure();
 }
 

@@ -60,7 +60,6 @@ struct ResolvedName {
   std::wstring path;         // the entry's full path
   std::wstring folder;       // the folder holding it
   bool exists = false;       // the entry is there (and is no reparse point)
-  bool throughLink = false;  // never: no link is followed on Windows
 };
 
 class NameResolver {

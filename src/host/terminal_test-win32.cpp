@@ -22,6 +22,7 @@
 #include "console/title_box.h"
 #include "host/terminal.h"
 #include "testing/in_own_console.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -68,22 +69,15 @@ const CHAR_INFO& cellAt(const std::vector<CHAR_INFO>& cells, int column, int row
   return cells[(row - 1) * Console::kColumns + (column - 1)];
 }
 
-// A run's console: the title box, the status box with a finished stage, a
-// progress line, and then every code page 437 byte in every attribute the
-// model has: rows 17 to 24 in backgrounds 0 to 7, 32 bytes a row, their
-// text colours counting through 0 to 15.
-void drawSampleRun(Console& console) {
-  showTitle(console, "1.0.0", "Dec 22 2026");
-  drawStatusBox(console);
-  showStatus(console, "      Reading Configuration File      ");
-  console.flush();
-  showDone(console);
-  console.setBackground(kBlack);
-  console.moveTo(25, 14);
+// The displays' sample run with code page 437 letters after its progress
+// line, then every byte in every attribute the model has: rows 17 to 24 in
+// backgrounds 0 to 7, 32 bytes a row, their text colours counting through 0
+// to 15.
+void drawSampleRunWithEveryByte(Console& console) {
+  drawSampleRun(console);
   console.setTextColour(kYellow);
-  console.write("Reading Record #1 of 2 \x82\x81\x9b");
-  console.clearToEndOfLine();
-  console.flush();
+  console.moveTo(47, 14);
+  console.write(" \x82\x81\x9b");
   for (int background = 0; background < 8; ++background) {
     console.moveTo(1, 17 + background);
     console.setBackground(background);
@@ -95,6 +89,20 @@ void drawSampleRun(Console& console) {
   console.setTextColour(kBlue);
   console.setBackground(kBlack);
   console.moveTo(1, 20);
+}
+
+// The model of that run, drawn once more through `display`, which is then
+// finished: what the display should show.
+Console drawnThrough(std::unique_ptr<Display> display) {
+  {
+    Console console(display.get());
+    drawSampleRunWithEveryByte(console);
+    console.finish();
+  }
+  display.reset();
+  Console model;
+  drawSampleRunWithEveryByte(model);
+  return model;
 }
 
 // Every cell of the model shows in `cells` as its glyph's UTF-16 character,
@@ -115,14 +123,7 @@ void expectCellsShow(const Console& model, const std::vector<CHAR_INFO>& cells, 
 TEST(WindowsConsoleDisplay, CellsReadBackAreTheModelsGlyphsAndAttributes) {
   if (!inItsOwnConsole()) return;
   HANDLE buffer = newScreenBuffer(Console::kColumns, 60);
-  Console model;
-  drawSampleRun(model);
-  {
-    std::unique_ptr<Display> display = makeConsoleDisplay(buffer, true);
-    Console console(display.get());
-    drawSampleRun(console);
-    console.finish();
-  }
+  Console model = drawnThrough(makeConsoleDisplay(buffer, true));
   std::vector<CHAR_INFO> cells = readCells(buffer, 0);
   expectCellsShow(model, cells, true);
   // What the title and status boxes are, said without the code page's table.
@@ -174,7 +175,7 @@ TEST(WindowsConsoleDisplay, DrawsInTheWindowAndLeavesTheConsoleAsItWas) {
 
   Console model;
   showTitle(model, "1.0.0", "Dec 22 2026");
-  drawSampleRun(model);
+  drawSampleRunWithEveryByte(model);
   std::unique_ptr<Display> display = makeConsoleDisplay(buffer, true);
   Console console(display.get());
   showTitle(console, "1.0.0", "Dec 22 2026");
@@ -182,7 +183,7 @@ TEST(WindowsConsoleDisplay, DrawsInTheWindowAndLeavesTheConsoleAsItWas) {
   ASSERT_TRUE(GetConsoleCursorInfo(buffer, &cursor));
   EXPECT_FALSE(cursor.bVisible) << "the cursor blinks about while the run draws";
 
-  drawSampleRun(console);
+  drawSampleRunWithEveryByte(console);
   console.finish();
   expectCellsShow(model, readCells(buffer, 50), true);
   std::vector<CHAR_INFO> above = readCells(buffer, 25);
@@ -205,14 +206,7 @@ TEST(WindowsConsoleDisplay, ALargerWindowKeepsNothingEarlier) {
   HANDLE buffer = newScreenBuffer(kColumns, 100);
   SMALL_RECT window{0, kTop, kColumns - 1, kTop + kRows - 1};
   ASSERT_TRUE(SetConsoleWindowInfo(buffer, TRUE, &window)) << GetLastError();
-  Console model;
-  drawSampleRun(model);
-  {
-    std::unique_ptr<Display> display = makeConsoleDisplay(buffer, true);
-    Console console(display.get());
-    drawSampleRun(console);
-    console.finish();
-  }
+  Console model = drawnThrough(makeConsoleDisplay(buffer, true));
   expectCellsShow(model, readCells(buffer, kTop), true);
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(kColumns) * 100);
   SMALL_RECT whole{0, 0, kColumns - 1, 99};
@@ -247,15 +241,9 @@ TEST(WindowsConsoleDisplay, StandardOutputsConsoleHonoursNoColour) {
     ASSERT_NE(out, INVALID_HANDLE_VALUE) << GetLastError();
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(out), _O_WRONLY | _O_BINARY);
     ASSERT_GE(fd, 0);
-    Console model;
-    drawSampleRun(model);
-    {
-      std::unique_ptr<Display> display = makeHostDisplay(fd);
-      ASSERT_EQ(dynamic_cast<PlainDisplay*>(display.get()), nullptr);
-      Console console(display.get());
-      drawSampleRun(console);
-      console.finish();
-    }
+    std::unique_ptr<Display> display = makeHostDisplay(fd);
+    ASSERT_EQ(dynamic_cast<PlainDisplay*>(display.get()), nullptr);
+    Console model = drawnThrough(std::move(display));
     expectCellsShow(model, readCells(out, bufferInfo(out).srWindow.Top), c.colour);
     _close(fd);
   }
@@ -288,14 +276,14 @@ void runInto(int fd) {
   std::unique_ptr<Display> display = makeHostDisplay(fd);
   EXPECT_NE(dynamic_cast<PlainDisplay*>(display.get()), nullptr);
   Console console(display.get());
-  drawSampleRun(console);
+  drawSampleRunWithEveryByte(console);
   console.finish();
   _close(fd);
 }
 
 TEST(WindowsRedirectedDisplay, AFileAndAPipeGetThePlainFinalScreen) {
   Console model;
-  drawSampleRun(model);
+  drawSampleRunWithEveryByte(model);
   std::string expected = plainScreen(model);
   // The Linux snapshot's lines, written out.
   EXPECT_EQ(expected.substr(0, expected.find('\n')),

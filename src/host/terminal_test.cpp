@@ -87,22 +87,6 @@ void showEarlierOutput(EmulatedTerminal& terminal, TerminalSize size) {
   terminal.feed("\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H");
 }
 
-void drawSampleRun(Console& console) {
-  showTitle(console, "1.0.0", "Dec 22 2026");
-  drawStatusBox(console);
-  showStatus(console, "      Reading Configuration File      ");
-  console.flush();
-  showDone(console);
-  console.setBackground(kBlack);
-  console.moveTo(25, 14);
-  console.setTextColour(kYellow);
-  console.write("Reading Record #1 of 2");
-  console.clearToEndOfLine();
-  console.flush();
-  console.setTextColour(kBlue);
-  console.moveTo(1, 20);
-}
-
 // The emulator shows the console cell for cell, and what the shell prints
 // next stands at the console's cursor in the terminal's own colours.
 TEST(AnsiDisplayTest, EmulatorShowsTheConsoleCellForCell) {
@@ -190,21 +174,6 @@ char32_t inAscii(char32_t glyph) {
   return glyph < 0x7F ? glyph : U'?';
 }
 
-// A Latin-1 stream as the UTF-8 the emulator reads: each byte its code point.
-std::string latin1AsUtf8(std::string_view bytes) {
-  std::string utf8;
-  for (char c : bytes) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) {
-      utf8.push_back(c);
-    } else {
-      utf8.push_back(static_cast<char>(0xC0 | byte >> 6));
-      utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    }
-  }
-  return utf8;
-}
-
 // In the C locale's ASCII and in Latin-1 the terminal gets each glyph the
 // code set has as its own byte and '?' for the others, and never a control:
 // read in that code set, it shows the model with those question marks.
@@ -240,7 +209,11 @@ TEST(AnsiDisplayTest, EachCodeSetShowsTheGlyphsItHasAndNoControl) {
       ASSERT_TRUE(b < 0x80 || c.shownAs != inAscii) << int{b};
     }
     EmulatedTerminal terminal(80, 25);
-    terminal.feed(c.latin1 ? latin1AsUtf8(bytes) : bytes);
+    if (c.latin1) {
+      terminal.feedLatin1(bytes);
+    } else {
+      terminal.feed(bytes);
+    }
     expectTerminalShows(console, terminal, {}, c.shownAs);
   }
 }

@@ -2,8 +2,8 @@
 // recent first, without ever sorting the user file: each offer carries the
 // candidate down the table, trading places with every strictly older entry
 // it meets (done as one move per place), and drops whatever comes out at the
-// bottom. Ten fixed slots; only the first
-// callerCount (10, or 5 when the configuration asks for five) are used.
+// bottom. Ten fixed slots; only the first callerCount (10, or 5 when the
+// configuration asks for five) are used.
 #pragma once
 
 #include <array>

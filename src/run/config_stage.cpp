@@ -77,7 +77,6 @@ Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailu
   console.setTextColour(kWhite);
   console.write(" ");
   console.write(name);
-  console.flush();
   return stop(run, failure.exitCode);
 }
 

@@ -32,7 +32,6 @@ Status failed(RunState& run, int error, ErrorSite site) {
   console.setBackground(kBlack);
   console.setTextColour(kWhite);
   console.write(std::string_view(*run.jsonPath).substr(0, Console::kColumns));
-  console.flush();
   return stop(run, ExitCode::kJsonFailed);
 }
 

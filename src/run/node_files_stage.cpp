@@ -8,7 +8,8 @@
 
 namespace {
 
-// The missing-file messages stand alone on a cleared screen, before any title.
+// The missing-file messages stand alone on a cleared screen, before any
+// title; the stop that follows shows them.
 void showMissing(Console& console, int column, std::string_view before, std::string_view dir,
                  std::string_view after) {
   console.clearScreen();
@@ -18,7 +19,6 @@ void showMissing(Console& console, int column, std::string_view before, std::str
   console.write(before);
   console.write(dir);
   console.write(after);
-  console.flush();
 }
 
 }  // namespace
