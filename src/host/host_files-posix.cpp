@@ -36,10 +36,7 @@ using error_number::Operation;
 
 namespace {
 
-constexpr std::string_view kReplacementPrefix = ".korvalen-";
 constexpr std::size_t kReplacementNameLength = kReplacementPrefix.size() + 6;
-// A replacement older than this cannot belong to a run still going on.
-constexpr std::time_t kStaleAfterSeconds = 60 * 60;
 
 int failure(Operation operation) {
   return errorNumberFromErrno(errno, operation);
@@ -308,7 +305,7 @@ void removeStaleReplacements(int directory) {
     if (name.size() != kReplacementNameLength || !name.starts_with(kReplacementPrefix)) continue;
     struct stat st;
     if (::fstatat(directory, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_mtime + kStaleAfterSeconds < now) {
+    if (S_ISREG(st.st_mode) && st.st_mtime + kStaleReplacementSeconds < now) {
       ::unlinkat(directory, entry->d_name, 0);
     }
   }

@@ -78,10 +78,10 @@ class WindowsInputFile : public InputFile {
 
 // The names of replacements start so; a run killed without clean-up (Task
 // Scheduler's "stop the task") leaves one behind.
-constexpr wchar_t kTemporaryPrefix[] = L".korvalen-";
+const std::wstring kTemporaryPrefix(kReplacementPrefix.begin(), kReplacementPrefix.end());
 constexpr wchar_t kTemporarySuffix[] = L".tmp";
 // 100 ns ticks: a temporary this old belongs to no run still going.
-constexpr std::uint64_t kStaleAge = 3600ull * 10'000'000ull;
+constexpr std::uint64_t kStaleAge = kStaleReplacementSeconds * 10'000'000ull;
 
 std::uint64_t ticks(FILETIME time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -92,7 +92,7 @@ std::wstring inFolder(const std::wstring& folder, const std::wstring& name) {
 }
 
 void removeStaleTemporaries(const std::wstring& folder) {
-  std::wstring pattern = inFolder(folder, std::wstring(kTemporaryPrefix) + L"*" + kTemporarySuffix);
+  std::wstring pattern = inFolder(folder, kTemporaryPrefix + L"*" + kTemporarySuffix);
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
@@ -114,8 +114,7 @@ int createTemporary(const std::wstring& folder, HANDLE* handle, std::wstring* te
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t unique[32];
     std::swprintf(unique, 32, L"%lx-%x", GetCurrentProcessId(), ++counter);
-    std::wstring name =
-        inFolder(folder, kTemporaryPrefix + std::wstring(unique) + kTemporarySuffix);
+    std::wstring name = inFolder(folder, kTemporaryPrefix + unique + kTemporarySuffix);
     InterruptsHeld held;
     *handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_HIDDEN, nullptr);

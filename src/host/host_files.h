@@ -5,10 +5,11 @@
 //
 // POSIX (host_files-posix.cpp):
 //
-// Each DOS name is found component by component from a directory handle, links followed only when
-// the effective user or root owns them. Everything after works relative to the handle on the file's
-// directory, so a directory swapped for a link during the run cannot
-// redirect an open, a check, a replacement or its removal. errno is turned
+// Each DOS name is found component by component from a directory handle,
+// links followed only when the effective user or root owns them. Everything
+// after works relative to the handle on the file's directory, so a directory
+// swapped for a link during the run cannot redirect an open, a check, a
+// replacement or its removal. errno is turned
 // into the program's error numbers in error_number.cpp only.
 //
 // Only regular files are opened: a name is first opened as a bare handle
@@ -62,7 +63,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "host/dos_name.h"
 #include "host/file_system.h"
@@ -74,6 +77,12 @@ struct HostFileOptions {
   std::chrono::milliseconds heldScreenWait{5000};
   std::chrono::milliseconds heldScreenPause{100};
 };
+
+// A hidden replacement's name starts so on every host, and one older than
+// this belongs to no run still going on: a run that was killed outright left
+// it, and the next one removes it.
+inline constexpr std::string_view kReplacementPrefix = ".korvalen-";
+inline constexpr std::int64_t kStaleReplacementSeconds = 60 * 60;
 
 // The host's files, DOS drive letters mapped by `drives`. The current
 // directory is taken as the start directory now.

@@ -225,12 +225,9 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 int statEntryAsFound(int directory, std::string_view name, struct stat* st) {
-  std::string used(name);
-  if (::fstatat(directory, used.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0) return kOk;
-  if (errno != ENOENT) return openFailure();
-  std::optional<std::string> match = caseBlindMatch(listDirectory(directory), name);
-  if (!match.has_value()) return kFileNotFound;
-  return ::fstatat(directory, match->c_str(), st, AT_SYMLINK_NOFOLLOW) == 0 ? kOk : openFailure();
+  FileDescriptor entry;
+  std::string used;
+  return openEntry(directory, name, true, &entry, &used, st);
 }
 
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
