@@ -51,7 +51,8 @@ struct UserRecord {
 // Each takes one record's bytes; fields the bytes do not reach come out empty or 0.
 NodeRecord decodeNodeRecord(std::span<const std::uint8_t> record);
 SystemRecord decodeSystemRecord(std::span<const std::uint8_t> record);
-// Decodes into `*user`, so a scan can reuse one record for the whole file.
+// Decodes every field into `*user` at once, from the readers below; the scan
+// itself reads only the fields it needs, where they lie.
 void decodeUserRecord(std::span<const std::uint8_t> record, UserRecord* user);
 
 // A user record's fields read where they lie, for a scan that needs most
