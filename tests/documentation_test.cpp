@@ -2,16 +2,19 @@
 // own: every site the program can report is listed with what failed there,
 // every exit code it can end with is listed, in order, and nothing else is.
 // README says more of each exit code than --help does, so only the codes are
-// compared.
+// compared. The README's package names and the release notes' newest entry
+// are this version, and every file the Markdown documents link to is there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "run/build_info.h"
 #include "run/stages.h"
 #include "util/exit_code.h"
 
@@ -24,8 +27,20 @@ std::string readText(const std::filesystem::path& path) {
   return text.str();
 }
 
+const std::filesystem::path kSource = KORVALEN_SOURCE_DIR;
+
 std::string readmeText() {
-  return readText(std::filesystem::path(KORVALEN_SOURCE_DIR) / "README.md");
+  return readText(kSource / "README.md");
+}
+
+// Every match of `pattern`'s first group in `text`.
+std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex expression(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
+       it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[1]);
+  return found;
 }
 
 // The first cell of every table row under `heading`, up to the next heading
@@ -77,6 +92,33 @@ TEST(Documentation, ReadmeListsEveryRunErrorSite) {
     sites.insert(std::string(siteText(entry.site)));
   }
   EXPECT_EQ(listed, sites);
+}
+
+// What a sysop types to install (the .deb and the zip) names the version
+// `make deb` and `make windows` build.
+TEST(Documentation, ReadmeNamesThisVersionsPackages) {
+  std::vector<std::string> versions =
+      matches(readmeText(), R"(korvalen[_-]([0-9]+\.[0-9]+\.[0-9]+)[_-](?:amd64|win64))");
+  EXPECT_FALSE(versions.empty()) << "README names no package";
+  for (const std::string& version : versions)
+    EXPECT_EQ(version, kVersionText);
+}
+
+TEST(Documentation, NewsStartsWithThisVersion) {
+  std::vector<std::string> releases =
+      matches(readText(kSource / "NEWS.md"), R"((?:^|\n)## ([0-9]+\.[0-9]+\.[0-9]+) )");
+  ASSERT_FALSE(releases.empty()) << "NEWS.md has no release heading";
+  EXPECT_EQ(releases.front(), kVersionText);
+}
+
+TEST(Documentation, LinkedFilesExist) {
+  for (const char* document : {"README.md", "CONTRIBUTING.md", "NEWS.md", "docs/testing.md"}) {
+    const std::filesystem::path path = kSource / document;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    for (const std::string& target : matches(readText(path), R"(\]\(([^)#:]+)\))"))
+      EXPECT_TRUE(std::filesystem::exists(path.parent_path() / target))
+          << document << " links to " << target << ", which is not there";
+  }
 }
 
 }  // namespace
