@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,14 +32,19 @@ std::string readmeText() {
   return readText(kSource / "README.md");
 }
 
-// Every match of `pattern`'s first group in `text`.
-std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
-  std::vector<std::string> found;
-  const std::regex expression(pattern);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
-       it != std::sregex_iterator(); ++it)
-    found.push_back((*it)[1]);
-  return found;
+// The version texts that stand between `before` and `after` in `text`
+// ("korvalen_" 1.1.0 "_amd64").
+std::vector<std::string> versionsBetween(const std::string& text, const std::string& before,
+                                         const std::string& after) {
+  std::vector<std::string> versions;
+  for (std::size_t at = text.find(before); at != std::string::npos;
+       at = text.find(before, at + 1)) {
+    const std::size_t start = at + before.size();
+    const std::size_t end = text.find_first_not_of("0123456789.", start);
+    if (end != start && end != std::string::npos && text.compare(end, after.size(), after) == 0)
+      versions.push_back(text.substr(start, end - start));
+  }
+  return versions;
 }
 
 // The first cell of every table row under `heading`, up to the next heading
@@ -97,27 +101,34 @@ TEST(Documentation, ReadmeListsEveryRunErrorSite) {
 // What a sysop types to install (the .deb and the zip) names the version
 // `make deb` and `make windows` build.
 TEST(Documentation, ReadmeNamesThisVersionsPackages) {
-  std::vector<std::string> versions =
-      matches(readmeText(), R"(korvalen[_-]([0-9]+\.[0-9]+\.[0-9]+)[_-](?:amd64|win64))");
+  const std::string readme = readmeText();
+  std::vector<std::string> versions = versionsBetween(readme, "korvalen_", "_amd64");
+  for (const std::string& version : versionsBetween(readme, "korvalen-", "-win64"))
+    versions.push_back(version);
   EXPECT_FALSE(versions.empty()) << "README names no package";
   for (const std::string& version : versions)
     EXPECT_EQ(version, kVersionText);
 }
 
 TEST(Documentation, NewsStartsWithThisVersion) {
-  std::vector<std::string> releases =
-      matches(readText(kSource / "NEWS.md"), R"((?:^|\n)## ([0-9]+\.[0-9]+\.[0-9]+) )");
-  ASSERT_FALSE(releases.empty()) << "NEWS.md has no release heading";
-  EXPECT_EQ(releases.front(), kVersionText);
+  std::istringstream lines(readText(kSource / "NEWS.md"));
+  std::string line;
+  while (std::getline(lines, line) && !line.starts_with("## ")) {
+  }
+  EXPECT_EQ(line.substr(0, line.find(' ', 3)), std::string("## ") + kVersionText);
 }
 
 TEST(Documentation, LinkedFilesExist) {
   for (const char* document : {"README.md", "CONTRIBUTING.md", "NEWS.md", "docs/testing.md"}) {
     const std::filesystem::path path = kSource / document;
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    for (const std::string& target : matches(readText(path), R"(\]\(([^)#:]+)\))"))
+    const std::string text = readText(path);
+    for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 1)) {
+      const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+      if (target.find_first_of(":#") != std::string::npos) continue;  // a web address, an anchor
       EXPECT_TRUE(std::filesystem::exists(path.parent_path() / target))
           << document << " links to " << target << ", which is not there";
+    }
   }
 }
 
