@@ -3,7 +3,8 @@
 # windows-test, toolchain cmake/mingw-w64.cmake):
 #
 #   scripts/windows.sh build   the programs, checked to import only DLLs that
-#                              come with Windows, packed with the README into
+#                              come with Windows, packed with the README, the
+#                              release notes and the licence into
 #                              build/windows/korvalen-VERSION-win64.zip
 #   scripts/windows.sh test    the tests, built for Windows and run under Wine
 #                              (scripts/wine.sh, a prefix of its own in build/)
@@ -54,7 +55,7 @@ build() {
   for name in "${programs[@]}"; do
     cp "$dir/$name.exe" "$dir/$package/"
   done
-  cp README.md "$dir/$package/"
+  cp README.md NEWS.md LICENSE "$dir/$package/"
   (cd "$dir" && cmake -E tar cf "$package.zip" --format=zip "$package")
   echo "packed $dir/$package.zip"
 }

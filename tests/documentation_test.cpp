@@ -2,7 +2,8 @@
 // own: every site the program can report is listed with what failed there,
 // every exit code it can end with is listed, in order, and nothing else is.
 // README says more of each exit code than --help does, so only the codes are
-// compared.
+// compared. The README's package names and the release notes' newest entry
+// are this version, and every file the Markdown documents link to is there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "run/build_info.h"
 #include "run/stages.h"
 #include "util/exit_code.h"
 
@@ -24,8 +26,25 @@ std::string readText(const std::filesystem::path& path) {
   return text.str();
 }
 
+const std::filesystem::path kSource = KORVALEN_SOURCE_DIR;
+
 std::string readmeText() {
-  return readText(std::filesystem::path(KORVALEN_SOURCE_DIR) / "README.md");
+  return readText(kSource / "README.md");
+}
+
+// The version texts that stand between `before` and `after` in `text`
+// ("korvalen_" 1.1.0 "_amd64").
+std::vector<std::string> versionsBetween(const std::string& text, const std::string& before,
+                                         const std::string& after) {
+  std::vector<std::string> versions;
+  for (std::size_t at = text.find(before); at != std::string::npos;
+       at = text.find(before, at + 1)) {
+    const std::size_t start = at + before.size();
+    const std::size_t end = text.find_first_not_of("0123456789.", start);
+    if (end != start && end != std::string::npos && text.compare(end, after.size(), after) == 0)
+      versions.push_back(text.substr(start, end - start));
+  }
+  return versions;
 }
 
 // The first cell of every table row under `heading`, up to the next heading
@@ -77,6 +96,40 @@ TEST(Documentation, ReadmeListsEveryRunErrorSite) {
     sites.insert(std::string(siteText(entry.site)));
   }
   EXPECT_EQ(listed, sites);
+}
+
+// What a sysop types to install (the .deb and the zip) names the version
+// `make deb` and `make windows` build.
+TEST(Documentation, ReadmeNamesThisVersionsPackages) {
+  const std::string readme = readmeText();
+  std::vector<std::string> versions = versionsBetween(readme, "korvalen_", "_amd64");
+  for (const std::string& version : versionsBetween(readme, "korvalen-", "-win64"))
+    versions.push_back(version);
+  EXPECT_FALSE(versions.empty()) << "README names no package";
+  for (const std::string& version : versions)
+    EXPECT_EQ(version, kVersionText);
+}
+
+TEST(Documentation, NewsStartsWithThisVersion) {
+  std::istringstream lines(readText(kSource / "NEWS.md"));
+  std::string line;
+  while (std::getline(lines, line) && !line.starts_with("## ")) {
+  }
+  EXPECT_EQ(line.substr(0, line.find(' ', 3)), std::string("## ") + kVersionText);
+}
+
+TEST(Documentation, LinkedFilesExist) {
+  for (const char* document : {"README.md", "CONTRIBUTING.md", "NEWS.md", "docs/testing.md"}) {
+    const std::filesystem::path path = kSource / document;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    const std::string text = readText(path);
+    for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 1)) {
+      const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+      if (target.find_first_of(":#") != std::string::npos) continue;  // a web address, an anchor
+      EXPECT_TRUE(std::filesystem::exists(path.parent_path() / target))
+          << document << " links to " << target << ", which is not there";
+    }
+  }
 }
 
 }  // namespace

@@ -31,8 +31,11 @@ TEST(InstallTest, InstallsTheUsualPlacesAndUninstallsExactlyThose) {
   ASSERT_EQ(install.exitCode, 0) << install.output;
   const std::set<std::string> expected = {
       "usr/local/bin/korvalen",
+      "usr/local/bin/korvalen-example",
       "usr/local/share/man/man1/korvalen.1",
       "usr/local/share/doc/korvalen/README.md",
+      "usr/local/share/doc/korvalen/NEWS.md",
+      "usr/local/share/doc/korvalen/LICENSE",
       "usr/local/share/doc/korvalen/docs/bulletin.png",
       "usr/local/share/doc/korvalen/examples/korvalen@.service",
       "usr/local/share/doc/korvalen/examples/korvalen@.path",

@@ -1,8 +1,9 @@
 // The example systemd units in packaging/systemd pass systemd's own check,
-// instantiated for an account the way a sysop enables them. The check needs
-// the program a unit starts to exist and its manual page to be found, so it
-// runs on copies that start the binary under test, with the page in a
-// manual directory of their own.
+// instantiated for an account the way a sysop enables them. The service
+// names the program by the path an install fills in; the check needs that
+// program to exist and the manual page to be found, so it runs on copies
+// that start the binary under test, with the page in a manual directory of
+// their own. (The installed units, on a board: readme_examples_test.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,12 +32,12 @@ TEST(SystemdUnitsTest, UnitsVerify) {
   for (const char* unit : kUnits) {
     std::string text = readFileBytes(kSource / "packaging" / "systemd" / unit);
     writeFileBytes(scratch.path() / unit,
-                   replaced(text, "\nExecStart=korvalen\n",
+                   replaced(text, "\nExecStart=@KORVALEN_PROGRAM@\n",
                             "\nExecStart=" + std::string(korvalenBinary()) + "\n"));
   }
   ASSERT_NE(readFileBytes(scratch.path() / "korvalen@.service").find(korvalenBinary()),
             std::string::npos)
-      << "the service no longer starts korvalen by name";
+      << "the service no longer starts the program the install names";
   fs::create_directories(scratch.path() / "man" / "man1");
   fs::copy_file(kSource / "docs" / "korvalen.1", scratch.path() / "man" / "man1" / "korvalen.1");
   ProgramResult result = runProgramWithArguments(
