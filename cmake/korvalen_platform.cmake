@@ -27,8 +27,8 @@ set(KORVALEN_POSIX_ONLY_TESTS
     testing/emulated_terminal.cpp
     testing/pseudo_terminal.cpp
     src/screens/ansi_screen_terminal_test.cpp
-    src/host/terminal_test.cpp
-    src/host/glyph_table_test.cpp
+    src/console/terminal_display_test.cpp
+    src/console/glyph_table_test.cpp
     tests/console_terminal_test.cpp
     tests/progress_frames_test.cpp)
 

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "host/random_source.h"
 #include "ranking/caller_entry.h"
 #include "ranking/recent_callers.h"
 #include "screens/heading.h"
+#include "util/random_source.h"
 
 namespace screen_test {
 

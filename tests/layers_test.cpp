@@ -1,7 +1,9 @@
 // The folders form a stack: each includes only the folders below it, so every
-// library can be built and tested without the run on top. The shipped
-// folders include nothing of the board makers or test support; their tests
-// may use test support, but not the in-memory run below the run's folder.
+// library can be built and tested without the run on top, and only the run
+// sees the host. The shipped folders include nothing of the board makers or
+// test support; their tests may use test support, but not the in-memory run
+// below the run's folder, and may try their unit on the host's real files
+// and terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,13 +22,14 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"src/util", {}},
     {"src/console", {"util"}},
-    {"src/host", {"util", "console"}},
-    {"src/bbsdata", {"util", "host"}},
+    {"src/files", {"util"}},
+    {"src/bbsdata", {"util", "files"}},
     {"src/config", {"util"}},
     {"src/ranking", {"util"}},
-    {"src/screens", {"util", "console", "host", "config", "ranking"}},
-    {"src/run", {"util", "console", "host", "bbsdata", "config", "ranking", "screens"}},
-    {"tools", {"util", "host", "bbsdata"}},
+    {"src/screens", {"util", "console", "config", "ranking"}},
+    {"src/host", {"util", "console", "files"}},
+    {"src/run", {"util", "console", "files", "bbsdata", "config", "ranking", "screens", "host"}},
+    {"tools", {"util", "bbsdata"}},
 };
 
 bool isTestCode(const fs::path& file) {
@@ -73,7 +76,8 @@ TEST(Layers, EachFolderIncludesOnlyTheFoldersBelowIt) {
         const bool testSupport =
             test && to == "testing" && (folder == "src/run" || include != "testing/run_fixture.h");
         const bool boardMaker = test && to == "tools";
-        EXPECT_TRUE(below || testSupport || boardMaker)
+        const bool realHost = test && to == "host";
+        EXPECT_TRUE(below || testSupport || boardMaker || realHost)
             << file.lexically_relative(root).string() << " includes " << include;
       }
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "host/terminal.h"
+#include "console/terminal_display.h"
 #include "run/driver.h"
 #include "testing/emulated_terminal.h"
 #include "testing/run_fixture.h"

@@ -1,4 +1,4 @@
-#include "host/glyph_table.h"
+#include "console/glyph_table.h"
 
 #include <gtest/gtest.h>
 

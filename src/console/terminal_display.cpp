@@ -1,4 +1,4 @@
-#include "host/terminal.h"
+#include "console/terminal_display.h"
 
 #include <algorithm>
 #include <charconv>

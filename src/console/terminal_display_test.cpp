@@ -1,4 +1,4 @@
-#include "host/terminal.h"
+#include "console/terminal_display.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,6 +12,7 @@
 #include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
+#include "host/terminal.h"
 #include "testing/emulated_terminal.h"
 #include "testing/pseudo_terminal.h"
 #include "testing/test.h"

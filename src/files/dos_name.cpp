@@ -1,6 +1,6 @@
-#include "host/dos_name.h"
+#include "files/dos_name.h"
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "util/ascii_case.h"
 
 namespace {

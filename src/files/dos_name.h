@@ -1,7 +1,8 @@
 // DOS names on this host. The BBS files and the configuration name files the
 // DOS way ('C:\SF\SFUSERS.DAT'); the program keeps and shows those texts as
 // they are, and a name becomes a host file only when it is opened or
-// created. This part reads a name's text; name_resolver.h walks it on disk.
+// created. This part reads a name's text; host/name_resolver.h walks it on
+// disk.
 //
 // - '\' and '/' both separate path components; empty components are skipped;
 // - a drive prefix 'X:' (any letter, either case) stands for the host
@@ -10,7 +11,7 @@
 //   drive's root ('C:\..' is not found, as on DOS);
 // - a name without a drive is relative to the current directory, or rooted
 //   when it starts with a separator (the current drive's root, see
-//   name_resolver.h);
+//   host/name_resolver.h);
 // - DOS names are case-blind, and files copied from DOS are often lower
 //   case: a component that does not exist under its exact name is matched
 //   without regard to ASCII case in its directory (the first such entry in
@@ -50,8 +51,3 @@ std::optional<std::string> caseBlindMatch(const std::vector<std::string>& entrie
 // Drive X is the directory named by the variable KORVALEN_DRIVE_X of the
 // environment `getVariable` reads (getenv's contract); unset or empty is unmapped.
 DriveLookup drivesFromEnvironment(std::function<const char*(const char*)> getVariable);
-// The same for this process's environment. On Windows a variable is read as
-// UTF-16 (_wgetenv), so a folder name outside the ANSI code page survives,
-// and handed on as UTF-8; a drive without one is the Windows drive itself
-// ("X:\"), so a sysop who runs the BBS on a real drive sets nothing.
-DriveLookup drivesFromProcessEnvironment();

@@ -1,10 +1,10 @@
-#include "host/dos_name.h"
+#include "files/dos_name.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 
 namespace {
 

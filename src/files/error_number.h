@@ -1,6 +1,7 @@
 // The error numbers the program reports, in the DOS tradition its batch files
 // know. Host error codes (errno, and Windows' own) are turned into these in
-// one place each, so no other code looks at errno or GetLastError.
+// one place each (host/host_errors.h), so no other code looks at errno or
+// GetLastError.
 #pragma once
 
 namespace error_number {
@@ -17,15 +18,5 @@ inline constexpr int kDiskWriteError = 101;  // also: disk full
 
 // kOpen opens an existing file; kCreate makes a new one, so it counts as writing.
 enum class Operation { kOpen, kCreate, kRead, kWrite, kClose };
-
-// The error number for a failed host call of the given kind.
-int errorNumberFromErrno(int hostErrno, Operation operation);
-
-#ifdef _WIN32
-// The same for a Windows error code (GetLastError), turned into these in one
-// place as well (error_number-win32.cpp): 2 to 6 are DOS's own numbers there
-// too; sharing and lock violations are 5, a full disk 101.
-int errorNumberFromWindowsError(unsigned long code, Operation operation);
-#endif
 
 }  // namespace error_number

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "host/error_number.h"
+#include "host/host_errors.h"
 
 namespace error_number {
 

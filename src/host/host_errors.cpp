@@ -1,4 +1,4 @@
-#include "host/error_number.h"
+#include "host/host_errors.h"
 
 #include <cerrno>
 

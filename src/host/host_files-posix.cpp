@@ -9,8 +9,8 @@
 #include <ctime>
 #include <string>
 
-#include "host/error_number.h"
 #include "host/file_descriptor.h"
+#include "host/host_errors.h"
 #include "host/interrupts.h"
 #include "host/name_resolver.h"
 

@@ -67,8 +67,8 @@
 #include <memory>
 #include <string_view>
 
-#include "host/dos_name.h"
-#include "host/file_system.h"
+#include "files/dos_name.h"
+#include "files/file_system.h"
 
 struct HostFileOptions {
   // How long a commit keeps trying while another program holds the old

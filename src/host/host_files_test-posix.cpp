@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "host/host_files.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "host/file_descriptor.h"
 #include "host/name_resolver.h"
 

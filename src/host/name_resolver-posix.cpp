@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "host/error_number.h"
+#include "host/host_errors.h"
 
 using error_number::kFileNotFound;
 using error_number::kOk;

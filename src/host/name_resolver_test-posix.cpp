@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 #include "util/bounded_text.h"

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "host/dos_name.h"
+#include "host/process_drives.h"
 
 DriveLookup drivesFromProcessEnvironment() {
   return drivesFromEnvironment([](const char* variable) { return std::getenv(variable); });

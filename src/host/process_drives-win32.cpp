@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/dos_name.h"
+#include "host/process_drives.h"
 #include "host/wide_text.h"
 
 DriveLookup drivesFromProcessEnvironment() {

@@ -20,7 +20,7 @@
 
 #include "config/config_parser.h"
 #include "config/dos_base_name.h"
-#include "host/dos_name.h"
+#include "files/dos_name.h"
 #include "run/stages.h"
 #include "testing/run_fixture.h"
 #include "testing/test.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "run/stages.h"
 #include "screens/callers_json.h"
 #include "testing/json_reader.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bbsdata/records.h"
-#include "host/dos_name.h"
+#include "files/dos_name.h"
 #include "run/stages.h"
 #include "testing/run_fixture.h"
 #include "testing/test.h"

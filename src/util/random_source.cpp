@@ -1,6 +1,5 @@
-#include "host/random_source.h"
+#include "util/random_source.h"
 
-#include <chrono>
 #include <random>
 
 namespace {
@@ -18,9 +17,4 @@ class SeededRandom : public RandomSource {
 
 std::unique_ptr<RandomSource> makeSeededRandom(std::uint64_t seed) {
   return std::make_unique<SeededRandom>(seed);
-}
-
-std::unique_ptr<RandomSource> makeClockRandom() {
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  return makeSeededRandom(static_cast<std::uint64_t>(now.count()));
 }

@@ -1,5 +1,6 @@
 // A source of uniform random integers, behind an interface so tests can fix
-// the sequence. The program's own is seeded from the clock once.
+// the sequence. The program's own is seeded from the host's clock once
+// (makeClockRandom, host/clock.h).
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,3 @@ class RandomSource {
 
 // A generator seeded with `seed`; the same seed gives the same sequence.
 std::unique_ptr<RandomSource> makeSeededRandom(std::uint64_t seed);
-// A generator seeded from the clock.
-std::unique_ptr<RandomSource> makeClockRandom();
