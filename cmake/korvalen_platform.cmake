@@ -1,8 +1,12 @@
 # Which sources a build takes on its platform.
 #
-# korvalen_platform_sources(VAR) filters the list of absolute paths in VAR:
-# a *-posix.cpp file is kept only on POSIX hosts and a *-win32.cpp file only
-# on Windows; on Windows the tests listed below are left out as well.
+# korvalen_platform_sources(VAR) filters the list of absolute paths in VAR by
+# the platform a file's name says it needs: a *-linux.cpp file (O_PATH,
+# O_TMPFILE, /proc/self/fd, setresuid and the like) is kept only on Linux, a
+# *-posix.cpp file (what every POSIX system has) on Linux too, and a
+# *-win32.cpp file only on Windows; on Windows the tests listed below are
+# left out as well. The host layer exists for Linux and Windows only, so a
+# build for any other system stops here rather than deep in a host file.
 #
 # KORVALEN_POSIX_ONLY_TESTS holds the tests (and their support) that need a
 # means Windows does not have, each with the reason; they stay POSIX-only.
@@ -32,15 +36,27 @@ set(KORVALEN_POSIX_ONLY_TESTS
     tests/console_terminal_test.cpp
     tests/progress_frames_test.cpp)
 
+if(WIN32)
+  set(KORVALEN_PLATFORMS win32)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(KORVALEN_PLATFORMS linux posix)
+else()
+  message(FATAL_ERROR "korvalen builds for Linux and Windows only, not for ${CMAKE_SYSTEM_NAME}: "
+                      "its host layer (src/host/) has Linux variants (-linux, -posix) and "
+                      "Windows ones (-win32) only; a port to another system adds its own.")
+endif()
+
 function(korvalen_platform_sources var)
   set(kept ${${var}})
+  foreach(platform linux posix win32)
+    if(NOT platform IN_LIST KORVALEN_PLATFORMS)
+      list(FILTER kept EXCLUDE REGEX "-${platform}\\.cpp$")
+    endif()
+  endforeach()
   if(WIN32)
-    list(FILTER kept EXCLUDE REGEX "-posix\\.cpp$")
     foreach(path ${KORVALEN_POSIX_ONLY_TESTS})
       list(REMOVE_ITEM kept ${CMAKE_SOURCE_DIR}/${path})
     endforeach()
-  else()
-    list(FILTER kept EXCLUDE REGEX "-win32\\.cpp$")
   endif()
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
