@@ -1,3 +1,5 @@
+// POSIX only: libvterm is installed for POSIX builds only.
+
 #include "testing/emulated_terminal.h"
 
 #include <vterm.h>

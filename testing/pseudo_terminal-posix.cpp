@@ -1,3 +1,5 @@
+// POSIX only: pseudo-terminals (posix_openpt).
+
 #include "testing/pseudo_terminal.h"
 
 #include <fcntl.h>

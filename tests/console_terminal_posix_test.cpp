@@ -1,3 +1,5 @@
+// POSIX only: a pseudo-terminal, libvterm and the locale's code sets (iconv).
+//
 // The real binary on a real tty (a pseudo-terminal, read by libvterm) of the
 // sizes a sysop's window has: the final picture is the run's final screen at
 // the window's top left, clipped to it where it is smaller than 80 by 25,

@@ -1,3 +1,5 @@
+// Linux only: file size limits (setrlimit), a tmpfs mount and runs as another user.
+//
 // Faults the program meets on a real host, through the real binary on BBS
 // trees on disk: a disk that fills while a screen is written, something other
 // than a file under a BBS file's name, BBS files and directories it may only

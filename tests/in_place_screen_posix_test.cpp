@@ -1,3 +1,5 @@
+// POSIX only: a screen directory the run may not write to, as another user.
+//
 // A screen directory the BBS account cannot add files to (mode 555) with
 // screens it can write (mode 666): the screens are rewritten in place, so the
 // run still succeeds, keeps each screen's inode and leaves the directory as

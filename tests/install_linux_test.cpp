@@ -1,3 +1,5 @@
+// Linux only: the Linux install, make install and make uninstall.
+//
 // The install rules on this build, as `make install DESTDIR=...` and
 // `make uninstall DESTDIR=...` run them: the files land in the usual places
 // under the prefix, the installed program and manual page work, and the

@@ -1,3 +1,5 @@
+// Linux only: the manual page of the Linux install, in Debian's formatters.
+//
 // The manual page, docs/korvalen.1: it formats without a warning in both of
 // Debian's formatters, and its exit-status tables say what the program's own
 // tables say, so the page cannot drift from the code.

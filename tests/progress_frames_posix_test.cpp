@@ -1,3 +1,5 @@
+// POSIX only: the emulated terminal (libvterm) is installed for POSIX builds only.
+//
 // What a terminal shows while the user file is scanned: a whole run in
 // process, its console drawn by AnsiDisplay into a real terminal emulator
 // (libvterm), each draw checked as it arrives. The scan writes its progress

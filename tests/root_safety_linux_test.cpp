@@ -1,3 +1,5 @@
+// Linux only: runs as root on another user's tree, and drops capabilities (prctl).
+//
 // A run started as root (a system crontab, say) on a BBS tree that belongs
 // to an ordinary account can do nothing that account could not: before it
 // opens a file it takes the identity of the start directory's owner, or in

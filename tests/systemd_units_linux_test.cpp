@@ -1,3 +1,5 @@
+// Linux only: the systemd units of the Linux install.
+//
 // The example systemd units in packaging/systemd pass systemd's own check,
 // instantiated for an account the way a sysop enables them. The check needs
 // the program a unit starts to exist and its manual page to be found, so it

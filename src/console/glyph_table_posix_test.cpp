@@ -1,3 +1,5 @@
+// POSIX only: code sets through iconv (glyphTableFor), and libvterm.
+
 #include "console/glyph_table.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// POSIX only: libvterm, pseudo-terminals and code sets through iconv (glyphTableFor).
+
 #include "console/terminal_display.h"
 
 #include <gtest/gtest.h>

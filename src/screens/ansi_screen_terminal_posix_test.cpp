@@ -1,3 +1,5 @@
+// POSIX only: the emulated terminal (libvterm) is installed for POSIX builds only.
+//
 // The colour screen as a terminal shows it: where the frame, the box, the
 // heading and the rows land, in which colours, and that nothing a caller typed
 // acts on the terminal. Checked with a real terminal emulator.
