@@ -32,11 +32,11 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"tools", {"util", "bbsdata"}},
 };
 
-// Test code by the one rule the build reads too: the name ends in _test,
-// _fuzz or _bench, whatever platform it says it needs (foo_linux_test.cpp).
+// Test code by the one rule the build reads too: the name ends in _test or
+// _bench, whatever platform it says it needs (foo_linux_test.cpp).
 bool isTestCode(const fs::path& file) {
   const std::string stem = file.stem().string();
-  return stem.ends_with("_test") || stem.ends_with("_fuzz") || stem.ends_with("_bench");
+  return stem.ends_with("_test") || stem.ends_with("_bench");
 }
 
 // The project includes of a file: the "folder/name.h" of each #include "...".
