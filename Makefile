@@ -22,7 +22,7 @@ demo: release
 	@scripts/demo.sh build/release
 
 test: deps
-	@scripts/install-deps.sh mandoc groff-base systemd
+	@scripts/install-deps.sh mandoc groff-base systemd nlohmann-json3-dev
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
 	ctest --preset debug

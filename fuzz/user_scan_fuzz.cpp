@@ -226,12 +226,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(t.run.recentCallers.slots[i].CallStamp == stamps[i], "the table holds the most recent");
   checkAsciiScreen(files.text(kAsciiPath), o);
   checkAnsiScreen(files.text(kAnsiPath), o);
-  std::optional<JsonValue> json = readJson(files.text(kJsonPath));
+  std::optional<nlohmann::ordered_json> json = readJson(files.text(kJsonPath));
   check(json.has_value(), "the JSON file is JSON");
-  const JsonValue* callers = json->member("callers");
-  check(callers != nullptr && callers->items.size() == static_cast<std::size_t>(std::count_if(
-                                                           stamps.begin(), stamps.end(),
-                                                           [](std::int32_t s) { return s > 0; })),
+  const std::size_t filled = static_cast<std::size_t>(
+      std::count_if(stamps.begin(), stamps.end(), [](std::int32_t s) { return s > 0; }));
+  check(json->contains("callers") && json->at("callers").is_array() &&
+            json->at("callers").size() == filled,
         "the JSON file lists each filled slot");
   return 0;
 }
