@@ -14,9 +14,9 @@
 #include "console/console.h"
 #include "files/file_system.h"
 #include "run/run_state.h"
+#include "testing/expected_screens.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
-#include "testing/screen_fixture.h"
 #include "util/random_source.h"
 
 struct RunOn {

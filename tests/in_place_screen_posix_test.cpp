@@ -23,7 +23,7 @@
 
 #include "testing/bbs_fixture.h"
 #include "testing/file_size_limit.h"
-#include "testing/screen_fixture.h"
+#include "testing/screen_rows.h"
 #include "testing/test.h"
 
 namespace {

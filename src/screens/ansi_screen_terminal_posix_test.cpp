@@ -10,7 +10,7 @@
 #include "screens/ansi_screen.h"
 #include "screens/ascii_screen.h"
 #include "testing/emulated_terminal.h"
-#include "testing/screen_fixture.h"
+#include "testing/expected_screens.h"
 
 namespace {
 
