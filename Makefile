@@ -30,6 +30,9 @@ test: deps
 	cmake --build --preset asan
 	ctest --preset asan
 
+format-check:
+	@scripts/format-check.sh
+
 # The program, its manual page and its documentation under PREFIX; the build
 # keeps a manifest of what went where for make uninstall.
 install: deps
