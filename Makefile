@@ -22,13 +22,16 @@ demo: release
 	@scripts/demo.sh build/release
 
 test: deps
-	@scripts/install-deps.sh mandoc groff-base systemd
+	@scripts/install-deps.sh mandoc groff-base systemd nlohmann-json3-dev
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
 	ctest --preset debug
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
+
+format-check:
+	@scripts/format-check.sh
 
 # The program, its manual page and its documentation under PREFIX; the build
 # keeps a manifest of what went where for make uninstall.

@@ -26,7 +26,7 @@ max_len() {
 }
 
 failed=()
-for source in $(find src -name '*_fuzz.cpp' | sort); do
+for source in $(find fuzz -maxdepth 1 -name '*_fuzz.cpp' | sort); do
   target=$(basename "$source" .cpp)
   corpus="$work/$target"
   mkdir -p "$corpus"

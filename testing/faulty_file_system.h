@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/file_system.h"
+#include "files/file_system.h"
 
 class FaultyFileSystem : public FileSystem {
  public:

@@ -1,10 +1,14 @@
-// A strict reader of JSON documents (RFC 8259) for tests of what the program
-// publishes: it accepts exactly the grammar (one value, optional white space
-// around it), checks that strings are valid UTF-8 without raw control
-// characters, and decodes escapes, so a document that passes here parses in
-// any other reader. It was written apart from the program's JSON writer and
-// shares nothing with it.
+// Reads back, for the tests, what the program publishes as JSON: strictly,
+// with nlohmann-json (Debian's nlohmann-json3-dev). The library takes
+// exactly RFC 8259's grammar (one value, optional white space around it)
+// and refuses strings that are not valid UTF-8 or hold raw control
+// characters; on top of that an object that names a member twice is
+// refused, since readers differ on which one they keep. So a document that
+// passes here parses the same in any other reader. Members keep document
+// order. None of this shares anything with the program's JSON writer.
 #pragma once
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -12,30 +16,15 @@
 #include <string_view>
 #include <vector>
 
-struct JsonMember;
+// Reads `document`; nullopt when it is not valid JSON or an object repeats
+// a member's name, with the reason in `*error`. The library's exceptions
+// stay in here.
+std::optional<nlohmann::ordered_json> readJson(std::string_view document,
+                                               std::string* error = nullptr);
 
-struct JsonValue {
-  enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject };
-  Kind kind = Kind::kNull;
-  bool boolean = false;
-  std::string number;  // as written
-  std::string text;    // a string's value, UTF-8
-  std::vector<JsonValue> items;
-  std::vector<JsonMember> members;  // in document order
+// The names of an object's members, in document order.
+std::vector<std::string> memberNames(const nlohmann::ordered_json& object);
 
-  // The member named `key`, or nullptr (for a value that is no object too).
-  const JsonValue* member(std::string_view key) const;
-  // The names of the members, in document order.
-  std::vector<std::string> keys() const;
-  // A number that is a whole number in 64 bits, or nullopt.
-  std::optional<std::int64_t> integer() const;
-};
-
-struct JsonMember {
-  std::string name;
-  JsonValue value;
-};
-
-// Reads `document`; nullopt when it is not valid JSON, with the reason and
-// its byte offset in `*error`.
-std::optional<JsonValue> readJson(std::string_view document, std::string* error = nullptr);
+// A number written as a whole number (no fraction, no exponent) that fits
+// in 64 bits, or nullopt.
+std::optional<std::int64_t> wholeNumber(const nlohmann::ordered_json& value);

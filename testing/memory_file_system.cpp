@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 
 using namespace error_number;
 

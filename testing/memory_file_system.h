@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_system.h"
+#include "files/file_system.h"
 
 class MemoryFileSystem : public FileSystem {
  public:

@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "console/console.h"
-#include "host/file_system.h"
-#include "host/random_source.h"
+#include "files/file_system.h"
 #include "run/run_state.h"
+#include "testing/expected_screens.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
-#include "testing/screen_fixture.h"
+#include "util/random_source.h"
 
 struct RunOn {
   explicit RunOn(FileSystem& files, std::unique_ptr<RandomSource> source = makeSeededRandom(1),

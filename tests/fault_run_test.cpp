@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "run/driver.h"
 #include "testing/run_fixture.h"
 #include "testing/test.h"

@@ -18,7 +18,7 @@
 #include "testing/bbs_fixture.h"
 #include "testing/file_size_limit.h"
 #include "testing/json_reader.h"
-#include "testing/screen_fixture.h"
+#include "testing/screen_rows.h"
 
 namespace {
 
@@ -172,26 +172,27 @@ TEST_P(JsonProgram, ReadsBackAsTheListedCallersWithTheRunAsWithout) {
   EXPECT_EQ(b, a) << "no file but the JSON one differs, and no temporary is left";
 
   std::string error;
-  std::optional<JsonValue> document = readJson(json, &error);
+  std::optional<nlohmann::ordered_json> document = readJson(json, &error);
   ASSERT_TRUE(document.has_value()) << error << "\n" << json;
-  EXPECT_EQ(document->member("bbs_name")->text, board.bbsName);
-  const std::string ranAt = document->member("run_time")->text;
+  EXPECT_EQ(document->at("bbs_name").get<std::string>(), board.bbsName);
+  const std::string ranAt = document->at("run_time").get<std::string>();
   EXPECT_TRUE(ranAt >= before && ranAt <= after) << before << " " << ranAt << " " << after;
-  EXPECT_EQ(document->member("users_scanned")->integer(),
+  EXPECT_EQ(wholeNumber(document->at("users_scanned")),
             static_cast<std::int64_t>(board.users.size()));
-  const std::vector<JsonValue>& callers = document->member("callers")->items;
+  const nlohmann::ordered_json& callers = document->at("callers");
+  ASSERT_TRUE(callers.is_array()) << json;
   ASSERT_EQ(callers.size(), board.listed.size()) << json;
   for (std::size_t i = 0; i < callers.size(); ++i) {
     const Listed& expected = board.listed[i];
-    EXPECT_EQ(callers[i].member("name")->text, expected.name) << i;
-    EXPECT_EQ(callers[i].member("from")->text, expected.from) << i;
-    EXPECT_EQ(callers[i].member("date")->text, expected.date) << i;
-    EXPECT_EQ(callers[i].member("time")->text, expected.time) << i;
+    EXPECT_EQ(callers[i].at("name").get<std::string>(), expected.name) << i;
+    EXPECT_EQ(callers[i].at("from").get<std::string>(), expected.from) << i;
+    EXPECT_EQ(callers[i].at("date").get<std::string>(), expected.date) << i;
+    EXPECT_EQ(callers[i].at("time").get<std::string>(), expected.time) << i;
     std::vector<std::int64_t> numbers;
-    for (const auto& [key, value] : callers[i].member("last_call")->members)
-      numbers.push_back(value.integer().value_or(-999));
+    for (const nlohmann::ordered_json& value : callers[i].at("last_call"))
+      numbers.push_back(wholeNumber(value).value_or(-999));
     EXPECT_EQ(numbers, expected.lastCall) << i;
-    EXPECT_EQ(callers[i].member("security_level"), nullptr);
+    EXPECT_FALSE(callers[i].contains("security_level"));
   }
 }
 

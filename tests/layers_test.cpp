@@ -1,7 +1,9 @@
 // The folders form a stack: each includes only the folders below it, so every
-// library can be built and tested without the run on top. The shipped
-// folders include nothing of the board makers or test support; their tests
-// may use test support, but not the in-memory run below the run's folder.
+// library can be built and tested without the run on top, and only the run
+// sees the host. The shipped folders include nothing of the board makers or
+// test support; their tests may use test support, but not the in-memory run
+// below the run's folder, and may try their unit on the host's real files
+// and terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,27 +22,21 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"src/util", {}},
     {"src/console", {"util"}},
-    {"src/host", {"util", "console"}},
-    {"src/bbsdata", {"util", "host"}},
+    {"src/files", {"util"}},
+    {"src/bbsdata", {"util", "files"}},
     {"src/config", {"util"}},
     {"src/ranking", {"util"}},
-    {"src/screens", {"util", "console", "host", "config", "ranking"}},
-    {"src/run", {"util", "console", "host", "bbsdata", "config", "ranking", "screens"}},
-    {"tools", {"util", "host", "bbsdata"}},
+    {"src/screens", {"util", "console", "config", "ranking"}},
+    {"src/host", {"util", "console", "files"}},
+    {"src/run", {"util", "console", "files", "bbsdata", "config", "ranking", "screens", "host"}},
+    {"tools", {"util", "bbsdata"}},
 };
 
+// Test code by the one rule the build reads too: the name ends in _test or
+// _bench, whatever platform it says it needs (foo_linux_test.cpp).
 bool isTestCode(const fs::path& file) {
-  std::string stem = file.stem().string();
-  // A test of one platform's variant: foo_test-posix.cpp, foo_test-win32.cpp.
-  for (const char* platform : {"-posix", "-win32"}) {
-    if (stem.ends_with(platform)) stem.resize(stem.size() - std::string_view(platform).size());
-  }
-  for (const char* suffix : {"_test", "_fuzz", "_bench"}) {
-    std::string s = suffix;
-    if (stem.size() > s.size() && stem.compare(stem.size() - s.size(), s.size(), s) == 0)
-      return true;
-  }
-  return false;
+  const std::string stem = file.stem().string();
+  return stem.ends_with("_test") || stem.ends_with("_bench");
 }
 
 // The project includes of a file: the "folder/name.h" of each #include "...".
@@ -73,12 +69,34 @@ TEST(Layers, EachFolderIncludesOnlyTheFoldersBelowIt) {
         const bool testSupport =
             test && to == "testing" && (folder == "src/run" || include != "testing/run_fixture.h");
         const bool boardMaker = test && to == "tools";
-        EXPECT_TRUE(below || testSupport || boardMaker)
+        const bool realHost = test && to == "host";
+        EXPECT_TRUE(below || testSupport || boardMaker || realHost)
             << file.lexically_relative(root).string() << " includes " << include;
       }
     }
   }
   EXPECT_GT(filesRead, 0) << "no sources under " << root;
+}
+
+// The build knows a test by its name's end alone (foo_linux_test.cpp): a
+// source named otherwise (foo_test-posix.cpp) would go into a shipped
+// library, or under tests/ be built by no one.
+TEST(Layers, EveryTestSourceEndsInItsKind) {
+  const fs::path root = KORVALEN_SOURCE_DIR;
+  std::vector<std::string> folders = {"testing", "tests", "fuzz"};
+  for (const auto& [folder, allowed] : kMayInclude)
+    folders.push_back(folder);
+  for (const std::string& folder : folders) {
+    if (!fs::is_directory(root / folder)) continue;
+    for (const auto& entry : fs::directory_iterator(root / folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      const std::string stem = entry.path().stem().string();
+      for (std::string_view kind : {"_test", "_fuzz", "_bench"}) {
+        EXPECT_TRUE(stem.find(kind) == std::string::npos || stem.ends_with(kind))
+            << entry.path().lexically_relative(root).string() << " does not end in " << kind;
+      }
+    }
+  }
 }
 
 }  // namespace

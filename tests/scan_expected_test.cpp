@@ -23,7 +23,7 @@
 #include "run/driver.h"
 #include "testing/bbs_fixture.h"
 #include "testing/run_fixture.h"
-#include "testing/screen_fixture.h"
+#include "testing/screen_rows.h"
 #include "testing/test_bbs.h"
 #include "tools/generated_board.h"
 

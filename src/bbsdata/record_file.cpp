@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bbsdata/share_mode.h"
-#include "host/error_number.h"
+#include "files/error_number.h"
 
 using namespace error_number;
 

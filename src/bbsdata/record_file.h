@@ -34,8 +34,8 @@
 #include <span>
 #include <string_view>
 
-#include "host/error_number.h"
-#include "host/file_system.h"
+#include "files/error_number.h"
+#include "files/file_system.h"
 
 class RecordFile {
  public:

@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "host/host_files.h"
+#include "host/process_drives.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 #include "testing/program_runner.h"

@@ -1,6 +1,7 @@
 #include "host/clock.h"
 
 #include <chrono>
+#include <cstdint>
 
 UtcTime utcTimeNow() {
   // The calendar from the system clock alone, the same on every host.
@@ -15,4 +16,9 @@ UtcTime utcTimeNow() {
                  static_cast<int>(time.hours().count()),
                  static_cast<int>(time.minutes().count()),
                  static_cast<int>(time.seconds().count())};
+}
+
+std::unique_ptr<RandomSource> makeClockRandom() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return makeSeededRandom(static_cast<std::uint64_t>(now.count()));
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "host/error_number.h"
+#include "host/host_errors.h"
 #include "host/host_files.h"
 #include "host/interrupts.h"
 #include "host/name_resolver.h"

@@ -3,7 +3,7 @@
 // drives a DriveLookup gives. The run takes it from makeHostFileSystem and
 // knows nothing of which host it is; each host's rules follow.
 //
-// POSIX (host_files-posix.cpp):
+// Linux (host_files-linux.cpp):
 //
 // Each DOS name is found component by component from a directory handle,
 // links followed only when the effective user or root owns them. Everything
@@ -67,8 +67,8 @@
 #include <memory>
 #include <string_view>
 
-#include "host/dos_name.h"
-#include "host/file_system.h"
+#include "files/dos_name.h"
+#include "files/file_system.h"
 
 struct HostFileOptions {
   // How long a commit keeps trying while another program holds the old

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "host/error_number.h"
+#include "host/host_errors.h"
 #include "host/name_resolver.h"
 #include "host/wide_text.h"
 

@@ -52,7 +52,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/dos_name.h"
+#include "files/dos_name.h"
 
 #ifdef _WIN32
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "host/host_files.h"
 #include "testing/program_runner.h"
 #include "testing/run_fixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/error_number.h"
+#include "files/error_number.h"
 #include "run/stages.h"
 #include "screens/callers_json.h"
 #include "testing/json_reader.h"
@@ -38,9 +38,9 @@ TEST(JsonStage, WritesTheDocumentAndShowsNothing) {
   EXPECT_FALSE(status.ended());
   EXPECT_EQ(t.files.text(kJsonPath),
             buildCallersJson(t.run.settings, t.run.recentCallers, 13, kStart));
-  std::optional<JsonValue> document = readJson(t.files.text(kJsonPath));
+  std::optional<nlohmann::ordered_json> document = readJson(t.files.text(kJsonPath));
   ASSERT_TRUE(document.has_value());
-  EXPECT_EQ(document->member("callers")->items.size(), 10u);
+  EXPECT_EQ(document->at("callers").size(), 10u);
   for (int row = 1; row <= Console::kRows; ++row)
     EXPECT_EQ(t.console.rowText(row), before.rowText(row)) << row;
   EXPECT_EQ(t.console.column(), before.column());

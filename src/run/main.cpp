@@ -8,7 +8,7 @@
 #include "host/host_files.h"
 #include "host/identity.h"
 #include "host/interrupts.h"
-#include "host/random_source.h"
+#include "host/process_drives.h"
 #include "host/standard_output.h"
 #include "host/terminal.h"
 #include "run/arguments.h"

@@ -12,10 +12,10 @@
 #include "bbsdata/share_mode.h"
 #include "config/settings.h"
 #include "console/console.h"
-#include "host/file_system.h"
-#include "host/random_source.h"
+#include "files/file_system.h"
 #include "ranking/recent_callers.h"
 #include "util/bounded_text.h"
+#include "util/random_source.h"
 #include "util/utc_time.h"
 
 struct RunState {

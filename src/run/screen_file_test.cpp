@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/error_number.h"
+#include "host/host_errors.h"
 #include "host/host_files.h"
 #include "run/stages.h"
 #include "testing/file_size_limit.h"

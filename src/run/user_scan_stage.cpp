@@ -107,7 +107,7 @@ Status scanUsers(RunState& run) {
     console.write(" Could not locate the ");
     console.write(run.SystemDir);
     console.write("SFUSERS.DAT file!");
-      return stop(run, ExitCode::kUsersMissing);
+    return stop(run, ExitCode::kUsersMissing);
   }
   SetShareMode(run, 2);
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");

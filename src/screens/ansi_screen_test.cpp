@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screens/ascii_screen.h"
-#include "testing/screen_fixture.h"
+#include "testing/expected_screens.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "testing/screen_fixture.h"
+#include "testing/expected_screens.h"
 
 namespace {
 

@@ -131,32 +131,33 @@ TEST_P(CallersJsonTest, ReadsBackAsTheListedCallers) {
   const std::string json = buildCallersJson(settings, callers, 1234567, {2024, 12, 22, 23, 59, 7});
 
   std::string error;
-  std::optional<JsonValue> document = readJson(json, &error);
+  std::optional<nlohmann::ordered_json> document = readJson(json, &error);
   ASSERT_TRUE(document.has_value()) << error << "\n" << json;
-  EXPECT_EQ(document->keys(),
+  EXPECT_EQ(memberNames(*document),
             (std::vector<std::string>{"bbs_name", "run_time", "users_scanned", "callers"}));
-  EXPECT_EQ(document->member("bbs_name")->text, c.bbsNameShown);
-  EXPECT_EQ(document->member("run_time")->text, "2024-12-22T23:59:07Z");
-  EXPECT_EQ(document->member("users_scanned")->integer(), 1234567);
-  const std::vector<JsonValue>& listed = document->member("callers")->items;
+  EXPECT_EQ(document->at("bbs_name").get<std::string>(), c.bbsNameShown);
+  EXPECT_EQ(document->at("run_time").get<std::string>(), "2024-12-22T23:59:07Z");
+  EXPECT_EQ(wholeNumber(document->at("users_scanned")), 1234567);
+  const nlohmann::ordered_json& listed = document->at("callers");
+  ASSERT_TRUE(listed.is_array()) << json;
   ASSERT_EQ(listed.size(), c.listed.size()) << json;
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    const JsonValue& caller = listed[i];
+    const nlohmann::ordered_json& caller = listed[i];
     const Listed& expected = c.listed[i];
-    EXPECT_EQ(caller.keys(),
+    EXPECT_EQ(memberNames(caller),
               (std::vector<std::string>{"name", "from", "date", "time", "last_call"}))
         << i;
-    EXPECT_EQ(caller.member("name")->text, expected.name) << i;
-    EXPECT_EQ(caller.member("from")->text, expected.from) << i;
-    EXPECT_EQ(caller.member("date")->text, expected.date) << i;
-    EXPECT_EQ(caller.member("time")->text, expected.time) << i;
-    const JsonValue* lastCall = caller.member("last_call");
-    ASSERT_NE(lastCall, nullptr);
-    EXPECT_EQ(lastCall->keys(),
+    EXPECT_EQ(caller.at("name").get<std::string>(), expected.name) << i;
+    EXPECT_EQ(caller.at("from").get<std::string>(), expected.from) << i;
+    EXPECT_EQ(caller.at("date").get<std::string>(), expected.date) << i;
+    EXPECT_EQ(caller.at("time").get<std::string>(), expected.time) << i;
+    ASSERT_TRUE(caller.contains("last_call"));
+    const nlohmann::ordered_json& lastCall = caller.at("last_call");
+    EXPECT_EQ(memberNames(lastCall),
               (std::vector<std::string>{"month", "day", "year", "hour", "minute"}));
     std::vector<std::int64_t> numbers;
-    for (const auto& [key, value] : lastCall->members)
-      numbers.push_back(value.integer().value_or(-999));
+    for (const nlohmann::ordered_json& value : lastCall)
+      numbers.push_back(wholeNumber(value).value_or(-999));
     EXPECT_EQ(numbers, expected.lastCall) << i;
   }
 }

@@ -5,7 +5,7 @@
 // gives the same rows every time.
 #pragma once
 
-#include "host/random_source.h"
+#include "util/random_source.h"
 
 struct RowColour {
   int intensity;   // 0 normal, 1 bold

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "testing/screen_fixture.h"
+#include "testing/scripted_random.h"
 
 namespace {
 

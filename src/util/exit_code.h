@@ -1,5 +1,5 @@
 // The exit codes a calling batch file sees. A run error exits with its error
-// number instead (see RunError in util/status.h and host/error_number.h).
+// number instead (see RunError in util/status.h and files/error_number.h).
 #pragma once
 
 enum class ExitCode : int {

@@ -1,0 +1,47 @@
+#include <windows.h>
+
+#include "host/host_errors.h"
+
+namespace error_number {
+
+int errorNumberFromWindowsError(unsigned long code, Operation operation) {
+  switch (code) {
+    case ERROR_SUCCESS:
+      return kOk;
+    case ERROR_FILE_NOT_FOUND:
+      return kFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return kPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return kTooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_DELETE_PENDING:
+    case ERROR_NOT_SUPPORTED:
+      return kAccessDenied;
+    case ERROR_INVALID_HANDLE:
+      return kInvalidHandle;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+      return kDiskWriteError;
+    default:
+      // Anything else is a plain read or write fault, as on DOS.
+      return operation == Operation::kRead || operation == Operation::kOpen ? kDiskReadError
+                                                                            : kDiskWriteError;
+  }
+}
+
+}  // namespace error_number

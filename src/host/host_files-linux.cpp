@@ -1,0 +1,391 @@
+#include "host/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+#include "host/file_descriptor.h"
+#include "host/host_errors.h"
+#include "host/interrupts.h"
+#include "host/name_resolver.h"
+
+// The host's files on POSIX (host_files.h).
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {}
+
+  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
+  int checkWritable(std::string_view name) override;
+  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
+  // A host path is resolved without DOS treatment (NameResolver::resolveHostPath);
+  // nothing checked it at start-up, so stale replacements are removed here.
+  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file) override;
+
+ private:
+  NameResolver names_;
+};
+
+using error_number::errorNumberFromErrno;
+using error_number::kOk;
+using error_number::Operation;
+
+namespace {
+
+constexpr std::size_t kReplacementNameLength = kReplacementPrefix.size() + 6;
+
+int failure(Operation operation) {
+  return errorNumberFromErrno(errno, operation);
+}
+
+std::string handlePath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+class PosixInputFile : public InputFile {
+ public:
+  explicit PosixInputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
+  int read(std::span<std::uint8_t> into, std::size_t* count) override {
+    *count = 0;
+    while (true) {
+      ssize_t n = ::read(fd_.get(), into.data(), into.size());
+      if (n >= 0) {
+        *count = static_cast<std::size_t>(n);
+        return kOk;
+      }
+      if (errno != EINTR) return failure(Operation::kRead);
+    }
+  }
+  int length(std::uint64_t* bytes) override {
+    struct stat st;
+    if (::fstat(fd_.get(), &st) != 0) return failure(Operation::kRead);
+    *bytes = static_cast<std::uint64_t>(st.st_size);
+    return kOk;
+  }
+  int close() override { return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose); }
+
+ private:
+  FileDescriptor fd_;
+};
+
+// Opens the regular file a resolved name found, with `flags`, through its
+// O_PATH handle: the file that was checked is the file opened, and nothing
+// that is not a regular file (a directory, a device, a FIFO) is opened at
+// all. Where /proc cannot reopen the handle, the name is opened without
+// following a link or waiting, and must still be the file checked.
+int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
+  if (!name.file.isOpen()) return error_number::kFileNotFound;
+  struct stat checked;
+  if (::fstat(name.file.get(), &checked) != 0) return failure(Operation::kOpen);
+  if (!S_ISREG(checked.st_mode)) return error_number::kAccessDenied;
+  Operation operation = (flags & O_ACCMODE) == O_RDONLY ? Operation::kOpen : Operation::kCreate;
+  fd->reset(::open(handlePath(name.file.get()).c_str(), flags | O_NOCTTY | O_CLOEXEC));
+  if (fd->isOpen()) return kOk;
+  if (errno != ENOENT) return failure(operation);
+  fd->reset(::openat(name.directory.get(), name.entry.c_str(),
+                     flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd->isOpen()) return failure(operation);
+  struct stat opened;
+  if (::fstat(fd->get(), &opened) != 0 || opened.st_dev != checked.st_dev ||
+      opened.st_ino != checked.st_ino) {
+    fd->reset();
+    return error_number::kAccessDenied;
+  }
+  ::fcntl(fd->get(), F_SETFL, ::fcntl(fd->get(), F_GETFL) & ~O_NONBLOCK);
+  return kOk;
+}
+
+// A replacement gets the permissions of the screen the walk found and
+// checked (`name.file`, never whatever holds its name by now) and, where
+// this process may give them, its owner and group, so the screens stay with
+// the user who had them. A screen another user may have put in the
+// directory (name_resolver.h) gets the directory's owner and group instead,
+// so no run as root makes a file of that user's with text it chose.
+// Set-id and sticky bits are never carried over: a bulletin is no program.
+// A new file gets the usual permissions under the umask.
+int takeOverAttributes(int fd, const ResolvedName& name) {
+  if (!name.file.isOpen()) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(fd, 0666 & ~mask) == 0 ? kOk : failure(Operation::kCreate);
+  }
+  struct stat st;
+  if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
+  struct stat owner = st;
+  if (name.placedByOther && ::fstat(name.directory.get(), &owner) != 0) {
+    return failure(Operation::kCreate);
+  }
+  if (::fchown(fd, owner.st_uid, owner.st_gid) != 0 && errno != EPERM) {
+    return failure(Operation::kCreate);
+  }
+  return ::fchmod(fd, st.st_mode & 0777) == 0 ? kOk : failure(Operation::kCreate);
+}
+
+// A fresh hidden name; the exclusive create or link that uses it tells
+// whether it is free.
+std::string replacementName() {
+  static std::uint64_t counter = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t x =
+      static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
+      (static_cast<std::uint64_t>(::getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15u);
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  static constexpr char kDigits[] =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string name(kReplacementPrefix);
+  for (int i = 0; i < 6; ++i, x /= 62)
+    name.push_back(kDigits[x % 62]);
+  return name;
+}
+
+// Gives the unnamed file `fd` the hidden name `*name` in `directory`.
+int linkUnnamed(int fd, int directory, std::string* name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *name = replacementName();
+    if (::linkat(fd, "", directory, name->c_str(), AT_EMPTY_PATH) == 0) return kOk;
+    if (errno == ENOENT || errno == EPERM) {
+      // Linking a handle directly takes a privilege; through /proc it does not.
+      if (::linkat(AT_FDCWD, handlePath(fd).c_str(), directory, name->c_str(), AT_SYMLINK_FOLLOW) ==
+          0) {
+        return kOk;
+      }
+    }
+    if (errno != EEXIST) return failure(Operation::kClose);
+  }
+  return error_number::kAccessDenied;
+}
+
+// Writes all of `bytes` at `fd`'s position, or fails.
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(Operation::kWrite);
+    }
+    // A file system that takes nothing and reports no error is full.
+    if (n == 0) return error_number::kDiskWriteError;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return kOk;
+}
+
+class PosixOutputFile : public OutputFile {
+ public:
+  PosixOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
+                  std::string target)
+      : fd_(std::move(fd)),
+        directory_(std::move(directory)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)) {}
+  ~PosixOutputFile() override {
+    fd_.reset();
+    if (!committed_ && !temporary_.empty()) {
+      ::unlinkat(directory_.get(), temporary_.c_str(), 0);
+      forgetPendingFile();
+    }
+  }
+  int write(std::span<const std::uint8_t> bytes) override { return writeAll(fd_.get(), bytes); }
+  int commit() override {
+    // On disk before it takes the old screen's place, so a crash cannot
+    // leave an empty screen where a good one stood.
+    if (::fsync(fd_.get()) != 0) return failure(Operation::kWrite);
+    if (temporary_.empty()) {
+      InterruptsHeld held;
+      std::string name;
+      if (int error = linkUnnamed(fd_.get(), directory_.get(), &name)) return error;
+      temporary_ = std::move(name);
+      setPendingFile(directory_.get(), temporary_.c_str());
+    }
+    if (::close(fd_.release()) != 0) return failure(Operation::kClose);
+    if (::renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0) {
+      return failure(Operation::kClose);
+    }
+    committed_ = true;
+    forgetPendingFile();
+    return kOk;
+  }
+
+ private:
+  FileDescriptor fd_;
+  FileDescriptor directory_;
+  std::string temporary_;  // empty while the file has no name
+  std::string target_;
+  bool committed_ = false;
+};
+
+// A screen rewritten where it stands, for a directory that takes no new
+// file: opened without emptying it, so the old bytes stay until the first
+// write brings the new ones, which the run hands over whole. A failure
+// after that leaves the screen holding what was written; there is no
+// replacement to drop and nothing to remove.
+class InPlaceOutputFile : public OutputFile {
+ public:
+  explicit InPlaceOutputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
+  int write(std::span<const std::uint8_t> bytes) override {
+    if (!emptied_) {
+      if (::ftruncate(fd_.get(), 0) != 0) return failure(Operation::kWrite);
+      emptied_ = true;
+    }
+    return writeAll(fd_.get(), bytes);
+  }
+  int commit() override {
+    if (::fsync(fd_.get()) != 0) return failure(Operation::kWrite);
+    return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose);
+  }
+
+ private:
+  FileDescriptor fd_;
+  bool emptied_ = false;
+};
+
+// Whether a failed create means the directory takes no new file at all
+// (its permissions, or a read-only file system), rather than a fault.
+bool refusesNewFiles(int hostErrno) {
+  return hostErrno == EACCES || hostErrno == EPERM || hostErrno == EROFS;
+}
+
+// Starts the replacement of the screen `name` resolved to: unnamed where the
+// file system allows, else under a fresh hidden name registered for removal.
+// `*refused` tells whether it failed because the directory takes no new file.
+int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>* file,
+                          bool* refused) {
+  *refused = false;
+  FileDescriptor owned = name.directory.duplicate();
+  if (!owned.isOpen()) return failure(Operation::kCreate);
+  FileDescriptor fd(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  struct stat st;
+  // The name is given through /proc at commit, so without it the file
+  // could never be named.
+  if (fd.isOpen() && ::lstat(handlePath(fd.get()).c_str(), &st) != 0) fd.reset();
+  std::string temporary;
+  if (!fd.isOpen()) {
+    InterruptsHeld held;
+    for (int attempt = 0; attempt < 100 && !fd.isOpen(); ++attempt) {
+      temporary = replacementName();
+      fd.reset(::openat(owned.get(), temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+      if (!fd.isOpen() && errno != EEXIST) {
+        *refused = refusesNewFiles(errno);
+        return failure(Operation::kCreate);
+      }
+    }
+    if (!fd.isOpen()) return error_number::kAccessDenied;
+    setPendingFile(owned.get(), temporary.c_str());
+  }
+  int raw = fd.get();
+  // Dropped on a failure below, so a named file goes again.
+  auto output =
+      std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
+  if (int error = takeOverAttributes(raw, name)) return error;
+  *file = std::move(output);
+  return kOk;
+}
+
+// Removes what runs that ended without cleaning up (a power cut, SIGKILL)
+// left in `directory`: hidden replacements older than an hour.
+void removeStaleReplacements(int directory) {
+  int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() != kReplacementNameLength || !name.starts_with(kReplacementPrefix)) continue;
+    struct stat st;
+    if (::fstatat(directory, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_mtime + kStaleReplacementSeconds < now) {
+      ::unlinkat(directory, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// The screen to write: an existing regular file, or nothing yet where an
+// ordinary name (not a link that points nowhere) can make one.
+int screenTarget(const ResolvedName& name) {
+  if (name.file.isOpen()) {
+    struct stat st;
+    if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
+    return S_ISREG(st.st_mode) ? kOk : error_number::kAccessDenied;
+  }
+  return name.throughLink ? error_number::kPathNotFound : kOk;
+}
+
+}  // namespace
+
+int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
+  ResolvedName resolved;
+  if (int error = names_.resolve(name, &resolved)) return error;
+  FileDescriptor fd;
+  if (int error = openRegularFile(resolved, O_RDONLY, &fd)) return error;
+  *file = std::make_unique<PosixInputFile>(std::move(fd));
+  return kOk;
+}
+
+int PosixFileSystem::checkWritable(std::string_view name) {
+  ResolvedName resolved;
+  if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
+  if (int error = screenTarget(resolved)) return error;
+  FileDescriptor fd;
+  if (resolved.file.isOpen()) {
+    if (int error = openRegularFile(resolved, O_WRONLY, &fd)) return error;
+  } else {
+    // Made here and only here: whatever took the name since it was looked
+    // at (a link, say) is refused rather than followed.
+    fd.reset(::openat(resolved.directory.get(), resolved.entry.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd.isOpen()) return failure(Operation::kCreate);
+  }
+  fd.reset();
+  removeStaleReplacements(resolved.directory.get());
+  std::unique_ptr<OutputFile> probe;
+  bool refused = false;
+  int error = createReplacementFile(resolved, &probe, &refused);
+  // The existing screen was just opened for writing, so it can be rewritten
+  // in place where its directory takes no replacement.
+  // Not a screen another user may have put there: it would keep that owner.
+  if (error != kOk && refused && resolved.file.isOpen() && !resolved.placedByOther) return kOk;
+  return error;
+}
+
+int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
+  ResolvedName resolved;
+  if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
+  if (int error = screenTarget(resolved)) return error;
+  bool refused = false;
+  int error = createReplacementFile(resolved, file, &refused);
+  if (error == kOk || !refused || !resolved.file.isOpen() || resolved.placedByOther) return error;
+  // Opened as the start-up check opened it: the regular file the walk
+  // found, never created, never a link the walk would not follow.
+  FileDescriptor fd;
+  if (openRegularFile(resolved, O_WRONLY, &fd) != kOk) return error;
+  *file = std::make_unique<InPlaceOutputFile>(std::move(fd));
+  return kOk;
+}
+
+int PosixFileSystem::createHostReplacement(std::string_view hostPath,
+                                           std::unique_ptr<OutputFile>* file) {
+  ResolvedName resolved;
+  if (int error = names_.resolveHostPath(hostPath, &resolved, NameUse::kReplacing)) return error;
+  if (int error = screenTarget(resolved)) return error;
+  removeStaleReplacements(resolved.directory.get());
+  // Never rewritten in place: a reader of this file must never see it torn.
+  bool refused = false;
+  return createReplacementFile(resolved, file, &refused);
+}
+
+std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {
+  return std::make_unique<PosixFileSystem>(std::move(drives));
+}

@@ -1,0 +1,257 @@
+// The Windows host files on real files in a scratch folder, mapped as drive T:.
+// The "other program" (the BBS, a reader of the screen) is played with the
+// Windows API directly.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/error_number.h"
+#include "host/host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string utf8(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+class WindowsFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t unique[32];
+    swprintf(unique, 32, L"korvalen-%lx-%x", GetCurrentProcessId(), GetTickCount());
+    root_ = fs::temp_directory_path() / unique;
+    fs::create_directories(root_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // A file system with drive T: on the scratch folder and a short wait for
+  // a held screen.
+  std::unique_ptr<FileSystem> files() {
+    std::string drive = utf8(root_);
+    return makeHostFileSystem(
+        [drive](char letter) {
+          return letter == 'T' ? std::optional<std::string>(drive) : std::nullopt;
+        },
+        {.heldScreenWait = std::chrono::milliseconds(300),
+         .heldScreenPause = std::chrono::milliseconds(20)});
+  }
+
+  void write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in the folder, hidden ones among them.
+  std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(utf8(entry.path().filename()));
+    return names;
+  }
+
+  int readAll(FileSystem& system, std::string_view name, std::string* bytes) {
+    std::unique_ptr<InputFile> file;
+    if (int error = system.openForReading(name, &file)) return error;
+    std::uint8_t buffer[7];
+    std::size_t count = 0;
+    bytes->clear();
+    do {
+      if (int error = file->read(buffer, &count)) return error;
+      bytes->append(reinterpret_cast<const char*>(buffer), count);
+    } while (count > 0);
+    return file->close();
+  }
+
+  int replace(FileSystem& system, std::string_view name, const std::string& bytes) {
+    std::unique_ptr<OutputFile> file;
+    if (int error = system.createReplacement(name, &file)) return error;
+    std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                       bytes.size());
+    if (int error = file->write(span)) return error;
+    return file->commit();
+  }
+
+  fs::path root_;
+};
+
+// The C runtime's text mode would end a record at Ctrl-Z and drop the CR of
+// CR LF; a record is bytes.
+TEST_F(WindowsFiles, ReadsEveryByteAsItIs) {
+  const std::string record("A\r\nB\x1A\r\x00\xFF\n", 10);
+  write(root_ / "SF" / "SFUSERS.DAT", record);
+  std::unique_ptr<FileSystem> system = files();
+  std::string bytes;
+  ASSERT_EQ(readAll(*system, "T:\\SF\\sfusers.dat", &bytes), 0);
+  EXPECT_EQ(bytes, record);
+}
+
+// The BBS keeps its files open for writing and may rename or delete them; a
+// run reading them must not stand in its way, nor be refused.
+TEST_F(WindowsFiles, ReadsWhileTheBbsHoldsTheFileAndLetsItDeleteIt) {
+  write(root_ / "SFNODE.DAT", "node");
+  HANDLE bbs = CreateFileW((root_ / "SFNODE.DAT").c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(bbs, INVALID_HANDLE_VALUE);
+  std::unique_ptr<FileSystem> system = files();
+  std::unique_ptr<InputFile> file;
+  ASSERT_EQ(system->openForReading("T:\\SFNODE.DAT", &file), 0);
+  EXPECT_TRUE(DeleteFileW((root_ / "SFNODE.DAT").c_str())) << GetLastError();
+  CloseHandle(bbs);
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* dosName;
+  int error;
+};
+
+class WindowsFilesRefused : public WindowsFiles, public testing::WithParamInterface<RefusedCase> {};
+
+// Only a file on a disk is a BBS file: a folder or a device under its name
+// is refused when opened, for reading and for writing alike.
+TEST_P(WindowsFilesRefused, WithItsErrorNumber) {
+  fs::create_directories(root_ / "SF" / "SFUSERS.DAT");
+  std::unique_ptr<FileSystem> system = files();
+  std::unique_ptr<InputFile> file;
+  EXPECT_EQ(system->openForReading(GetParam().dosName, &file), GetParam().error);
+  EXPECT_EQ(file, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowsFilesRefused,
+    testing::Values(
+        RefusedCase{"Missing", "T:\\SFNODE.DAT", error_number::kFileNotFound},
+        RefusedCase{"MissingFolder", "T:\\NONE\\SFNODE.DAT", error_number::kPathNotFound},
+        RefusedCase{"Folder", "T:\\SF\\SFUSERS.DAT", error_number::kAccessDenied},
+        RefusedCase{"NulDevice", "T:\\SF\\NUL", error_number::kAccessDenied},
+        RefusedCase{"NulDeviceInLowerCase", "T:\\nul", error_number::kAccessDenied},
+        RefusedCase{"AboveTheDrive", "T:\\..\\SFNODE.DAT", error_number::kPathNotFound}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(WindowsFiles, WritingRefusesDevicesAndFolders) {
+  fs::create_directories(root_ / "SCREENS" / "LAST.BBS");
+  std::unique_ptr<FileSystem> system = files();
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\NUL"), error_number::kAccessDenied);
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), error_number::kAccessDenied);
+  EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
+}
+
+// The screen takes the new bytes whole, as a plain file (the temporary's
+// hidden attribute stays behind), and no temporary is left in the folder.
+TEST_F(WindowsFiles, ReplacementTakesTheScreensPlaceAsAPlainFile) {
+  write(root_ / "SCREENS" / "LAST.BBS", "old screen");
+  std::unique_ptr<FileSystem> system = files();
+  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
+  EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "old screen");
+  ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "new\r\n\x1A"), 0);
+  EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "new\r\n\x1A");
+  DWORD attributes = GetFileAttributesW((root_ / "SCREENS" / "LAST.BBS").c_str());
+  EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), 0u);
+  EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
+}
+
+TEST_F(WindowsFiles, CheckingCreatesAMissingScreenEmptyAndLeavesNoTemporary) {
+  fs::create_directories(root_ / "SCREENS");
+  std::unique_ptr<FileSystem> system = files();
+  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.CLR"), 0);
+  EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.CLR"});
+  EXPECT_EQ(fs::file_size(root_ / "SCREENS" / "LAST.CLR"), 0u);
+}
+
+TEST_F(WindowsFiles, DroppedReplacementLeavesTheOldScreenAndNoTemporary) {
+  write(root_ / "SCREENS" / "LAST.BBS", "old screen");
+  std::unique_ptr<FileSystem> system = files();
+  {
+    std::unique_ptr<OutputFile> file;
+    ASSERT_EQ(system->createReplacement("T:\\SCREENS\\LAST.BBS", &file), 0);
+    const std::uint8_t half[] = {'n', 'e'};
+    ASSERT_EQ(file->write(half), 0);
+  }
+  EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "old screen");
+  EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
+}
+
+// A reader of the old screen that does not share it for deletion (the BBS
+// showing it, an editor) holds the replacement off; after the wait the
+// commit fails with the old screen whole and nothing left over. One that
+// shares deletion may or may not be waited out, as the file system allows
+// (Windows before POSIX-style renames, and Wine, refuse); either way the
+// screen is whole.
+TEST_F(WindowsFiles, ReaderHoldingTheScreen) {
+  for (bool sharesDelete : {false, true}) {
+    SCOPED_TRACE(sharesDelete ? "sharing delete" : "not sharing delete");
+    write(root_ / "SCREENS" / "LAST.BBS", "old screen");
+    DWORD share = FILE_SHARE_READ | (sharesDelete ? FILE_SHARE_DELETE : 0);
+    HANDLE reader = CreateFileW((root_ / "SCREENS" / "LAST.BBS").c_str(), GENERIC_READ, share,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::unique_ptr<FileSystem> system = files();
+    int result = replace(*system, "T:\\SCREENS\\LAST.BBS", "new screen");
+    CloseHandle(reader);
+    if (sharesDelete && result == 0) {
+      EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "new screen");
+    } else {
+      EXPECT_EQ(result, error_number::kAccessDenied);
+      EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "old screen");
+    }
+    EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
+  }
+}
+
+// A temporary an hour old is what a killed run left, and the next run's
+// start-up check removes it; a newer one may be another run's, still being
+// written.
+TEST_F(WindowsFiles, ReplacementRemovesOnlyStaleTemporaries) {
+  write(root_ / "SCREENS" / ".korvalen-old.tmp", "left behind");
+  write(root_ / "SCREENS" / ".korvalen-new.tmp", "being written");
+  HANDLE old = CreateFileW((root_ / "SCREENS" / ".korvalen-old.tmp").c_str(), FILE_WRITE_ATTRIBUTES,
+                           0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(old, INVALID_HANDLE_VALUE);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER then{.LowPart = now.dwLowDateTime, .HighPart = now.dwHighDateTime};
+  then.QuadPart -= 3601ull * 10'000'000ull;
+  FILETIME stale{.dwLowDateTime = then.LowPart, .dwHighDateTime = then.HighPart};
+  ASSERT_TRUE(SetFileTime(old, nullptr, nullptr, &stale));
+  CloseHandle(old);
+
+  std::unique_ptr<FileSystem> system = files();
+  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
+  ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "screen"), 0);
+  std::vector<std::string> names = entries(root_ / "SCREENS");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".korvalen-new.tmp", "LAST.BBS"}));
+}
+
+// Folder names outside the ANSI code page (the drive's folder as UTF-8).
+TEST_F(WindowsFiles, FoldersWithNamesBeyondAscii) {
+  root_ /= fs::path(u8"Bülletins Ωμέγα");
+  write(root_ / "SCREENS" / "LAST.BBS", "old");
+  write(root_ / "SF" / "SFSYSTEM.DAT", "system");
+  std::unique_ptr<FileSystem> system = files();
+  std::string bytes;
+  ASSERT_EQ(readAll(*system, "T:\\SF\\SFSYSTEM.DAT", &bytes), 0);
+  EXPECT_EQ(bytes, "system");
+  ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "new"), 0);
+  EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "new");
+}
+
+}  // namespace

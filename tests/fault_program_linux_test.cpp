@@ -1,0 +1,292 @@
+// Linux only: file size limits (setrlimit), a tmpfs mount and runs as another user.
+//
+// Faults the program meets on a real host, through the real binary on BBS
+// trees on disk: a disk that fills while a screen is written, something other
+// than a file under a BBS file's name, BBS files and directories it may only
+// read, screens it may not write, and names that reach past their own file.
+// Each run must end with its message and exit code, change no BBS file, and
+// leave the previous screens whole with no temporary file beside them.
+//
+// Permission bits do not stop root, so as root the runs that depend on them
+// go as user nobody (runAsOrdinaryUser). A real small file system is mounted
+// only where this process may mount one; elsewhere that test is skipped, and
+// the file size limit stands in for a full disk.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/bbs_fixture.h"
+#include "testing/file_size_limit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAsciiScreen = "SCREENS/BULLET1.BBS";
+const std::string kAnsiScreen = "SCREENS/BULLET1.CLR";
+using test_bbs::kOldAnsi;
+using test_bbs::kOldAscii;
+
+using test_bbs::kThreeUsers;
+
+// A tree with users and the previous run's screens, which a failed run must keep.
+void writeTree(const BbsFixture& bbs) {
+  bbs.writeUsers(kThreeUsers);
+  writeFileBytes(bbs.root() / kAsciiScreen, kOldAscii);
+  writeFileBytes(bbs.root() / kAnsiScreen, kOldAnsi);
+}
+
+bool shows(const ProgramResult& result, int row, const std::string& text) {
+  return screenRow(result, row).find(text) != std::string::npos;
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNobodyGroup = 65534;
+
+// Runs the program in `bbs` with an ordinary user's permissions. As root the
+// tree is handed to nobody first, and nobody runs a copy of the binary, since
+// the build directory may be out of its reach; only that run changes its
+// identity, never this process.
+ProgramResult runAsOrdinaryUser(const BbsFixture& bbs) {
+  if (::geteuid() != 0) return bbs.run();
+  ScratchDirectory bin;
+  fs::permissions(bin.path(), fs::perms(0755));
+  fs::path binary = bin.path() / "korvalen";
+  fs::copy_file(korvalenBinary(), binary);
+  EXPECT_EQ(::chown(bbs.root().c_str(), kNobody, kNobodyGroup), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(bbs.root())) {
+    EXPECT_EQ(::chown(entry.path().c_str(), kNobody, kNobodyGroup), 0);
+  }
+  return runProgramAs(kNobody, kNobodyGroup, binary.string(), bbs.root());
+}
+
+// Takes write permission from paths while it lives; gives it back to their
+// owner after, so the scratch tree can be removed.
+class WithoutWritePermission {
+ public:
+  explicit WithoutWritePermission(std::vector<fs::path> paths) : paths_(std::move(paths)) {
+    for (const fs::path& path : paths_) {
+      fs::permissions(path,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    }
+  }
+  ~WithoutWritePermission() {
+    for (const fs::path& path : paths_)
+      fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  }
+  WithoutWritePermission(const WithoutWritePermission&) = delete;
+  WithoutWritePermission& operator=(const WithoutWritePermission&) = delete;
+
+ private:
+  std::vector<fs::path> paths_;
+};
+
+// A tmpfs of `bytes` on `directory` while it lives, if this process may mount one.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const fs::path& directory, long bytes) : directory_(directory) {
+    std::string options = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tmpfs", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                       options.c_str()) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path directory_;
+  bool mounted_ = false;
+};
+
+// A screen directory on a file system of two pages: the old screens fill it
+// (an empty old plain screen takes no page), so the screen that needs the
+// last page finds the disk full. Each screen needs one page.
+TEST(FaultProgramTest, FullSmallFileSystemKeepsThePreviousScreen) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  struct Case {
+    const char* name;
+    std::string oldAscii;
+    bool asciiWritten;
+    std::string message;
+  } cases[] = {
+      {"plain screen", std::string(kOldAscii), false, "Runtime error 101 at 0007:0002."},
+      {"colour screen", "", true, "Runtime error 101 at 0008:0002."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BbsFixture bbs;
+    bbs.writeUsers(kThreeUsers);
+    SmallFileSystem small(bbs.screenDirectory(), 2 * page);
+    if (!small.mounted()) GTEST_SKIP() << "this host does not let the tests mount a tmpfs";
+    writeFileBytes(bbs.root() / kAsciiScreen, c.oldAscii);
+    writeFileBytes(bbs.root() / kAnsiScreen, kOldAnsi);
+    auto before = bbs.snapshot();
+
+    ProgramResult result = bbs.run();
+    EXPECT_EQ(result.exitCode, 101) << result.output;
+    EXPECT_TRUE(shows(result, 11, c.message)) << result.output;
+    auto after = bbs.snapshot();
+    EXPECT_EQ(after[kAnsiScreen], kOldAnsi);
+    if (c.asciiWritten) {
+      EXPECT_NE(after[kAsciiScreen], c.oldAscii);
+      after[kAsciiScreen] = c.oldAscii;
+    }
+    EXPECT_EQ(after, before);  // no temporary left, no BBS file changed
+  }
+}
+
+// A write past the file size limit must fail, and the run report it, even
+// when the process starts with SIGXFSZ at its default, which would kill it.
+TEST(FaultProgramTest, FileSizeLimitIsAFailedWriteNotASignal) {
+  BbsFixture bbs;
+  writeTree(bbs);
+  auto before = bbs.snapshot();
+  ProgramResult result;
+  {
+    FileSizeLimit limit(600);
+    std::signal(SIGXFSZ, SIG_DFL);  // the run must ignore it itself
+    result = bbs.run();
+  }
+  EXPECT_EQ(result.exitCode, 101) << result.output;
+  EXPECT_TRUE(shows(result, 11, "Runtime error 101 at 0007:0002.")) << result.output;
+  EXPECT_EQ(bbs.snapshot(), before);
+}
+
+// A directory under a BBS file's name is not opened, as DOS would not open
+// it: the stage's own message and exit code, rather than records read from
+// it or, where a directory's length is 0, an empty user file.
+TEST(FaultProgramTest, DirectoryInABbsFilesPlaceIsNotOpened) {
+  struct Case {
+    std::string path;
+    int exitCode;
+    int row;
+    std::string message;
+  } cases[] = {
+      {"SFNODE.DAT", 5, 10, "Could NOT locate SFNODE.DAT in the current directory!"},
+      {"SF/SFSYSTEM.DAT", 6, 10, "Could NOT locate the Sfsystem.dat file in the SF\\ directory!"},
+      {"KORVALEN.CFG", 2, 13, "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."},
+      {"SF/SFUSERS.DAT", 1, 15, "Could not locate the SF\\SFUSERS.DAT file!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    BbsFixture bbs;
+    writeTree(bbs);
+    fs::remove(bbs.root() / c.path);
+    fs::create_directory(bbs.root() / c.path);
+    auto before = bbs.snapshot();
+    ProgramResult result = bbs.run();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_TRUE(shows(result, c.row, c.message)) << result.output;
+    EXPECT_EQ(bbs.snapshot(), before);
+  }
+}
+
+// The program only reads the BBS files, so it needs no write permission on
+// them, on their directories or on the directory it runs in.
+TEST(FaultProgramTest, ReadOnlyBbsFilesAndDirectoriesStillRun) {
+  BbsFixture reference;
+  writeTree(reference);
+  ProgramResult good = reference.run();
+  ASSERT_EQ(good.exitCode, 0) << good.output;
+
+  BbsFixture bbs;
+  writeTree(bbs);
+  auto before = bbs.bbsFiles();
+  WithoutWritePermission readOnly({
+      bbs.root() / "SFNODE.DAT",
+      bbs.root() / "KORVALEN.CFG",
+      bbs.systemDirectory() / "SFSYSTEM.DAT",
+      bbs.systemDirectory() / "SFUSERS.DAT",
+      bbs.systemDirectory(),
+      bbs.root(),
+  });
+  ProgramResult result = runAsOrdinaryUser(bbs);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(bbs.bbsFiles(), before);
+  EXPECT_EQ(readFileBytes(bbs.root() / kAsciiScreen),
+            readFileBytes(reference.root() / kAsciiScreen));
+  EXPECT_EQ(readFileBytes(bbs.root() / kAnsiScreen).size(),
+            readFileBytes(reference.root() / kAnsiScreen).size());
+}
+
+// A screen that cannot be written stops the run at the configuration check,
+// before anything is written: exit 3 for the plain screen, 4 for the colour
+// one, and every file as it was.
+TEST(FaultProgramTest, ScreensThatCannotBeWrittenChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<fs::path>(const BbsFixture&)> change;  // paths to make read-only
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"read-only screen directory and screens",
+       [](const BbsFixture& bbs) {
+         return std::vector<fs::path>{bbs.screenDirectory(), bbs.root() / kAsciiScreen,
+                                      bbs.root() / kAnsiScreen};
+       },
+       3, "Could NOT open the ASCII screen file. Please check the configuration file."},
+      {"a file in the screen directory's place",
+       [](const BbsFixture& bbs) {
+         fs::remove_all(bbs.screenDirectory());
+         writeFileBytes(bbs.screenDirectory(), "not a directory");
+         return std::vector<fs::path>{};
+       },
+       3, "Could NOT open the ASCII screen file. Please check the configuration file."},
+      {"read-only colour screen",
+       [](const BbsFixture& bbs) { return std::vector<fs::path>{bbs.root() / kAnsiScreen}; }, 4,
+       "Could Not open the ANSI Screen file. Please check the configuration file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BbsFixture bbs;
+    writeTree(bbs);
+    WithoutWritePermission readOnly(c.change(bbs));
+    auto before = bbs.snapshot();
+    ProgramResult result = runAsOrdinaryUser(bbs);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_TRUE(shows(result, 16, c.message)) << result.output;
+    EXPECT_TRUE(shows(result, 18, "Korvalen tried to open: BULLET1")) << result.output;
+    EXPECT_EQ(bbs.snapshot(), before);
+  }
+}
+
+// A NUL in the screen directory or a screen name would end the host's name
+// there: cut at it, each of these names a BBS file or another file than the
+// screen. Such a name names no file, and the run stops before writing.
+TEST(FaultProgramTest, NamesCannotReachPastTheirFile) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string screenDir;
+    std::string config;
+    int exitCode;
+  } cases[] = {
+      {"SF\\SFUSERS", ".DAT\0\r\nBULLET1\r\nN\r\n0\r\n"s, 3},
+      {"SF\\SFSYSTEM.DAT\0"s, std::string(kPlainConfig), 3},
+      {"SCREENS\\", "BULLET1\r\nOTHER\0\r\nN\r\n0\r\n"s, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenDir);
+    BbsFixture bbs;
+    writeTree(bbs);
+    bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = c.screenDir});
+    bbs.writeConfig(c.config);
+    auto before = bbs.snapshot();
+    ProgramResult result = bbs.run();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_EQ(bbs.snapshot(), before);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Linux only: the Linux install, make install and make uninstall.
+//
+// The install rules on this build, as `make install DESTDIR=...` and
+// `make uninstall DESTDIR=...` run them: the files land in the usual places
+// under the prefix, the installed program and manual page work, and the
+// uninstall removes exactly what the install wrote.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "run/build_info.h"
+#include "testing/program_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> filesUnder(const fs::path& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (!entry.is_directory()) files.insert(entry.path().lexically_relative(root).string());
+  return files;
+}
+
+TEST(InstallTest, InstallsTheUsualPlacesAndUninstallsExactlyThose) {
+  ScratchDirectory destination;
+  const std::string destdir = "DESTDIR=" + destination.path().string();
+  ProgramResult install = runProgramWithArguments(
+      KORVALEN_CMAKE, {"--install", KORVALEN_BUILD_DIR, "--prefix", "/usr/local"},
+      destination.path(), {destdir});
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  const std::set<std::string> expected = {
+      "usr/local/bin/korvalen",
+      "usr/local/bin/korvalen-example",
+      "usr/local/share/man/man1/korvalen.1",
+      "usr/local/share/doc/korvalen/README.md",
+      "usr/local/share/doc/korvalen/NEWS.md",
+      "usr/local/share/doc/korvalen/LICENSE",
+      "usr/local/share/doc/korvalen/docs/bulletin.png",
+      "usr/local/share/doc/korvalen/examples/korvalen@.service",
+      "usr/local/share/doc/korvalen/examples/korvalen@.path",
+      "usr/local/share/doc/korvalen/examples/korvalen@.timer",
+  };
+  EXPECT_EQ(filesUnder(destination.path()), expected);
+
+  const fs::path usr = destination.path() / "usr" / "local";
+  ProgramResult version = runProgramWithArguments((usr / "bin" / "korvalen").string(),
+                                                  {"--version"}, destination.path());
+  EXPECT_EQ(version.exitCode, 0) << version.output;
+  EXPECT_EQ(version.output, std::string("korvalen ") + kVersionText + "\n");
+  if (fs::exists("/usr/bin/man")) {
+    ProgramResult page = runProgramWithArguments(
+        "/usr/bin/man", {"-l", (usr / "share" / "man" / "man1" / "korvalen.1").string()},
+        destination.path(), {"MANWIDTH=80"});
+    EXPECT_EQ(page.exitCode, 0) << page.output;
+    EXPECT_NE(page.output.find("EXIT STATUS"), std::string::npos) << page.output;
+  }
+
+  // A file of someone else's in a shared directory stays.
+  writeFileBytes(usr / "bin" / "other", "another program\n");
+  ProgramResult uninstall = runProgramWithArguments(
+      KORVALEN_CMAKE,
+      {"-DMANIFEST=" KORVALEN_BUILD_DIR "/install_manifest.txt", "-DDOCDIR=share/doc/korvalen",
+       "-P", KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
+      destination.path(), {destdir});
+  ASSERT_EQ(uninstall.exitCode, 0) << uninstall.output;
+  EXPECT_EQ(filesUnder(destination.path()), std::set<std::string>{"usr/local/bin/other"});
+  EXPECT_FALSE(fs::exists(usr / "share" / "doc" / "korvalen"));
+  EXPECT_TRUE(fs::is_directory(usr / "share" / "man" / "man1"));
+}
+
+}  // namespace
