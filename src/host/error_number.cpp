@@ -4,6 +4,13 @@
 
 namespace error_number {
 
+std::string_view meaningOf(int number) {
+  for (const Meaning& meaning : kMeanings) {
+    if (meaning.number == number) return meaning.text;
+  }
+  return "unknown error";
+}
+
 int errorNumberFromErrno(int hostErrno, Operation operation) {
   switch (hostErrno) {
     case 0:

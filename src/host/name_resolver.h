@@ -57,9 +57,9 @@
 #ifdef _WIN32
 
 struct ResolvedName {
-  std::wstring path;         // the entry's full path
-  std::wstring folder;       // the folder holding it
-  bool exists = false;       // the entry is there (and is no reparse point)
+  std::wstring path;    // the entry's full path
+  std::wstring folder;  // the folder holding it
+  bool exists = false;  // the entry is there (and is no reparse point)
 };
 
 class NameResolver {
@@ -125,6 +125,10 @@ class NameResolver {
   FileDescriptor startDirectory_;
   FileDescriptor currentDriveRoot_;  // open when the start directory lies on a drive
   int depthOnDrive_ = 0;             // how many directories below that root it lies
+  // Why the start directory, or a directory that finds the current drive,
+  // could not be opened (no descriptor left, say): every name then fails
+  // with that cause rather than as not found or on the wrong drive. 0: none.
+  int startFailure_ = 0;
 };
 
 #endif

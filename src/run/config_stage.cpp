@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kConfigName = "KORVALEN.CFG";
 constexpr std::string_view kReadingStatus = "      Reading Configuration File      ";
 constexpr std::string_view kConfigMissing =
     "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation.";
@@ -96,13 +95,13 @@ Status readConfiguration(RunState& run) {
   run.settings = Settings{};
 
   std::unique_ptr<InputFile> file;
-  if (run.files.openForReading(kConfigName, &file) != 0) {
+  if (int error = run.files.openForReading(kConfigFileName, &file)) {
     run.console.moveTo(7, 13);
     run.console.setTextColour(kYellow);
     run.console.setBackground(kRed);
     run.console.write(kConfigMissing);
     run.console.endLine();
-    return stop(run, ExitCode::kConfigMissing);
+    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error);
   }
   ConfigParser parser;
   if (Status status = readInto(run, *file, &parser); status.ended()) return status;
