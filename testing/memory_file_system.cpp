@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/error_number.h"
+#include "util/ascii_case.h"
 
 using namespace error_number;
 
@@ -29,6 +30,16 @@ class MemoryInputFile : public InputFile {
   const MemoryFileSystem::Bytes* bytes_;
   std::size_t position_ = 0;
 };
+
+// Whether two names are one file's, as the file system's own comparison has it.
+bool sameFile(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto folded = [](char c) { return c == '\\' ? '/' : asciiUpper(c); };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (folded(a[i]) != folded(b[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -81,6 +92,7 @@ int MemoryFileSystem::writableError(const std::string& name, const std::string& 
 int MemoryFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   auto it = files_.find(std::string(name));
   if (it == files_.end()) return kFileNotFound;
+  runFiles_.push_back(it->first);
   *file = std::make_unique<MemoryInputFile>(&it->second);
   return kOk;
 }
@@ -95,17 +107,25 @@ int MemoryFileSystem::checkWritable(std::string_view name) {
 int MemoryFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   std::string key(name);
   if (int error = writableError(key, directoryOf(key))) return error;
+  runFiles_.push_back(key);
   *file = std::make_unique<MemoryOutputFile>(this, key);
   return kOk;
 }
 
 int MemoryFileSystem::createHostReplacement(std::string_view path,
-                                            std::unique_ptr<OutputFile>* file) {
+                                            std::unique_ptr<OutputFile>* file,
+                                            std::string* ownFile) {
   std::string key(path);
   // As on a real host: no file has an empty name, and one ending in '/' is a directory.
   if (key.empty()) return kPathNotFound;
   if (key.back() == '/') return kAccessDenied;
   if (int error = writableError(key, directoryOf(key, "/"))) return error;
+  for (const std::string& runFile : runFiles_) {
+    if (sameFile(key, runFile)) {
+      *ownFile = runFile;
+      return kRunsOwnFile;
+    }
+  }
   *file = std::make_unique<MemoryOutputFile>(this, key);
   return kOk;
 }

@@ -117,8 +117,9 @@ class AppendingFileSystem : public FileSystem {
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
     return memory_.createReplacement(name, file);
   }
-  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file) override {
-    return memory_.createHostReplacement(path, file);
+  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
+                            std::string* ownFile) override {
+    return memory_.createHostReplacement(path, file, ownFile);
   }
 
  private:

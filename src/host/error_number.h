@@ -16,6 +16,9 @@ inline constexpr int kInvalidHandle = 6;
 inline constexpr int kInvalidAccessCode = 12;
 inline constexpr int kDiskReadError = 100;   // also: a read shorter than a record
 inline constexpr int kDiskWriteError = 101;  // also: disk full
+// Not a DOS number and never shown as one: the host path a replacement was
+// asked for is a file the run itself read or wrote (file_system.h).
+inline constexpr int kRunsOwnFile = 1000;
 
 // What each number the program reports means, as the console names it
 // ("Error 4: too many open files.").
@@ -28,6 +31,7 @@ inline constexpr Meaning kMeanings[] = {
     {kTooManyOpenFiles, "too many open files"}, {kAccessDenied, "access denied"},
     {kInvalidHandle, "invalid file handle"},    {kInvalidAccessCode, "invalid file access code"},
     {kDiskReadError, "disk read error"},        {kDiskWriteError, "disk write error"},
+    {kRunsOwnFile, "a file of the run's own"},
 };
 
 // The meaning of `number` from kMeanings; "unknown error" for any other.

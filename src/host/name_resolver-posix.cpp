@@ -222,6 +222,9 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, NameUse use, int* links
       return kOk;
     }
     if (!mayFollow(st, resolved->directory.get()) || ++*links > kMaxLinks) return kFileNotFound;
+    if (!resolved->throughLink) {
+      resolved->linkPlace = entryPlace(resolved->directory.get(), resolved->entry);
+    }
     std::string target;
     if (int error = readLink(entry, &target)) return error;
     std::size_t slash = target.rfind('/');
@@ -248,6 +251,17 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 }  // namespace
+
+EntryPlace entryPlace(int directory, std::string_view entry) {
+  EntryPlace place;
+  struct stat st;
+  if (::fstat(directory, &st) == 0) {
+    place.device = static_cast<std::uint64_t>(st.st_dev);
+    place.inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  place.entry.assign(entry);
+  return place;
+}
 
 int statEntryAsFound(int directory, std::string_view name, struct stat* st) {
   FileDescriptor entry;
@@ -374,6 +388,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse
 
 int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved,
                                   NameUse use) const {
+  if (startFailure_ != kOk) return startFailure_;
   // The host would end the path at a NUL and reach another file.
   if (path.empty() || path.find('\0') != std::string_view::npos) return kPathNotFound;
   std::size_t slash = path.rfind('/');

@@ -85,7 +85,10 @@ inline constexpr ErrorSite kCommitAnsiScreen{kAnsiScreenStage, 3};
 // With --json FILE only: the recent callers as JSON (screens/callers_json.h),
 // written to a replacement of FILE that takes its place when complete. It
 // shows nothing when it succeeds; a failure leaves the screens written, says
-// so with the error and its site, and ends the run with exit code 8.
+// so with the error and its site, and ends the run with exit code 8. FILE is
+// never one of the files the run read or a screen it wrote, under any name
+// (file_system.h): that too ends with 8, naming the file, before anything is
+// written.
 Status writeCallersJson(RunState& run);
 inline constexpr ErrorSite kCreateJsonFile{kJsonStage, 1};
 inline constexpr ErrorSite kWriteJsonFile{kJsonStage, 2};
