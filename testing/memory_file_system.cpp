@@ -31,12 +31,13 @@ class MemoryInputFile : public InputFile {
   std::size_t position_ = 0;
 };
 
-// Whether two names are one file's, as the file system's own comparison has it.
-bool sameFile(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+// Whether host path `path` names the remembered file `name`: equal without
+// regard to case, '\\' and '/' taken alike.
+bool namesRunFile(std::string_view path, std::string_view name) {
+  if (path.size() != name.size()) return false;
   auto folded = [](char c) { return c == '\\' ? '/' : asciiUpper(c); };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (folded(a[i]) != folded(b[i])) return false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (folded(path[i]) != folded(name[i])) return false;
   }
   return true;
 }
@@ -121,7 +122,7 @@ int MemoryFileSystem::createHostReplacement(std::string_view path,
   if (key.back() == '/') return kAccessDenied;
   if (int error = writableError(key, directoryOf(key, "/"))) return error;
   for (const std::string& runFile : runFiles_) {
-    if (sameFile(key, runFile)) {
+    if (namesRunFile(key, runFile)) {
       *ownFile = runFile;
       return kRunsOwnFile;
     }
