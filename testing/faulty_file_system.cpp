@@ -70,20 +70,25 @@ int FaultyFileSystem::checkWritable(std::string_view name) {
 }
 
 int FaultyFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
-  return replacement(name, file, &FileSystem::createReplacement);
+  if (createFault_.matches(name)) return createFault_.error;
+  std::unique_ptr<OutputFile> inner;
+  int error = inner_.createReplacement(name, &inner);
+  return replacement(name, error, std::move(inner), file);
 }
 
 int FaultyFileSystem::createHostReplacement(std::string_view path,
-                                            std::unique_ptr<OutputFile>* file) {
-  return replacement(path, file, &FileSystem::createHostReplacement);
+                                            std::unique_ptr<OutputFile>* file,
+                                            std::string* ownFile) {
+  if (createFault_.matches(path)) return createFault_.error;
+  std::unique_ptr<OutputFile> inner;
+  int error = inner_.createHostReplacement(path, &inner, ownFile);
+  return replacement(path, error, std::move(inner), file);
 }
 
-int FaultyFileSystem::replacement(std::string_view name, std::unique_ptr<OutputFile>* file,
-                                  int (FileSystem::*create)(std::string_view,
-                                                            std::unique_ptr<OutputFile>*)) {
-  if (createFault_.matches(name)) return createFault_.error;
-  std::unique_ptr<OutputFile> inner;
-  if (int error = (inner_.*create)(name, &inner)) return error;
+int FaultyFileSystem::replacement(std::string_view name, int error,
+                                  std::unique_ptr<OutputFile> inner,
+                                  std::unique_ptr<OutputFile>* file) {
+  if (error != 0) return error;
   *file = std::make_unique<FaultyOutputFile>(std::move(inner),
                                              writeFault_.matches(name) ? writeFault_ : Fault{},
                                              commitFault_.matches(name) ? commitFault_ : Fault{});

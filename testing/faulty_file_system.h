@@ -35,7 +35,8 @@ class FaultyFileSystem : public FileSystem {
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
-  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file) override;
+  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
+                            std::string* ownFile) override;
 
   struct Fault {
     std::string pattern;
@@ -47,9 +48,10 @@ class FaultyFileSystem : public FileSystem {
   };
 
  private:
-  // The fault rules around a replacement `create` makes for `name`.
-  int replacement(std::string_view name, std::unique_ptr<OutputFile>* file,
-                  int (FileSystem::*create)(std::string_view, std::unique_ptr<OutputFile>*));
+  // The fault rules around a replacement the inner file system made for
+  // `name` with error `error` (0: made, into `*inner`).
+  int replacement(std::string_view name, int error, std::unique_ptr<OutputFile> inner,
+                  std::unique_ptr<OutputFile>* file);
 
   FileSystem& inner_;
   Fault openFault_, readFault_, checkFault_, createFault_, writeFault_, commitFault_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/error_number.h"
+#include "util/ascii_case.h"
 
 using namespace error_number;
 
@@ -29,6 +30,17 @@ class MemoryInputFile : public InputFile {
   const MemoryFileSystem::Bytes* bytes_;
   std::size_t position_ = 0;
 };
+
+// Whether host path `path` names the remembered file `name`: equal without
+// regard to case, '\\' and '/' taken alike.
+bool namesRunFile(std::string_view path, std::string_view name) {
+  if (path.size() != name.size()) return false;
+  auto folded = [](char c) { return c == '\\' ? '/' : asciiUpper(c); };
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (folded(path[i]) != folded(name[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -81,6 +93,7 @@ int MemoryFileSystem::writableError(const std::string& name, const std::string& 
 int MemoryFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   auto it = files_.find(std::string(name));
   if (it == files_.end()) return kFileNotFound;
+  runFiles_.push_back(it->first);
   *file = std::make_unique<MemoryInputFile>(&it->second);
   return kOk;
 }
@@ -95,17 +108,25 @@ int MemoryFileSystem::checkWritable(std::string_view name) {
 int MemoryFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   std::string key(name);
   if (int error = writableError(key, directoryOf(key))) return error;
+  runFiles_.push_back(key);
   *file = std::make_unique<MemoryOutputFile>(this, key);
   return kOk;
 }
 
 int MemoryFileSystem::createHostReplacement(std::string_view path,
-                                            std::unique_ptr<OutputFile>* file) {
+                                            std::unique_ptr<OutputFile>* file,
+                                            std::string* ownFile) {
   std::string key(path);
   // As on a real host: no file has an empty name, and one ending in '/' is a directory.
   if (key.empty()) return kPathNotFound;
   if (key.back() == '/') return kAccessDenied;
   if (int error = writableError(key, directoryOf(key, "/"))) return error;
+  for (const std::string& runFile : runFiles_) {
+    if (namesRunFile(key, runFile)) {
+      *ownFile = runFile;
+      return kRunsOwnFile;
+    }
+  }
   *file = std::make_unique<MemoryOutputFile>(this, key);
   return kOk;
 }

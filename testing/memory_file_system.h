@@ -5,7 +5,10 @@
 // before its last '/'. Files and
 // directories can be made read-only. A replacement is a visible file of its
 // own (named target + ".~tmp") until it is committed or dropped, so a test
-// can see that none is left behind.
+// can see that none is left behind. As a host does, it remembers the files
+// opened for reading and replaced, and refuses a host path that names one of
+// them: a file is known by its name alone, so that is a name equal to one of
+// theirs without regard to case, '\' and '/' taken alike.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +46,8 @@ class MemoryFileSystem : public FileSystem {
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
-  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file) override;
+  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
+                            std::string* ownFile) override;
 
  private:
   friend class MemoryOutputFile;
@@ -53,4 +57,5 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, Bytes> files_;
   std::set<std::string> directories_;
   std::set<std::string> readOnly_;
+  std::vector<std::string> runFiles_;  // opened for reading or replaced
 };

@@ -73,6 +73,14 @@ ProgramResult runProgramWithArguments(const std::string& binary,
   return runInChild(binary, arguments, directory, environment, {});
 }
 
+ProgramResult runProgramPrepared(const std::string& binary,
+                                 const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& directory,
+                                 const std::vector<std::string>& environment,
+                                 const std::function<bool()>& prepareInChild) {
+  return runInChild(binary, arguments, directory, environment, prepareInChild);
+}
+
 ProgramResult runProgramAs(uid_t uid, gid_t gid, const std::string& binary,
                            const std::filesystem::path& directory,
                            const std::vector<std::string>& environment,

@@ -40,6 +40,14 @@ void* startProgram(const std::string& binary, const std::vector<std::string>& ar
                    const std::filesystem::path& directory,
                    const std::vector<std::string>& environment, void* output, bool withWindow);
 #else
+// The same with `prepareInChild` run first in the child that becomes the
+// binary (a limit of that run's own, say); where it fails, the binary does
+// not run and the exit code is 125.
+ProgramResult runProgramPrepared(const std::string& binary,
+                                 const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& directory,
+                                 const std::vector<std::string>& environment,
+                                 const std::function<bool()>& prepareInChild);
 // The same as user `uid` with group `gid` alone, from a child of this
 // process, which keeps its own identity: the child takes them for good
 // (root drops every other group; anyone else keeps its own, and can take

@@ -240,6 +240,22 @@ std::vector<RunCase> runCases() {
           .ansi = Layout{.filled = 3},
       },
       {
+          // The last name's length byte counts a NUL after "Al": the cell
+          // shows blank, and the log's lines end with the name.
+          .name = "NulEndingTheLastNameEndsItsLogLines",
+          .change =
+              [](const BbsFixture& bbs) {
+                std::vector<UserFields> users = kUsers;
+                users.push_back({std::string_view("Al\0", 3), "Nowhere", "12-24-24 08:00", 0});
+                bbs.writeUsers(users);
+              },
+          .console = consoleAfterTitle(kDoneStatus, {{14, kProgress + "Reading Record #14 of 14"},
+                                                     {15, kProgress + "Processing Al"},
+                                                     {16, kProgress + "Omiting Record #14 Al"}}),
+          .ascii = Layout{},
+          .ansi = Layout{},
+      },
+      {
           // No record line shows, and every row is blank.
           .name = "EmptyUsersFileLeavesTenBlankRows",
           .change = [](const BbsFixture& bbs) { bbs.writeUsers({}); },

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,22 +165,27 @@ TEST(FaultProgramTest, FileSizeLimitIsAFailedWriteNotASignal) {
   EXPECT_EQ(bbs.snapshot(), before);
 }
 
+// Each BBS file, with the message its stage shows when it cannot be opened,
+// on which row, and the exit code.
+struct BbsFileFailure {
+  std::string path;
+  int exitCode;
+  int row;
+  std::string message;
+};
+const BbsFileFailure kBbsFileFailures[] = {
+    {"SFNODE.DAT", 5, 10, "Could NOT locate SFNODE.DAT in the current directory!"},
+    {"SF/SFSYSTEM.DAT", 6, 10, "Could NOT locate the Sfsystem.dat file in the SF\\ directory!"},
+    {"KORVALEN.CFG", 2, 13, "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."},
+    {"SF/SFUSERS.DAT", 1, 15, "Could not locate the SF\\SFUSERS.DAT file!"},
+};
+
 // A directory under a BBS file's name is not opened, as DOS would not open
 // it: the stage's own message and exit code, rather than records read from
-// it or, where a directory's length is 0, an empty user file.
+// it or, where a directory's length is 0, an empty user file; the line below
+// says that access was denied, since something is there.
 TEST(FaultProgramTest, DirectoryInABbsFilesPlaceIsNotOpened) {
-  struct Case {
-    std::string path;
-    int exitCode;
-    int row;
-    std::string message;
-  } cases[] = {
-      {"SFNODE.DAT", 5, 10, "Could NOT locate SFNODE.DAT in the current directory!"},
-      {"SF/SFSYSTEM.DAT", 6, 10, "Could NOT locate the Sfsystem.dat file in the SF\\ directory!"},
-      {"KORVALEN.CFG", 2, 13, "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."},
-      {"SF/SFUSERS.DAT", 1, 15, "Could not locate the SF\\SFUSERS.DAT file!"},
-  };
-  for (const Case& c : cases) {
+  for (const BbsFileFailure& c : kBbsFileFailures) {
     SCOPED_TRACE(c.path);
     BbsFixture bbs;
     writeTree(bbs);
@@ -189,8 +195,81 @@ TEST(FaultProgramTest, DirectoryInABbsFilesPlaceIsNotOpened) {
     ProgramResult result = bbs.run();
     EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
     EXPECT_TRUE(shows(result, c.row, c.message)) << result.output;
+    EXPECT_EQ(screenRow(result, c.row + 1), "Error 5: access denied.") << result.output;
     EXPECT_EQ(bbs.snapshot(), before);
   }
+}
+
+// A BBS file that is there but may not be read is no missing file: its
+// stage's message and exit code stay, and the line below names the cause.
+TEST(FaultProgramTest, AnUnreadableBbsFileSaysWhy) {
+  for (const BbsFileFailure& c : kBbsFileFailures) {
+    SCOPED_TRACE(c.path);
+    BbsFixture bbs;
+    writeTree(bbs);
+    fs::permissions(bbs.root() / c.path, fs::perms::none);
+    auto before = bbs.snapshot();
+    ProgramResult result = runAsOrdinaryUser(bbs);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_TRUE(shows(result, c.row, c.message)) << result.output;
+    EXPECT_EQ(screenRow(result, c.row + 1), "Error 5: access denied.") << result.output;
+    EXPECT_EQ(bbs.snapshot(), before);
+  }
+}
+
+// With few file descriptors to be had, an open fails for want of one, which
+// the stage names below its message, and nothing is written. The run is
+// tried from the fewest descriptors up until it succeeds: with the system
+// files three directories down, whose walk holds a descriptor for each, the
+// node file runs short first, then the system file.
+TEST(FaultProgramTest, FewFileDescriptorsAreNamedAsTheCause) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime in the binary wants descriptors of its own, and "
+                  "reports a fault where it finds none";
+#endif
+  const struct {
+    int exitCode;
+    int row;
+    std::string message;
+  } stages[] = {
+      {5, 10, "Could NOT locate SFNODE.DAT in the current directory!"},
+      {6, 10, "Could NOT locate the Sfsystem.dat file in the SF\\A\\B\\ directory!"},
+      {2, 13, "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."},
+      {1, 15, "Could not locate the SF\\A\\B\\SFUSERS.DAT file!"},
+  };
+  std::set<int> exitCodes;
+  for (unsigned limit = 3; limit <= 64 && exitCodes.count(0) == 0; ++limit) {
+    SCOPED_TRACE(limit);
+    BbsFixture bbs;
+    writeTree(bbs);
+    const fs::path deep = bbs.systemDirectory() / "A" / "B";
+    fs::create_directories(deep);
+    fs::rename(bbs.systemDirectory() / "SFSYSTEM.DAT", deep / "SFSYSTEM.DAT");
+    fs::rename(bbs.systemDirectory() / "SFUSERS.DAT", deep / "SFUSERS.DAT");
+    bbs.writeNode({.SystemDir = "SF\\A\\B\\", .ScreenDir = "SCREENS\\"});
+    auto before = bbs.snapshot();
+    ProgramResult result = runProgramPrepared(korvalenBinary(), {}, bbs.root(), {}, [limit] {
+      // Standard input, output and error alone are open: the rest of the
+      // limit is the run's.
+      ::close_range(3, ~0u, 0);
+      rlimit files;
+      ::getrlimit(RLIMIT_NOFILE, &files);
+      files.rlim_cur = limit;
+      return ::setrlimit(RLIMIT_NOFILE, &files) == 0;
+    });
+    exitCodes.insert(result.exitCode);
+    for (const auto& stage : stages) {
+      if (result.exitCode != stage.exitCode) continue;
+      EXPECT_TRUE(shows(result, stage.row, stage.message)) << result.output;
+      EXPECT_EQ(screenRow(result, stage.row + 1), "Error 4: too many open files.") << result.output;
+    }
+    if (result.exitCode != 0) {
+      EXPECT_EQ(bbs.snapshot(), before);
+    }
+  }
+  EXPECT_EQ(exitCodes.count(5), 1u);
+  EXPECT_EQ(exitCodes.count(6), 1u);
+  EXPECT_EQ(exitCodes.count(0), 1u);
 }
 
 // The program only reads the BBS files, so it needs no write permission on

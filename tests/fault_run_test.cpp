@@ -53,6 +53,49 @@ TEST(FaultRunTest, UserFileReadErrorKeepsThePreviousScreens) {
   }
 }
 
+// A BBS file that fails to open keeps its stage's message and exit code;
+// where the cause is anything but a missing file, the next row names it,
+// and the previous screens stay whole.
+TEST(FaultRunTest, FailedOpenNamesItsCauseUnlessTheFileIsMissing) {
+  struct Case {
+    const char* name;
+    int error;
+    int exitCode;
+    int row;  // of the stage's message
+    const char* message;
+    const char* cause;  // on the row below; empty for none
+  } cases[] = {
+      {"SFNODE.DAT", error_number::kTooManyOpenFiles, 5, 10,
+       "Could NOT locate SFNODE.DAT in the current directory!", "Error 4: too many open files."},
+      {"SFSYSTEM.DAT", error_number::kDiskReadError, 6, 10,
+       "Could NOT locate the Sfsystem.dat file in the SF\\ directory!",
+       "Error 100: disk read error."},
+      {"KORVALEN.CFG", error_number::kAccessDenied, 2, 13,
+       "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation.",
+       "Error 5: access denied."},
+      {"SFUSERS.DAT", error_number::kInvalidHandle, 1, 15,
+       "Could not locate the SF\\SFUSERS.DAT file!", "Error 6: invalid file handle."},
+      {"SFNODE.DAT", error_number::kFileNotFound, 5, 10,
+       "Could NOT locate SFNODE.DAT in the current directory!", ""},
+      {"SFUSERS.DAT", error_number::kPathNotFound, 1, 15,
+       "Could not locate the SF\\SFUSERS.DAT file!", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.error));
+    TestRun t;
+    writeBbs(t.files);
+    t.faulty.failOpen(c.name, c.error);
+    const auto names = t.files.fileNames();
+    EXPECT_EQ(runKorvalen(t.run), c.exitCode);
+    EXPECT_NE(trimmedRow(t.console, c.row).find(c.message), std::string::npos)
+        << trimmedRow(t.console, c.row);
+    EXPECT_EQ(trimmedRow(t.console, c.row + 1), c.cause);
+    EXPECT_EQ(t.files.text(kAsciiPath), kOldAscii);
+    EXPECT_EQ(t.files.text(kAnsiPath), kOldAnsi);
+    EXPECT_EQ(t.files.fileNames(), names);
+  }
+}
+
 // Appends bytes to an in-memory file once the first read of it is done,
 // as the BBS may while a caller logs off during the scan.
 class AppendingFileSystem : public FileSystem {
@@ -74,8 +117,9 @@ class AppendingFileSystem : public FileSystem {
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
     return memory_.createReplacement(name, file);
   }
-  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file) override {
-    return memory_.createHostReplacement(path, file);
+  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
+                            std::string* ownFile) override {
+    return memory_.createHostReplacement(path, file, ownFile);
   }
 
  private:

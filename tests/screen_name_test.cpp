@@ -73,15 +73,29 @@ TEST(ScreenNames, AnAcceptedNameIsTheFileDosWouldMake) {
     std::string line1;
     std::vector<std::string> oldScreens;  // in the screen directory before the run
     std::vector<std::string> after;
+    const char* screenDir = "SCREENS\\";
   } cases[] = {
       {"trailing spaces are padding", "BULL  ", {}, {"BULL.BBS", "BULLET1.CLR"}},
       {"a new file is upper case", "bull", {}, {"BULL.BBS", "BULLET1.CLR"}},
       {"an existing file keeps its name", "bull", {"bull.bbs"}, {"BULLET1.CLR", "bull.bbs"}},
       {"eight characters kept", "LAST-10X9", {}, {"BULLET1.CLR", "LAST-10X.BBS"}},
+      // Without its closing '\' the directory text lends the file name its
+      // last part, which DOS stores in upper case with the rest.
+      {"the directory's last part joins a new name, upper case",
+       "bull",
+       {},
+       {"XBULL.BBS", "XBULLET1.CLR"},
+       "SCREENS\\x"},
+      {"the directory's last part joins an existing name, which stays",
+       "bull",
+       {"xBull.bbs"},
+       {"XBULLET1.CLR", "xBull.bbs"},
+       "SCREENS\\x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BbsFixture bbs;
+    bbs.writeNode({.SystemDir = test_bbs::kNode.SystemDir, .ScreenDir = c.screenDir});
     bbs.writeUsers({kCaller});
     for (const std::string& name : c.oldScreens)
       writeFileBytes(bbs.screenDirectory() / name, "old\r\n");

@@ -76,7 +76,7 @@ class DribblingFileSystem : public FileSystem {
   int createReplacement(std::string_view, std::unique_ptr<OutputFile>*) override {
     return error_number::kAccessDenied;
   }
-  int createHostReplacement(std::string_view, std::unique_ptr<OutputFile>*) override {
+  int createHostReplacement(std::string_view, std::unique_ptr<OutputFile>*, std::string*) override {
     return error_number::kAccessDenied;
   }
 

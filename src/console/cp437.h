@@ -29,6 +29,12 @@ inline constexpr char kSquare = '\xFE';             // ■
 // The Unicode code point a byte shows as on a PC screen (0x00 shows blank).
 char32_t toUnicode(std::uint8_t byte);
 
+// Whether a byte shows as an empty cell on a PC screen: 0x00, the space and
+// 0xFF (the no-break space).
+constexpr bool showsBlank(std::uint8_t byte) {
+  return byte == 0x00 || byte == 0x20 || byte == 0xFF;
+}
+
 // Appends the UTF-8 form of a byte's glyph to `out` (1 to 3 bytes); returns
 // the number of bytes written. `out` must have room for 3.
 int appendUtf8(std::uint8_t byte, char* out);

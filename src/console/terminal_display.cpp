@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "console/cp437.h"
+
 namespace {
 
 // PC colour order is black, blue, green, cyan, red, magenta, brown, grey;
@@ -13,6 +15,15 @@ void appendNumber(std::string& out, int value) {
   char digits[12];
   auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
+}
+
+// Row `row` without the cells at its end that show blank (a NUL as well as
+// a space), as a log's line; empty for a blank row.
+std::string_view shownText(const Console& console, int row) {
+  std::string_view text = console.rowText(row);
+  while (!text.empty() && cp437::showsBlank(static_cast<std::uint8_t>(text.back())))
+    text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace
@@ -130,13 +141,10 @@ void PlainDisplay::finish(const Console& console) {
   std::string out;
   int lastRow = 0;
   for (int row = 1; row <= Console::kRows; ++row) {
-    if (console.rowText(row).find_last_not_of(' ') != std::string_view::npos) lastRow = row;
+    if (!shownText(console, row).empty()) lastRow = row;
   }
   for (int row = 1; row <= lastRow; ++row) {
-    std::string_view text = console.rowText(row);
-    std::size_t end = text.find_last_not_of(' ');
-    text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-    for (char c : text)
+    for (char c : shownText(console, row))
       glyphs_.append(out, static_cast<std::uint8_t>(c));
     out.push_back('\n');
   }

@@ -10,7 +10,9 @@
 // nothing wraps or scrolls.
 // Anything else (a pipe, a file, cron) gets PlainDisplay: nothing while the
 // run goes on, then the final screen once as plain text, so a batch log
-// shows it. Both send each glyph in the host's code set (GlyphTable).
+// shows it: each row without the cells at its end that show blank (a NUL
+// too, cp437::showsBlank), and no blank rows after the last. Both send each
+// glyph in the host's code set (GlyphTable).
 #pragma once
 
 #include <array>

@@ -4,6 +4,8 @@
 // GetLastError.
 #pragma once
 
+#include <string_view>
+
 namespace error_number {
 
 inline constexpr int kOk = 0;
@@ -15,6 +17,34 @@ inline constexpr int kInvalidHandle = 6;
 inline constexpr int kInvalidAccessCode = 12;
 inline constexpr int kDiskReadError = 100;   // also: a read shorter than a record
 inline constexpr int kDiskWriteError = 101;  // also: disk full
+// Not a DOS number and never shown as one: the host path a replacement was
+// asked for is a file the run itself read or wrote (file_system.h).
+inline constexpr int kRunsOwnFile = 1000;
+
+// What each number the program reports means, as the console names it
+// ("Error 4: too many open files.").
+struct Meaning {
+  int number;
+  std::string_view text;
+};
+inline constexpr Meaning kMeanings[] = {
+    {kFileNotFound, "file not found"},          {kPathNotFound, "path not found"},
+    {kTooManyOpenFiles, "too many open files"}, {kAccessDenied, "access denied"},
+    {kInvalidHandle, "invalid file handle"},    {kInvalidAccessCode, "invalid file access code"},
+    {kDiskReadError, "disk read error"},        {kDiskWriteError, "disk write error"},
+    {kRunsOwnFile, "a file of the run's own"},
+};
+
+// The meaning of `number` from kMeanings; "unknown error" for any other.
+std::string_view meaningOf(int number);
+
+// Whether a failed open means the file is not there: it, or a directory on
+// its way, is missing, or refused as if it were (a link the rules do not
+// follow). Any other failure (no descriptor left, a disk fault, access
+// denied) is told apart, since the file may well be there.
+constexpr bool meansAbsent(int number) {
+  return number == kFileNotFound || number == kPathNotFound;
+}
 
 // kOpen opens an existing file; kCreate makes a new one, so it counts as writing.
 enum class Operation { kOpen, kCreate, kRead, kWrite, kClose };

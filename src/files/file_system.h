@@ -11,12 +11,17 @@
 // file may rewrite a writable target in place instead, and say so (see
 // host_files.h). Tests use MemoryFileSystem and wrap either in
 // FaultyFileSystem.
+//
+// A file system remembers the files it opened for reading and the screens
+// it replaced, under the names it was given, so that a host path, typed on
+// a command line, can never be one of them (createHostReplacement).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 class InputFile {
@@ -44,7 +49,7 @@ class OutputFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens an existing file for reading, at position 0.
+  // Opens an existing file for reading, at position 0, and remembers it.
   virtual int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) = 0;
   // Proves that `name` can be replaced without changing any byte of it: the
   // file is opened for writing (created empty when absent, never truncated)
@@ -52,13 +57,19 @@ class FileSystem {
   // it in place, the existing file opens for writing.
   virtual int checkWritable(std::string_view name) = 0;
   // Starts a new file that will replace `name` on commit; until then `name`
-  // keeps its bytes (rewritten in place: until the first write).
+  // keeps its bytes (rewritten in place: until the first write). Both the
+  // file it replaces and the new one are remembered.
   virtual int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) = 0;
   // The same for a host path ('callers.json', 'www/callers.json', an
   // absolute one): '/' alone separates, names are exact, there are no
   // drives, and a relative path starts in the directory the program was
   // started in. The rules for links and for what may be replaced are those
-  // of a DOS name.
-  virtual int createHostReplacement(std::string_view hostPath,
-                                    std::unique_ptr<OutputFile>* file) = 0;
+  // of a DOS name. A path that leads to a remembered file (the same file by
+  // the host's identity, through any name, link or '..'), or that names in
+  // its directory an entry that a DOS name's case-blind lookup would take
+  // for one (it would stand in for that file on the next run), is refused
+  // with error_number::kRunsOwnFile before anything is made: `*ownFile` is
+  // then the name the file was opened or replaced under.
+  virtual int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
+                                    std::string* ownFile) = 0;
 };

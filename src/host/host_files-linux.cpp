@@ -6,13 +6,36 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "host/file_descriptor.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
 #include "host/name_resolver.h"
+#include "util/ascii_case.h"
+
+namespace {
+
+// A file by the host's identity; inode 0 is none.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// A file the run opened for reading or a screen it replaced (the old file
+// or the new one), under the name it was given, with the place where that
+// name's lookup found it.
+struct RunFile {
+  std::string name;
+  FileIdentity file;
+  EntryPlace place;
+};
+
+}  // namespace
 
 // The host's files on POSIX (host_files.h).
 class PosixFileSystem : public FileSystem {
@@ -24,10 +47,18 @@ class PosixFileSystem : public FileSystem {
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   // A host path is resolved without DOS treatment (NameResolver::resolveHostPath);
   // nothing checked it at start-up, so stale replacements are removed here.
-  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file) override;
+  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
+                            std::string* ownFile) override;
 
  private:
+  // Remembers the file `file` as `name`, found where `resolved` says.
+  void remember(std::string_view name, FileIdentity file, const ResolvedName& resolved);
+  // The remembered file that `resolved` is, or whose name its entry would
+  // stand in for; nullptr for none.
+  const RunFile* runFileAt(const ResolvedName& resolved) const;
+
   NameResolver names_;
+  std::vector<RunFile> runFiles_;
 };
 
 using error_number::errorNumberFromErrno;
@@ -40,6 +71,12 @@ constexpr std::size_t kReplacementNameLength = kReplacementPrefix.size() + 6;
 
 int failure(Operation operation) {
   return errorNumberFromErrno(errno, operation);
+}
+
+FileIdentity identityOf(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::string handlePath(int fd) {
@@ -254,9 +291,11 @@ bool refusesNewFiles(int hostErrno) {
 
 // Starts the replacement of the screen `name` resolved to: unnamed where the
 // file system allows, else under a fresh hidden name registered for removal.
-// `*refused` tells whether it failed because the directory takes no new file.
+// `*refused` tells whether it failed because the directory takes no new file;
+// `*made`, when asked for, is the new file's identity, which it keeps as the
+// screen.
 int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>* file,
-                          bool* refused) {
+                          bool* refused, FileIdentity* made = nullptr) {
   *refused = false;
   FileDescriptor owned = name.directory.duplicate();
   if (!owned.isOpen()) return failure(Operation::kCreate);
@@ -285,6 +324,7 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
   auto output =
       std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
   if (int error = takeOverAttributes(raw, name)) return error;
+  if (made != nullptr) *made = identityOf(raw);
   *file = std::move(output);
   return kOk;
 }
@@ -325,11 +365,37 @@ int screenTarget(const ResolvedName& name) {
 
 }  // namespace
 
+void PosixFileSystem::remember(std::string_view name, FileIdentity file,
+                               const ResolvedName& resolved) {
+  // A lookup of the name meets its own last component first: a link there
+  // is what another entry of that name would stand in for.
+  EntryPlace place = resolved.throughLink ? resolved.linkPlace
+                                          : entryPlace(resolved.directory.get(), resolved.entry);
+  runFiles_.push_back({std::string(name), file, std::move(place)});
+}
+
+const RunFile* PosixFileSystem::runFileAt(const ResolvedName& resolved) const {
+  FileIdentity file = resolved.file.isOpen() ? identityOf(resolved.file.get()) : FileIdentity{};
+  EntryPlace place = entryPlace(resolved.directory.get(), resolved.entry);
+  for (const RunFile& runFile : runFiles_) {
+    if (file.inode != 0 && file == runFile.file) return &runFile;
+    // The DOS lookup takes an exact name first, else the first entry equal
+    // to it without regard to case: any such entry may be taken for it.
+    if (place.inode != 0 && place.device == runFile.place.device &&
+        place.inode == runFile.place.inode &&
+        sameIgnoringAsciiCase(place.entry, runFile.place.entry)) {
+      return &runFile;
+    }
+  }
+  return nullptr;
+}
+
 int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
   FileDescriptor fd;
   if (int error = openRegularFile(resolved, O_RDONLY, &fd)) return error;
+  remember(name, identityOf(fd.get()), resolved);
   *file = std::make_unique<PosixInputFile>(std::move(fd));
   return kOk;
 }
@@ -364,22 +430,39 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
   if (int error = screenTarget(resolved)) return error;
+  // The screen as it was, where other names (hard links) keep its bytes
+  // after it is replaced; with none, it goes, and its inode may be reused.
+  struct stat old;
+  if (resolved.file.isOpen() && ::fstat(resolved.file.get(), &old) == 0 && old.st_nlink > 1) {
+    remember(name, identityOf(resolved.file.get()), resolved);
+  }
   bool refused = false;
-  int error = createReplacementFile(resolved, file, &refused);
-  if (error == kOk || !refused || !resolved.file.isOpen() || resolved.placedByOther) return error;
+  FileIdentity made;
+  int error = createReplacementFile(resolved, file, &refused, &made);
+  if (error == kOk) {
+    remember(name, made, resolved);
+    return kOk;
+  }
+  if (!refused || !resolved.file.isOpen() || resolved.placedByOther) return error;
   // Opened as the start-up check opened it: the regular file the walk
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
   if (openRegularFile(resolved, O_WRONLY, &fd) != kOk) return error;
+  remember(name, identityOf(fd.get()), resolved);
   *file = std::make_unique<InPlaceOutputFile>(std::move(fd));
   return kOk;
 }
 
 int PosixFileSystem::createHostReplacement(std::string_view hostPath,
-                                           std::unique_ptr<OutputFile>* file) {
+                                           std::unique_ptr<OutputFile>* file,
+                                           std::string* ownFile) {
   ResolvedName resolved;
   if (int error = names_.resolveHostPath(hostPath, &resolved, NameUse::kReplacing)) return error;
   if (int error = screenTarget(resolved)) return error;
+  if (const RunFile* runFile = runFileAt(resolved)) {
+    *ownFile = runFile->name;
+    return error_number::kRunsOwnFile;
+  }
   removeStaleReplacements(resolved.directory.get());
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;

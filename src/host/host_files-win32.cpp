@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/host_errors.h"
 #include "host/host_files.h"
@@ -21,6 +22,33 @@ int failure(Operation operation) {
   return errorNumberFromWindowsError(GetLastError(), operation);
 }
 
+// A file by Windows' identity: the serial number of its volume and its file
+// index there, which every name of the file (a hard link, a short 8.3 name,
+// any case) shares.
+struct FileIdentity {
+  bool known = false;
+  DWORD volume = 0;
+  std::uint64_t index = 0;
+  DWORD names = 0;  // how many names (hard links) the file had
+  bool sameFileAs(const FileIdentity& other) const {
+    return known && other.known && volume == other.volume && index == other.index;
+  }
+};
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {
+      true, information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+      information.nNumberOfLinks};
+}
+
+// A file the run opened for reading or a screen it replaced (the old file
+// or the new one), under the name it was given.
+struct RunFile {
+  std::string name;
+  FileIdentity file;
+};
+
 // Everyone else may go on reading, writing, renaming or deleting the file
 // while it is open here: the BBS must never meet a sharing violation of ours.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -29,8 +57,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // on a disk: a folder fails to open, a device (NUL, CON, COM1, a pipe) is
 // refused, as DOS refuses one for a data file, and so is a link or junction
 // that took the entry's place since the walk (it is opened, not followed).
+// `*identity`, when asked for, is the file's.
 int openDiskFile(const std::wstring& path, DWORD access, DWORD disposition, Operation operation,
-                 HANDLE* handle) {
+                 HANDLE* handle, FileIdentity* identity = nullptr) {
   *handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (*handle == INVALID_HANDLE_VALUE) return failure(operation);
@@ -43,6 +72,7 @@ int openDiskFile(const std::wstring& path, DWORD access, DWORD disposition, Oper
     *handle = INVALID_HANDLE_VALUE;
     return error_number::kAccessDenied;
   }
+  if (identity != nullptr) *identity = identityOf(information);
   return kOk;
 }
 
@@ -206,10 +236,12 @@ class WindowsFileSystem : public FileSystem {
     if (int error = names_.resolve(name, &resolved)) return error;
     if (!resolved.exists) return error_number::kFileNotFound;
     HANDLE handle;
-    if (int error =
-            openDiskFile(resolved.path, GENERIC_READ, OPEN_EXISTING, Operation::kOpen, &handle)) {
+    FileIdentity identity;
+    if (int error = openDiskFile(resolved.path, GENERIC_READ, OPEN_EXISTING, Operation::kOpen,
+                                 &handle, &identity)) {
       return error;
     }
+    runFiles_.push_back({std::string(name), identity});
     *file = std::make_unique<WindowsInputFile>(handle);
     return kOk;
   }
@@ -238,30 +270,59 @@ class WindowsFileSystem : public FileSystem {
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
     ResolvedName resolved;
     if (int error = names_.resolve(name, &resolved)) return error;
-    return replace(std::move(resolved), file);
+    FileIdentity old;
+    if (int error = existingTarget(resolved, &old)) return error;
+    FileIdentity made;
+    if (int error = replace(std::move(resolved), file, &made)) return error;
+    // The new screen, and the old one where other names (hard links) keep
+    // its bytes; with none, it goes, and its file index may be reused.
+    if (old.known && old.names > 1) runFiles_.push_back({std::string(name), old});
+    runFiles_.push_back({std::string(name), made});
+    return kOk;
   }
 
   // Nothing checked a host path at start-up, so stale temporaries go here.
-  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file) override {
+  // Windows matches every name without regard to case itself, so a file of
+  // the run's is refused by its identity alone.
+  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
+                            std::string* ownFile) override {
     ResolvedName resolved;
     if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
+    FileIdentity old;
+    if (int error = existingTarget(resolved, &old)) return error;
+    for (const RunFile& runFile : runFiles_) {
+      if (runFile.file.sameFileAs(old)) {
+        *ownFile = runFile.name;
+        return error_number::kRunsOwnFile;
+      }
+    }
     removeStaleTemporaries(resolved.folder);
-    return replace(std::move(resolved), file);
+    FileIdentity made;
+    return replace(std::move(resolved), file, &made);
   }
 
  private:
-  int replace(ResolvedName resolved, std::unique_ptr<OutputFile>* file) {
-    if (resolved.exists) {
-      // Only a disk file is replaced: not a folder or a device under its name.
-      HANDLE probe;
-      if (int error = openDiskFile(resolved.path, 0, OPEN_EXISTING, Operation::kCreate, &probe)) {
-        return error;
-      }
-      CloseHandle(probe);
+  // Only a disk file is replaced: not a folder or a device under its name.
+  // `*identity` is the existing file's, unknown when there is none.
+  static int existingTarget(const ResolvedName& resolved, FileIdentity* identity) {
+    if (!resolved.exists) return kOk;
+    HANDLE probe;
+    if (int error =
+            openDiskFile(resolved.path, 0, OPEN_EXISTING, Operation::kCreate, &probe, identity)) {
+      return error;
     }
+    CloseHandle(probe);
+    return kOk;
+  }
+
+  // Starts the replacement of `resolved`; `*made` is the new file's identity,
+  // which it keeps when moved over the target.
+  int replace(ResolvedName resolved, std::unique_ptr<OutputFile>* file, FileIdentity* made) {
     HANDLE handle;
     std::wstring temporary;
     if (int error = createTemporary(resolved.folder, &handle, &temporary)) return error;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(handle, &information)) *made = identityOf(information);
     *file = std::make_unique<WindowsOutputFile>(handle, std::move(temporary),
                                                 std::move(resolved.path), options_);
     return kOk;
@@ -269,6 +330,7 @@ class WindowsFileSystem : public FileSystem {
 
   NameResolver names_;
   HostFileOptions options_;
+  std::vector<RunFile> runFiles_;
 };
 
 }  // namespace

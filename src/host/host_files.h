@@ -40,6 +40,12 @@
 // leaves the screen holding the bytes written so far; every other case
 // keeps the replacement.
 //
+// The run's own files (file_system.h) are known by device and inode, and by
+// the directory (device and inode) and entry where the lookup of their name
+// met them first (a link there, if one was followed): a host path that ends
+// at an entry of that directory equal to that one without regard to case
+// would be taken for the file on the next run, and is refused too.
+//
 // Windows (host_files-win32.cpp), through the wide-character API, so folder
 // names outside the ANSI code page work; Windows errors are turned into the
 // program's error numbers in error_number-win32.cpp only:
@@ -60,6 +66,9 @@
 //   run (Task Scheduler's "stop the task") left in the screen's folder.
 // - A screen is never rewritten in place: a folder that takes no new file
 //   fails the start-up check.
+// - The run's own files (file_system.h) are known by volume serial number
+//   and file index, which every name of a file shares; Windows matches
+//   names without regard to case itself, so no name can stand in for one.
 #pragma once
 
 #include <chrono>

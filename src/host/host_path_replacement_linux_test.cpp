@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 int replaceWith(FileSystem& files, const fs::path& path, std::string_view text) {
   std::unique_ptr<OutputFile> out;
-  if (int error = files.createHostReplacement(path.string(), &out)) return error;
+  std::string ownFile;
+  if (int error = files.createHostReplacement(path.string(), &out, &ownFile)) return error;
   if (int error = out->write(bytesOf(text))) return error;
   return out->commit();
 }
@@ -57,7 +58,8 @@ TEST(HostPathReplacementTest, OldFileStaysUntilCommitted) {
   FileSystem& files = *hostFiles;
   {
     std::unique_ptr<OutputFile> out;
-    ASSERT_EQ(files.createHostReplacement(file.string(), &out), 0);
+    std::string ownFile;
+    ASSERT_EQ(files.createHostReplacement(file.string(), &out, &ownFile), 0);
     ASSERT_EQ(out->write(bytesOf("half")), 0);
     EXPECT_EQ(readFileBytes(file), "old");
   }
@@ -92,7 +94,8 @@ TEST(HostPathReplacementTest, RefusesWhatIsNoPlainFile) {
   };
   for (const Case& c : cases) {
     std::unique_ptr<OutputFile> out;
-    EXPECT_EQ(files.createHostReplacement(c.path, &out), c.error) << c.path;
+    std::string ownFile;
+    EXPECT_EQ(files.createHostReplacement(c.path, &out, &ownFile), c.error) << c.path;
   }
   EXPECT_FALSE(fs::exists(dir / "nowhere.json"));
   EXPECT_FALSE(fs::exists(dir / "callers.json"));

@@ -26,6 +26,19 @@ int openFailure() {
   return error_number::errorNumberFromErrno(errno, error_number::Operation::kOpen);
 }
 
+// A directory that could not be opened: a missing one is path not found;
+// any other cause is kept.
+int directoryFailure() {
+  int error = openFailure();
+  return error == kFileNotFound ? kPathNotFound : error;
+}
+
+// Whether a failure to open a directory says nothing of the directory (no
+// descriptor left, no memory) rather than that it is absent or closed.
+bool isResourceFailure(int error) {
+  return !error_number::meansAbsent(error) && error != error_number::kAccessDenied;
+}
+
 int duplicate(const FileDescriptor& directory, FileDescriptor* copy) {
   *copy = directory.duplicate();
   return copy->isOpen() ? kOk : openFailure();
@@ -70,12 +83,19 @@ bool placedByItsOwner(const struct stat& entry, int holder) {
   return directory.st_uid == 0 && (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::vector<std::string> listDirectory(int directory) {
+// The names in `directory`, sorted; `*failed` is the errno when it could not
+// be read (then the list is empty), 0 otherwise.
+std::vector<std::string> listDirectory(int directory, int* failed) {
   std::vector<std::string> names;
+  *failed = 0;
   int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
+  if (fd < 0) {
+    *failed = errno;
+    return names;
+  }
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
+    *failed = errno;
     ::close(fd);
     return names;
   }
@@ -98,7 +118,12 @@ int openEntry(int directory, std::string_view name, bool caseBlind, FileDescript
   entry->reset(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   int failed = entry->isOpen() ? 0 : errno;
   if (failed == ENOENT && caseBlind) {
-    if (std::optional<std::string> match = caseBlindMatch(listDirectory(directory), name)) {
+    // A directory that cannot be listed (no descriptor left) is no proof
+    // that the name is absent.
+    int unlisted = 0;
+    std::vector<std::string> names = listDirectory(directory, &unlisted);
+    if (unlisted != 0 && unlisted != EACCES) failed = unlisted;
+    if (std::optional<std::string> match = caseBlindMatch(names, name)) {
       *used = std::move(*match);
       entry->reset(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
       failed = entry->isOpen() ? 0 : errno;
@@ -197,6 +222,9 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, NameUse use, int* links
       return kOk;
     }
     if (!mayFollow(st, resolved->directory.get()) || ++*links > kMaxLinks) return kFileNotFound;
+    if (!resolved->throughLink) {
+      resolved->linkPlace = entryPlace(resolved->directory.get(), resolved->entry);
+    }
     std::string target;
     if (int error = readLink(entry, &target)) return error;
     std::size_t slash = target.rfind('/');
@@ -224,6 +252,17 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+EntryPlace entryPlace(int directory, std::string_view entry) {
+  EntryPlace place;
+  struct stat st;
+  if (::fstat(directory, &st) == 0) {
+    place.device = static_cast<std::uint64_t>(st.st_dev);
+    place.inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  place.entry.assign(entry);
+  return place;
+}
+
 int statEntryAsFound(int directory, std::string_view name, struct stat* st) {
   FileDescriptor entry;
   std::string used;
@@ -232,7 +271,12 @@ int statEntryAsFound(int directory, std::string_view name, struct stat* st) {
 
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
   startDirectory_.reset(::open(".", kDirectoryHandle));
+  if (!startDirectory_.isOpen()) startFailure_ = directoryFailure();
   if (!startDirectory_.isOpen() || !drives_) return;
+  // A directory missed for want of a descriptor leaves the drive unknown.
+  auto noteFailure = [this] {
+    if (int error = openFailure(); isResourceFailure(error)) startFailure_ = error;
+  };
   struct Drive {
     FileDescriptor root;
     struct stat st;
@@ -242,6 +286,7 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
     std::optional<std::string> path = drives_(letter);
     if (!path.has_value() || path->empty()) continue;
     Drive drive{FileDescriptor(::open(path->c_str(), kDirectoryHandle)), {}};
+    if (!drive.root.isOpen()) noteFailure();
     if (drive.root.isOpen() && ::fstat(drive.root.get(), &drive.st) == 0) {
       mapped.push_back(std::move(drive));
     }
@@ -249,7 +294,11 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
   // Up from the start directory to the host's root: the first directory
   // that is a drive's is the current drive's root.
   FileDescriptor at;
-  if (mapped.empty() || duplicate(startDirectory_, &at) != kOk) return;
+  if (mapped.empty() || startFailure_ != kOk) return;
+  if (int error = duplicate(startDirectory_, &at)) {
+    startFailure_ = error;
+    return;
+  }
   struct stat here;
   if (::fstat(at.get(), &here) != 0) return;
   for (int depth = 0; depth < 4096; ++depth) {
@@ -261,6 +310,7 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
       }
     }
     FileDescriptor parent(::openat(at.get(), "..", kDirectoryHandle));
+    if (!parent.isOpen()) noteFailure();
     struct stat above;
     if (!parent.isOpen() || ::fstat(parent.get(), &above) != 0 || sameFile(above, here)) return;
     at = std::move(parent);
@@ -269,6 +319,7 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
 }
 
 int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse use) const {
+  if (startFailure_ != kOk) return startFailure_;
   DosName parsed;
   if (int error = parseDosName(name, &parsed)) return error;
   // The directories walked through, for a DOS '..' to go back to; below the
@@ -281,7 +332,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse
           drives_ ? drives_(parsed.drive) : std::optional<std::string>();
       if (!path.has_value() || path->empty()) return kPathNotFound;
       walked[0].reset(::open(path->c_str(), kDirectoryHandle));
-      if (!walked[0].isOpen()) return kPathNotFound;
+      if (!walked[0].isOpen()) return directoryFailure();
       climbs = 0;
       break;
     }
@@ -337,6 +388,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse
 
 int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved,
                                   NameUse use) const {
+  if (startFailure_ != kOk) return startFailure_;
   // The host would end the path at a NUL and reach another file.
   if (path.empty() || path.find('\0') != std::string_view::npos) return kPathNotFound;
   std::size_t slash = path.rfind('/');

@@ -57,9 +57,9 @@
 #ifdef _WIN32
 
 struct ResolvedName {
-  std::wstring path;         // the entry's full path
-  std::wstring folder;       // the folder holding it
-  bool exists = false;       // the entry is there (and is no reparse point)
+  std::wstring path;    // the entry's full path
+  std::wstring folder;  // the folder holding it
+  bool exists = false;  // the entry is there (and is no reparse point)
 };
 
 class NameResolver {
@@ -81,9 +81,23 @@ class NameResolver {
 
 #else
 
+#include <cstdint>
+
 #include "host/file_descriptor.h"
 
 struct stat;
+
+// An entry as a walk found it: the identity (device and inode) of the
+// directory that holds it, and its name there. A place that could not be
+// taken holds inode 0, which is no directory's.
+struct EntryPlace {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string entry;
+};
+
+// The place of entry `entry` of directory handle `directory`.
+EntryPlace entryPlace(int directory, std::string_view entry);
 
 struct ResolvedName {
   FileDescriptor directory;  // the directory holding the entry (O_PATH)
@@ -93,6 +107,9 @@ struct ResolvedName {
   // As root, for replacing: the entry is there, but the owner rule above
   // would not take it from its directory.
   bool placedByOther = false;
+  // With throughLink: where the name's own last component found the first
+  // link it followed, the entry a lookup of that name meets first.
+  EntryPlace linkPlace;
 };
 
 // What a name is resolved for: a file to read, or a screen to replace,
@@ -125,6 +142,10 @@ class NameResolver {
   FileDescriptor startDirectory_;
   FileDescriptor currentDriveRoot_;  // open when the start directory lies on a drive
   int depthOnDrive_ = 0;             // how many directories below that root it lies
+  // Why the start directory, or a directory that finds the current drive,
+  // could not be opened (no descriptor left, say): every name then fails
+  // with that cause rather than as not found or on the wrong drive. 0: none.
+  int startFailure_ = 0;
 };
 
 #endif

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kConfigName = "KORVALEN.CFG";
 constexpr std::string_view kReadingStatus = "      Reading Configuration File      ";
 constexpr std::string_view kConfigMissing =
     "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation.";
@@ -51,14 +50,22 @@ Status readInto(RunState& run, InputFile& file, ConfigParser* parser) {
   return Status::proceed();
 }
 
-// The name in upper case, as DOS stores a new file's name: an existing
-// screen is still found whatever its case (names are matched case-blind).
+// The directory's text joined with the name as stored, and the whole last
+// component in upper case, as DOS stores a new file's name: a directory text
+// without its closing '\' lends that component its last part ('SCR\x' and
+// 'bull' make 'SCR\XBULL.BBS'). An existing screen is still found whatever
+// its case (names are matched case-blind) and keeps its name.
 BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8>& name,
                            std::string_view extension) {
-  BoundedText<40> path(directory);
-  for (char c : name.view())
+  BoundedText<40> joined(directory);
+  joined.append(name);
+  joined.append(extension);
+  std::string_view text = joined.view();
+  std::size_t last = text.find_last_of("\\/");
+  last = last == std::string_view::npos ? 0 : last + 1;
+  BoundedText<40> path(text.substr(0, last));
+  for (char c : text.substr(last))
     path.push_back(asciiUpper(c));
-  path.append(extension);
   return path;
 }
 
@@ -88,13 +95,13 @@ Status readConfiguration(RunState& run) {
   run.settings = Settings{};
 
   std::unique_ptr<InputFile> file;
-  if (run.files.openForReading(kConfigName, &file) != 0) {
+  if (int error = run.files.openForReading(kConfigFileName, &file)) {
     run.console.moveTo(7, 13);
     run.console.setTextColour(kYellow);
     run.console.setBackground(kRed);
     run.console.write(kConfigMissing);
     run.console.endLine();
-    return stop(run, ExitCode::kConfigMissing);
+    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error);
   }
   ConfigParser parser;
   if (Status status = readInto(run, *file, &parser); status.ended()) return status;

@@ -2,7 +2,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "files/error_number.h"
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
@@ -13,14 +15,8 @@ namespace {
 
 // The screens are in place by now, and the file is an extra the sysop asked
 // for: its failure is told apart from a run error, with its own exit code,
-// but still names the error number and the site, as a run error does. The
-// path is shown as given, cut to the row.
-Status failed(RunState& run, int error, ErrorSite site) {
-  BoundedText<80> what("Could NOT write the JSON file: error ");
-  what.appendNumber(error);
-  what.append(" at ");
-  what.append(siteText(site));
-  what.push_back('.');
+// under `what` (one row). The path is shown as given, cut to the row.
+Status failed(RunState& run, std::string_view what) {
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);
@@ -35,6 +31,44 @@ Status failed(RunState& run, int error, ErrorSite site) {
   return stop(run, ExitCode::kJsonFailed);
 }
 
+// A failed step still names the error number and the site, as a run error does.
+Status failed(RunState& run, int error, ErrorSite site) {
+  BoundedText<80> what("Could NOT write the JSON file: error ");
+  what.appendNumber(error);
+  what.append(" at ");
+  what.append(siteText(site));
+  what.push_back('.');
+  return failed(run, what);
+}
+
+// What the file the run opened or replaced under `name` is to the sysop.
+std::string_view ownFileTitle(const RunState& run, std::string_view name) {
+  const struct {
+    std::string_view name;
+    std::string_view title;
+  } titles[] = {
+      {kNodeFileName, kNodeFileName},
+      {kConfigFileName, kConfigFileName},
+      {run.SystemPath, kSystemFileName},
+      {run.UsersPath, kUsersFileName},
+      {run.settings.AsciiScreenPath, "the .BBS screen"},
+      {run.settings.AnsiScreenPath, "the .CLR screen"},
+  };
+  for (const auto& title : titles) {
+    if (title.name == name) return title.title;
+  }
+  return name;
+}
+
+// FILE is a file the run read or a screen it wrote: writing it would lose the
+// board's data or show callers JSON, so nothing is written.
+Status refused(RunState& run, std::string_view ownFile) {
+  BoundedText<80> what("Will NOT write the JSON file over ");
+  what.append(ownFileTitle(run, ownFile));
+  what.push_back('.');
+  return failed(run, what);
+}
+
 }  // namespace
 
 Status writeCallersJson(RunState& run) {
@@ -42,7 +76,9 @@ Status writeCallersJson(RunState& run) {
   std::string json =
       buildCallersJson(run.settings, run.recentCallers, run.usersScanned, run.startTime);
   std::unique_ptr<OutputFile> file;
-  if (int error = run.files.createHostReplacement(*run.jsonPath, &file)) {
+  std::string ownFile;
+  if (int error = run.files.createHostReplacement(*run.jsonPath, &file, &ownFile)) {
+    if (error == error_number::kRunsOwnFile) return refused(run, ownFile);
     return failed(run, error, kCreateJsonFile);
   }
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(json.data()),

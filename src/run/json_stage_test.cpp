@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "files/error_number.h"
+#include "run/driver.h"
 #include "run/stages.h"
 #include "screens/callers_json.h"
 #include "testing/json_reader.h"
 #include "testing/run_fixture.h"
 #include "testing/test.h"
+#include "testing/test_bbs.h"
 
 namespace {
 
@@ -86,6 +88,39 @@ TEST(JsonStage, AFailedStepKeepsTheOldFileAndEndsWithEight) {
     EXPECT_EQ(trimmedRow(t.console, 19), "The screens are written. Korvalen tried to write:")
         << c.name;
     EXPECT_EQ(trimmedRow(t.console, 20), kJsonPath) << c.name;
+  }
+}
+
+// A FILE that is a file the run read or a screen it wrote, under a name
+// the file system takes for it, is not written: the run names which it is,
+// ends with 8 after both screens, and every other file is as it was.
+TEST(JsonStage, RefusesTheRunsOwnFilesNamingEach) {
+  const struct {
+    std::string path;
+    std::string over;
+  } cases[] = {
+      {"SFNODE.DAT", "SFNODE.DAT"},
+      {"korvalen.cfg", "KORVALEN.CFG"},
+      {"SF/SFSYSTEM.DAT", "SFSYSTEM.DAT"},
+      {"sf\\sfusers.dat", "SFUSERS.DAT"},
+      {"SCREENS/BULLET1.BBS", "the .BBS screen"},
+      {"SCREENS/Bullet1.Clr", "the .CLR screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    TestRun t;
+    test_bbs::writeMemoryBbs(t.files, encodeUserFile(test_bbs::kThreeUsers));
+    t.run.jsonPath = c.path;
+    const std::vector<std::string> names = t.files.fileNames();
+    const std::string users = t.files.text(test_bbs::kUsersPath);
+    EXPECT_EQ(runKorvalen(t.run), 8);
+    EXPECT_EQ(trimmedRow(t.console, 18), "Will NOT write the JSON file over " + c.over + ".");
+    EXPECT_EQ(trimmedRow(t.console, 19), "The screens are written. Korvalen tried to write:");
+    EXPECT_EQ(trimmedRow(t.console, 20), c.path);
+    EXPECT_EQ(t.files.fileNames(), names);
+    EXPECT_EQ(t.files.text(test_bbs::kUsersPath), users);
+    EXPECT_NE(t.files.text(test_bbs::kAsciiPath).find("CAROL"), std::string::npos);
+    EXPECT_NE(t.files.text(test_bbs::kAnsiPath).find("CAROL"), std::string::npos);
   }
 }
 

@@ -30,9 +30,9 @@ Status readNodeAndSystemFiles(RunState& run) {
   RecordFile file;
 
   SetShareMode(run, 0);
-  if (file.open(run.files, "SFNODE.DAT", kNodeRecordSize, run.openMode) != 0) {
+  if (int error = file.open(run.files, kNodeFileName, kNodeRecordSize, run.openMode)) {
     showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "", "");
-    return stop(run, ExitCode::kNodeMissing);
+    return stopAfterFailedOpen(run, ExitCode::kNodeMissing, error);
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadNodeRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseNodeFile});
@@ -42,15 +42,15 @@ Status readNodeAndSystemFiles(RunState& run) {
 
   // Joined as stored: a directory text without its closing '\' gives a name beside it.
   run.UsersPath.assign(run.SystemDir);
-  run.UsersPath.append("SFUSERS.DAT");
+  run.UsersPath.append(kUsersFileName);
   run.SystemPath.assign(run.SystemDir);
-  run.SystemPath.append("SFSYSTEM.DAT");
+  run.SystemPath.append(kSystemFileName);
 
   SetShareMode(run, 0);
-  if (file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode) != 0) {
+  if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode)) {
     showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
                 " directory!");
-    return stop(run, ExitCode::kSystemMissing);
+    return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error);
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadSystemRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseSystemFile});

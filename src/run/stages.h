@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "util/status.h"
 
@@ -27,9 +28,18 @@ enum StageNumber : std::uint16_t {
   kFinishStage = 10,
 };
 
+// The names of the files the run reads. The node file and the configuration
+// are opened under these names in the current directory; the system and user
+// files under the system directory's text followed by theirs.
+inline constexpr std::string_view kNodeFileName = "SFNODE.DAT";
+inline constexpr std::string_view kConfigFileName = "KORVALEN.CFG";
+inline constexpr std::string_view kSystemFileName = "SFSYSTEM.DAT";
+inline constexpr std::string_view kUsersFileName = "SFUSERS.DAT";
+
 // SFNODE.DAT in the current directory names the system and screen
 // directories; SFSYSTEM.DAT there gives the sysop names. A missing file ends
-// the run with its message on a cleared screen (exit 5 or 6).
+// the run with its message on a cleared screen (exit 5 or 6); a file that is
+// there but fails to open adds the cause (stopAfterFailedOpen, run/stop.h).
 Status readNodeAndSystemFiles(RunState& run);
 inline constexpr ErrorSite kReadNodeRecord{kNodeFilesStage, 1};
 inline constexpr ErrorSite kCloseNodeFile{kNodeFilesStage, 2};
@@ -41,7 +51,8 @@ Status drawTitle(RunState& run);
 
 // Draws the status box, reads KORVALEN.CFG into the settings, forms both
 // screen file names and proves both screens can be written without changing
-// them (exit 2, 3 or 4).
+// them (exit 2, 3 or 4; a failed open of the configuration shows its cause as
+// the node files' do).
 Status readConfiguration(RunState& run);
 inline constexpr ErrorSite kReadConfigFile{kConfigStage, 1};
 inline constexpr ErrorSite kCloseConfigFile{kConfigStage, 2};
@@ -52,7 +63,7 @@ Status setUpRecentCallers(RunState& run);
 // Every record SFUSERS.DAT held when it was opened, in file order, its
 // progress shown as the display draws; users the omit rules leave out are
 // skipped, the rest offered to the table (exit 1 when the file cannot be
-// opened).
+// opened, with the cause as the node files' have it).
 Status scanUsers(RunState& run);
 inline constexpr ErrorSite kSizeUserFile{kUserScanStage, 1};
 inline constexpr ErrorSite kAtEndOfUserFile{kUserScanStage, 2};
@@ -74,7 +85,10 @@ inline constexpr ErrorSite kCommitAnsiScreen{kAnsiScreenStage, 3};
 // With --json FILE only: the recent callers as JSON (screens/callers_json.h),
 // written to a replacement of FILE that takes its place when complete. It
 // shows nothing when it succeeds; a failure leaves the screens written, says
-// so with the error and its site, and ends the run with exit code 8.
+// so with the error and its site, and ends the run with exit code 8. FILE is
+// never one of the files the run read or a screen it wrote, under any name
+// (file_system.h): that too ends with 8, naming the file, before anything is
+// written.
 Status writeCallersJson(RunState& run);
 inline constexpr ErrorSite kCreateJsonFile{kJsonStage, 1};
 inline constexpr ErrorSite kWriteJsonFile{kJsonStage, 2};

@@ -1,5 +1,6 @@
 #include "run/stop.h"
 
+#include "files/error_number.h"
 #include "run/run_state.h"
 #include "util/bounded_text.h"
 
@@ -23,4 +24,17 @@ Status stop(RunState& run, RunError error) {
   run.console.clearToEndOfLine();
   run.console.endLine();
   return stop(run, error.number);
+}
+
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error) {
+  if (!error_number::meansAbsent(error)) {
+    BoundedText<80> cause("Error ");
+    cause.appendNumber(error);
+    cause.append(": ");
+    cause.append(error_number::meaningOf(error));
+    cause.push_back('.');
+    if (run.console.column() != 1) run.console.endLine();
+    run.console.write(cause);
+  }
+  return stop(run, exitCode);
 }

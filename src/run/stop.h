@@ -12,3 +12,9 @@ Status stop(RunState& run, int exitCode);
 Status stop(RunState& run, ExitCode exitCode);
 // Shows "Runtime error N at SSSS:OOOO." on a line of its own, then stops with N.
 Status stop(RunState& run, RunError error);
+// Ends with `exitCode` a stage whose file failed to open with error number
+// `error`, once the stage has shown its own message. Where the file may well
+// be there (no descriptor left, a disk fault, access denied: anything but
+// not found), the line below the message names the cause, "Error N: its
+// meaning." (host/error_number.h), in the message's colours.
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error);

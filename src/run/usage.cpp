@@ -24,6 +24,7 @@ std::string usageText() {
       "screens: the board's name, the time of the run, the users scanned, and each\n"
       "caller's name, place, date, time and stored last-call numbers. FILE is a host\n"
       "path, relative to the directory korvalen is started in, replaced whole.\n"
+      "--json never writes over a BBS file or a screen (exit code 8 if asked to).\n"
       "\n"
       "Any argument but --json FILE, --help, -h, /? and --version is ignored, so a\n"
       "batch file may pass its own.\n"

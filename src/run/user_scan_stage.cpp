@@ -100,14 +100,14 @@ Status scanUsers(RunState& run) {
   showStatus(console, "      Opening SFUSERS.DAT file      ");
   SetShareMode(run, 0);
   RecordFile file;
-  if (file.open(run.files, run.UsersPath, kUserRecordSize, run.openMode) != 0) {
+  if (int error = file.open(run.files, run.UsersPath, kUserRecordSize, run.openMode)) {
     // In the status colours still current, below the box.
     console.moveTo(1, 15);
     console.write(cp437::kSquare);
     console.write(" Could not locate the ");
     console.write(run.SystemDir);
     console.write("SFUSERS.DAT file!");
-    return stop(run, ExitCode::kUsersMissing);
+    return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error);
   }
   SetShareMode(run, 2);
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
