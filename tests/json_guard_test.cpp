@@ -18,7 +18,7 @@
 
 #include "testing/bbs_fixture.h"
 #include "testing/json_reader.h"
-#include "testing/screen_fixture.h"
+#include "testing/screen_rows.h"
 
 namespace {
 
