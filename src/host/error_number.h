@@ -14,6 +14,11 @@ inline constexpr int kInvalidHandle = 6;
 inline constexpr int kInvalidAccessCode = 12;
 inline constexpr int kDiskReadError = 100;   // also: a read shorter than a record
 inline constexpr int kDiskWriteError = 101;  // also: disk full
+// Not DOS's: a run as root met an entry that someone other than root can
+// change (FileSystem::rootRefusal says which). Beyond every DOS number and
+// every exit code, so it is never taken for either: the run turns it into
+// its refusal and exit code 7 (run/stop.h).
+inline constexpr int kRootRefused = 1000;
 
 // kOpen opens an existing file; kCreate makes a new one, so it counts as writing.
 enum class Operation { kOpen, kCreate, kRead, kWrite, kClose };

@@ -25,6 +25,9 @@ class PosixFileSystem : public FileSystem {
   // A host path is resolved without DOS treatment (NameResolver::resolveHostPath);
   // nothing checked it at start-up, so stale replacements are removed here.
   int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file) override;
+  int checkRootAlone(std::string_view name) override;
+  int checkRootAloneHostPath(std::string_view hostPath) override;
+  const RootRefusal* rootRefusal() const override { return names_.refusal(); }
 
  private:
   NameResolver names_;
@@ -102,9 +105,7 @@ int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
 // A replacement gets the permissions of the screen the walk found and
 // checked (`name.file`, never whatever holds its name by now) and, where
 // this process may give them, its owner and group, so the screens stay with
-// the user who had them. A screen another user may have put in the
-// directory (name_resolver.h) gets the directory's owner and group instead,
-// so no run as root makes a file of that user's with text it chose.
+// the user who had them (as root, that is root: name_resolver.h).
 // Set-id and sticky bits are never carried over: a bulletin is no program.
 // A new file gets the usual permissions under the umask.
 int takeOverAttributes(int fd, const ResolvedName& name) {
@@ -115,11 +116,7 @@ int takeOverAttributes(int fd, const ResolvedName& name) {
   }
   struct stat st;
   if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
-  struct stat owner = st;
-  if (name.placedByOther && ::fstat(name.directory.get(), &owner) != 0) {
-    return failure(Operation::kCreate);
-  }
-  if (::fchown(fd, owner.st_uid, owner.st_gid) != 0 && errno != EPERM) {
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
     return failure(Operation::kCreate);
   }
   return ::fchmod(fd, st.st_mode & 0777) == 0 ? kOk : failure(Operation::kCreate);
@@ -336,7 +333,7 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
 
 int PosixFileSystem::checkWritable(std::string_view name) {
   ResolvedName resolved;
-  if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
+  if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   FileDescriptor fd;
   if (resolved.file.isOpen()) {
@@ -355,18 +352,17 @@ int PosixFileSystem::checkWritable(std::string_view name) {
   int error = createReplacementFile(resolved, &probe, &refused);
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement.
-  // Not a screen another user may have put there: it would keep that owner.
-  if (error != kOk && refused && resolved.file.isOpen() && !resolved.placedByOther) return kOk;
+  if (error != kOk && refused && resolved.file.isOpen()) return kOk;
   return error;
 }
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
-  if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
+  if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   bool refused = false;
   int error = createReplacementFile(resolved, file, &refused);
-  if (error == kOk || !refused || !resolved.file.isOpen() || resolved.placedByOther) return error;
+  if (error == kOk || !refused || !resolved.file.isOpen()) return error;
   // Opened as the start-up check opened it: the regular file the walk
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
@@ -378,12 +374,28 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
 int PosixFileSystem::createHostReplacement(std::string_view hostPath,
                                            std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
-  if (int error = names_.resolveHostPath(hostPath, &resolved, NameUse::kReplacing)) return error;
+  if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   removeStaleReplacements(resolved.directory.get());
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
   return createReplacementFile(resolved, file, &refused);
+}
+
+// Resolving creates nothing; as root it meets the rule on the way. Anyone
+// else has nothing to check and makes no call.
+int PosixFileSystem::checkRootAlone(std::string_view name) {
+  if (!names_.asRoot()) return kOk;
+  ResolvedName resolved;
+  int error = names_.resolve(name, &resolved);
+  return error == error_number::kRootRefused ? error : kOk;
+}
+
+int PosixFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
+  if (!names_.asRoot()) return kOk;
+  ResolvedName resolved;
+  int error = names_.resolveHostPath(hostPath, &resolved);
+  return error == error_number::kRootRefused ? error : kOk;
 }
 
 std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "host/error_number.h"
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
@@ -16,6 +17,7 @@ namespace {
 // but still names the error number and the site, as a run error does. The
 // path is shown as given, cut to the row.
 Status failed(RunState& run, int error, ErrorSite site) {
+  if (error == error_number::kRootRefused) return refuseRootRun(run);
   BoundedText<80> what("Could NOT write the JSON file: error ");
   what.appendNumber(error);
   what.append(" at ");

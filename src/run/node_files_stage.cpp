@@ -2,6 +2,7 @@
 
 #include "bbsdata/record_file.h"
 #include "bbsdata/records.h"
+#include "host/error_number.h"
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
@@ -30,7 +31,8 @@ Status readNodeAndSystemFiles(RunState& run) {
   RecordFile file;
 
   SetShareMode(run, 0);
-  if (file.open(run.files, "SFNODE.DAT", kNodeRecordSize, run.openMode) != 0) {
+  if (int error = file.open(run.files, "SFNODE.DAT", kNodeRecordSize, run.openMode)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "", "");
     return stop(run, ExitCode::kNodeMissing);
   }
@@ -47,7 +49,8 @@ Status readNodeAndSystemFiles(RunState& run) {
   run.SystemPath.append("SFSYSTEM.DAT");
 
   SetShareMode(run, 0);
-  if (file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode) != 0) {
+  if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
                 " directory!");
     return stop(run, ExitCode::kSystemMissing);

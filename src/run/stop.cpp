@@ -1,5 +1,9 @@
 #include "run/stop.h"
 
+#include <string>
+
+#include "host/error_number.h"
+#include "run/root_refusal.h"
 #include "run/run_state.h"
 #include "util/bounded_text.h"
 
@@ -13,6 +17,7 @@ Status stop(RunState& run, ExitCode exitCode) {
 }
 
 Status stop(RunState& run, RunError error) {
+  if (error.number == error_number::kRootRefused) return refuseRootRun(run);
   BoundedText<40> message("Runtime error ");
   message.appendNumber(error.number);
   message.append(" at ");
@@ -23,4 +28,19 @@ Status stop(RunState& run, RunError error) {
   run.console.clearToEndOfLine();
   run.console.endLine();
   return stop(run, error.number);
+}
+
+Status refuseRootRun(RunState& run) {
+  Console& console = run.console;
+  console.setTextColour(kLightGrey);
+  console.setBackground(kBlack);
+  console.clearScreen();
+  console.moveTo(1, 10);
+  console.setTextColour(kYellow);
+  console.setBackground(kRed);
+  for (const std::string& row : rootRefusalRows(run.files.rootRefusal())) {
+    console.write(row);
+    console.endLine();
+  }
+  return stop(run, ExitCode::kRootRefused);
 }

@@ -10,5 +10,12 @@ struct RunState;
 // Flushes the console and ends the run with `exitCode`.
 Status stop(RunState& run, int exitCode);
 Status stop(RunState& run, ExitCode exitCode);
-// Shows "Runtime error N at SSSS:OOOO." on a line of its own, then stops with N.
+// Shows "Runtime error N at SSSS:OOOO." on a line of its own, then stops with
+// N; but error_number::kRootRefused, wherever it comes from, refuses the run.
 Status stop(RunState& run, RunError error);
+// Ends a run as root that met something that someone other than root can
+// change (error_number::kRootRefused; the files tell why): its message
+// (run/root_refusal.h) from (1,10) of a cleared screen, in yellow on red, and
+// exit code 7. Every stage ends so on that error, whatever it shows for the
+// others.
+Status refuseRootRun(RunState& run);

@@ -6,6 +6,7 @@
 #include "bbsdata/records.h"
 #include "console/cp437.h"
 #include "console/status_box.h"
+#include "host/error_number.h"
 #include "ranking/call_values.h"
 #include "run/run_state.h"
 #include "run/stages.h"
@@ -100,14 +101,15 @@ Status scanUsers(RunState& run) {
   showStatus(console, "      Opening SFUSERS.DAT file      ");
   SetShareMode(run, 0);
   RecordFile file;
-  if (file.open(run.files, run.UsersPath, kUserRecordSize, run.openMode) != 0) {
+  if (int error = file.open(run.files, run.UsersPath, kUserRecordSize, run.openMode)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     // In the status colours still current, below the box.
     console.moveTo(1, 15);
     console.write(cp437::kSquare);
     console.write(" Could not locate the ");
     console.write(run.SystemDir);
     console.write("SFUSERS.DAT file!");
-      return stop(run, ExitCode::kUsersMissing);
+    return stop(run, ExitCode::kUsersMissing);
   }
   SetShareMode(run, 2);
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
