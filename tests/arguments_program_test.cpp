@@ -62,7 +62,7 @@ TEST(ArgumentsProgramTest, UsageNamesTheExitCodesAndTheManualWithinEightyColumns
     std::string meaning = row->substr(start.size());
     while (++row != rows.end() && row->starts_with("       ") && row->size() > 7 &&
            (*row)[7] != ' ')
-      meaning += " " + row->substr(7);
+      meaning.append(" ").append(*row, 7);
     EXPECT_EQ(meaning, exit.meaning);
   }
   for (const char* text :

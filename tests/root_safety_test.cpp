@@ -470,7 +470,13 @@ TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
       fs::remove(board.start() / "SCREENS/BULLET1.CLR");
       fs::remove(board.start() / "www/callers.json");
     }
+    // Made under a umask that lets anyone write, they are still root's alone,
+    // so the next run takes them.
+    const mode_t umask = ::umask(0);
     ProgramResult result = board.run();
+    ::umask(umask);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    result = board.run();
     ASSERT_EQ(result.exitCode, 0) << result.output;
     for (const char* written : {"SCREENS/BULLET1.BBS", "SCREENS/BULLET1.CLR", "www/callers.json"}) {
       const fs::path path = board.start() / written;
@@ -479,6 +485,7 @@ TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
       ASSERT_EQ(::lstat(path.c_str(), &st), 0) << written;
       EXPECT_TRUE(S_ISREG(st.st_mode)) << written;
       EXPECT_EQ(st.st_uid, 0u) << written;
+      EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u) << written;
     }
   }
 
@@ -531,6 +538,28 @@ TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
     EXPECT_NE(result.output.find(kHeadline), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(says), std::string::npos) << says << "\n" << result.output;
     EXPECT_EQ(treeState(board.top()), before);
+  }
+}
+
+// The refused entry's path is shown as it is, each byte as a glyph: a name
+// made of control bytes reaches the terminal as none.
+TEST(RootSafetyTest, ThePathInTheMessageSendsTheTerminalNoControl) {
+  SKIP_UNLESS_ROOT();
+  BbsFixture bbs;
+  writeTree(bbs);
+  const std::string name = "\x1b[2J\x1b]0;owned\x07\r\x08\x7f\x9b";
+  const fs::path start = bbs.root() / name;
+  fs::create_directory(start);
+  for (const char* file : {"SFNODE.DAT", "KORVALEN.CFG"})
+    fs::copy_file(bbs.root() / file, start / file);
+  giveToOwner(start);
+  ProgramResult result = runKorvalenIn(start);
+  EXPECT_EQ(result.exitCode, 7) << result.output;
+  EXPECT_NE(result.output.find(kHeadline), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find(" belongs to nobody."), std::string::npos) << result.output;
+  for (char c : result.output) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f)) << static_cast<int>(byte);
   }
 }
 

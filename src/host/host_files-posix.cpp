@@ -17,7 +17,11 @@
 // The host's files on POSIX (host_files.h).
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {}
+  explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {
+    // What a run as root makes, root alone may write, whatever umask it was
+    // given: the next run takes only such files (name_resolver.h).
+    if (names_.asRoot()) ::umask(::umask(0) | S_IWGRP | S_IWOTH);
+  }
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
