@@ -1,6 +1,9 @@
 #include "testing/faulty_file_system.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "files/error_number.h"
 
 namespace {
 
@@ -55,7 +58,27 @@ class FaultyOutputFile : public OutputFile {
 
 }  // namespace
 
+void FaultyFileSystem::refuseAsRoot(std::string pattern, RootRefusal refusal) {
+  rootFault_ = {std::move(pattern), error_number::kRootRefused, 0};
+  refusal_ = std::move(refusal);
+}
+
+int FaultyFileSystem::checkRootAlone(std::string_view name) {
+  if (rootFault_.matches(name)) return rootFault_.error;
+  return inner_.checkRootAlone(name);
+}
+
+int FaultyFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
+  if (rootFault_.matches(hostPath)) return rootFault_.error;
+  return inner_.checkRootAloneHostPath(hostPath);
+}
+
+const RootRefusal* FaultyFileSystem::rootRefusal() const {
+  return rootFault_.error != 0 ? &refusal_ : inner_.rootRefusal();
+}
+
 int FaultyFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
+  if (rootFault_.matches(name)) return rootFault_.error;
   if (openFault_.matches(name)) return openFault_.error;
   std::unique_ptr<InputFile> inner;
   if (int error = inner_.openForReading(name, &inner)) return error;

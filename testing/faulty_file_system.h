@@ -31,12 +31,19 @@ class FaultyFileSystem : public FileSystem {
   }
   // commit() of matching replacements fails.
   void failCommit(std::string pattern, int error) { commitFault_ = {std::move(pattern), error, 0}; }
+  // As a host does for a run as root: checkRootAlone, checkRootAloneHostPath
+  // and opens for reading of matching names are refused
+  // (error_number::kRootRefused) for `refusal`.
+  void refuseAsRoot(std::string pattern, RootRefusal refusal);
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;
+  int checkRootAlone(std::string_view name) override;
+  int checkRootAloneHostPath(std::string_view hostPath) override;
+  const RootRefusal* rootRefusal() const override;
 
   struct Fault {
     std::string pattern;
@@ -54,5 +61,6 @@ class FaultyFileSystem : public FileSystem {
                   std::unique_ptr<OutputFile>* file);
 
   FileSystem& inner_;
-  Fault openFault_, readFault_, checkFault_, createFault_, writeFault_, commitFault_;
+  Fault openFault_, readFault_, checkFault_, createFault_, writeFault_, commitFault_, rootFault_;
+  RootRefusal refusal_;
 };

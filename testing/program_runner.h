@@ -49,7 +49,7 @@ ProgramResult runProgramPrepared(const std::string& binary,
                                  const std::vector<std::string>& environment,
                                  const std::function<bool()>& prepareInChild);
 // The same as user `uid` with group `gid` alone, from a child of this
-// process, which keeps its own identity: the child takes them for good
+// process, which keeps its own ids: the child takes them for good
 // (root drops every other group; anyone else keeps its own, and can take
 // only its own ids), runs `prepareInChild` (a capability or a limit of that
 // run's own), then the binary. Where the ids or the preparation fail, the

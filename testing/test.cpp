@@ -1,5 +1,11 @@
 #include "testing/test.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -31,6 +37,14 @@ InDirectory::InDirectory(const std::filesystem::path& directory)
 InDirectory::~InDirectory() {
   std::filesystem::current_path(previous_);
 }
+
+#ifndef _WIN32
+std::filesystem::path nullDevice(const std::filesystem::path& directory) {
+  std::filesystem::path own = directory / "null";
+  if (::geteuid() == 0 && ::mknod(own.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) return own;
+  return "/dev/null";
+}
+#endif
 
 std::string cellBytes(std::string_view bytes) {
   std::string cells;

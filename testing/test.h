@@ -39,6 +39,14 @@ class InDirectory {
   std::filesystem::path previous_;
 };
 
+#ifndef _WIN32
+// A character device for a link to lead to: as root, a null device of its
+// own in `directory` that root alone may write, since a run as root refuses
+// /dev/null (anyone may write it) before it looks at what it is; for anyone
+// else, /dev/null.
+std::filesystem::path nullDevice(const std::filesystem::path& directory);
+#endif
+
 // What a terminal was sent for its cells: `bytes` without its control
 // sequences (ESC, '[', parameters, a letter); any other ESC stays, to be found.
 std::string cellBytes(std::string_view bytes);

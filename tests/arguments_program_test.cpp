@@ -54,8 +54,16 @@ TEST(ArgumentsProgramTest, UsageNamesTheExitCodesAndTheManualWithinEightyColumns
   ProgramResult help = runProgramWithArguments(korvalenBinary(), {"--help"}, empty.path());
   std::vector<std::string> rows = lines(help.output);
   for (const ExitCodeMeaning& exit : kExitCodeMeanings) {
-    std::string row = "  " + std::to_string(static_cast<int>(exit.code)) + "    " + exit.meaning;
-    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+    // The code's row and the rows indented under it that carry its meaning on.
+    std::string start = "  " + std::to_string(static_cast<int>(exit.code)) + "    ";
+    auto row = std::find_if(rows.begin(), rows.end(),
+                            [&](const std::string& r) { return r.starts_with(start); });
+    ASSERT_NE(row, rows.end()) << start;
+    std::string meaning = row->substr(start.size());
+    while (++row != rows.end() && row->starts_with("       ") && row->size() > 7 &&
+           (*row)[7] != ' ')
+      meaning.append(" ").append(*row, 7);
+    EXPECT_EQ(meaning, exit.meaning);
   }
   for (const char* text :
        {"KORVALEN_DRIVE_X", "SFNODE.DAT", "KORVALEN.CFG", "SFUSERS.DAT", "ignored", "man korvalen"})

@@ -87,7 +87,8 @@ ProgramResult runAsBbsUser(const BbsFixture& bbs, std::optional<rlim_t> fileSize
                       binary.string(), bbs.root(), {}, limitFileSize);
 }
 
-// The screens a good run writes on this board, from a tree it may replace them in.
+// The screens a good run writes on this board, from a tree it may replace
+// them in: as this process (root runs only where root alone may write).
 struct GoodScreens {
   std::string ascii;
   std::string ansi;
@@ -95,6 +96,8 @@ struct GoodScreens {
 GoodScreens goodScreens() {
   BbsFixture reference;
   writeTree(reference, test_bbs::kOldAscii, test_bbs::kOldAnsi);
+  fs::permissions(reference.root() / kAsciiScreen, fs::perms(0644));
+  fs::permissions(reference.root() / kAnsiScreen, fs::perms(0644));
   ProgramResult result = reference.run();
   EXPECT_EQ(result.exitCode, 0) << result.output;
   return {readFileBytes(reference.root() / kAsciiScreen),

@@ -47,28 +47,52 @@ std::string plainText(std::string text) {
 
 using Row = std::vector<std::string>;
 
-// The data rows of every tbl table on the page (tab(;) separated), cells as
-// plain text; the options and format lines are left out.
+// The data rows of every tbl table on the page (tab(;) separated, or by the
+// table's own tab character), cells as plain text; the options and format
+// lines are left out. A cell may be a text block, "T{" at the end of a line
+// to "T}" at the start of one, its lines joined with spaces.
 std::vector<Row> tableRows() {
   std::vector<Row> rows;
   std::ifstream in(kPage);
-  enum { kOutside, kOptions, kFormat, kData } place = kOutside;
+  enum { kOutside, kOptions, kFormat, kData, kBlock } place = kOutside;
+  char tab = ';';
+  auto cells = [&tab](const std::string& text) {
+    Row row;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(tab, start)) != std::string::npos; start = end + 1)
+      row.push_back(plainText(text.substr(start, end - start)));
+    row.push_back(plainText(text.substr(start)));
+    return row;
+  };
+  Row open;           // the row whose last cell is the text block being read
+  std::string block;  // that block's lines so far
   for (std::string line; std::getline(in, line);) {
     if (line == ".TS") {
       place = kOptions;
+      tab = ';';
     } else if (line == ".TE") {
       place = kOutside;
     } else if (place == kOptions) {
+      if (std::size_t at = line.find("tab("); at != std::string::npos) tab = line[at + 4];
       place = kFormat;
     } else if (place == kFormat) {
       if (line.back() == '.') place = kData;
+    } else if (place == kBlock && !line.starts_with("T}")) {
+      block += (block.empty() ? "" : " ") + line;
+    } else if (place == kBlock) {
+      open.back() = plainText(block);
+      if (line.size() > 2 && line[2] == tab) {
+        Row rest = cells(line.substr(3));
+        open.insert(open.end(), rest.begin(), rest.end());
+      }
+      rows.push_back(open);
+      place = kData;
+    } else if (place == kData && line.ends_with("T{")) {
+      open = cells(line.substr(0, line.size() - 2));
+      block.clear();
+      place = kBlock;
     } else if (place == kData && line != "_") {
-      Row row;
-      std::size_t start = 0;
-      for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
-        row.push_back(plainText(line.substr(start, end - start)));
-      row.push_back(plainText(line.substr(start)));
-      rows.push_back(row);
+      rows.push_back(cells(line));
     }
   }
   return rows;

@@ -1,36 +1,38 @@
-// Linux only: runs as root on another user's tree, and drops capabilities (prctl).
+// Linux only: runs as root and as another user, mount namespaces, gconv modules.
 //
-// A run started as root (a system crontab, say) on a BBS tree that belongs
-// to an ordinary account can do nothing that account could not: before it
-// opens a file it takes the identity of the start directory's owner, or in
-// root's directory stays root only where root alone can change the
-// directory and the files there that steer it, and it follows no link or
-// hard link planted by anyone but itself or root, nor a file moved in by
-// someone else. Each attack below is run
-// as root on a tree owned by user nobody (or an unknown user), or on root's
-// tree with nobody's files or directories in it, and must end with its
-// stage's exit code (7 where the run may not go on at all), change no file
-// of root's or of another user's outside the tree, keep the previous
-// screens and show no root-only byte anywhere.
+// A run started as root (a system crontab, say) stays root, and runs only
+// where root alone can change everything it uses: every directory from '/'
+// to the start directory, the drives' directories, every directory on every
+// walk, the BBS files, KORVALEN.CFG, both screens and the --json file. So
+// every attack below, on a board that the BBS account (user nobody) owns or
+// shares, ends with exit code 7 before anything is written: no file of
+// root's or of another user's changes (bytes, mode, owner, inode), none is
+// made anywhere, and no root-only byte shows. A board that root alone owns
+// runs as root and gets root's screens; the same board with one entry of
+// another user's at any place ends with 7 and stays as it was. The
+// environment root is started with cannot make a run load another user's
+// character-set converter or read a locale file of another user's.
 //
-// Privileges change only in child processes (the real binary, or a fork of
-// the test); the test process stays root throughout. Without root there is
-// nothing to test, and each test says so.
+// Ids change only in child processes (the real binary, or a fork of the
+// test); the test process stays root throughout. Without root there is
+// nothing to test, and each test says so. The BBS account's own runs are
+// tested where they are (in_place_screen_test.cpp, fault_program_test.cpp)
+// and below.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,21 +42,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kOwner = 65534;  // nobody
+constexpr uid_t kOwner = 65534;  // nobody: the BBS account
 constexpr gid_t kOwnerGroup = 65534;
-constexpr uid_t kOtherUser = 4242;  // a user the tree's owner may not act as
+constexpr uid_t kOtherUser = 4242;  // another local user, unknown to the user database
 constexpr gid_t kOtherGroup = 4343;
 constexpr std::string_view kSecret = "ROOT-ONLY-SECRET-5f1d";
+const std::string kHeadline =
+    "Will NOT run as root: root alone must be able to change what the run uses.";
 
 const std::vector<UserFields> kUsers = {
     {.Name = "ALICE", .From = "Here", .LastSeenText = "03-05-24 14:07", .SecurityLevel = 10},
     {.Name = "BOB", .From = "There", .LastSeenText = "03-06-24 09:00", .SecurityLevel = 10},
 };
 
+std::string asText(std::span<const std::uint8_t> bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
 #define SKIP_UNLESS_ROOT()                                                                   \
   if (::geteuid() != 0) {                                                                    \
     GTEST_SKIP() << "these runs are about what root may do: run the tests as root to check"; \
   }
+
+// Every entry under `top`, `top` too, with its mode, owner, inode and, for a
+// file, its bytes, or for a link, its text: any change shows, and so does an
+// entry made or removed.
+std::map<std::string, std::string> treeState(const fs::path& top) {
+  std::map<std::string, std::string> entries;
+  auto note = [&entries](const fs::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return;
+    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" +
+                       std::to_string(st.st_gid) + " " + std::to_string(st.st_ino) + " ";
+    if (S_ISREG(st.st_mode)) what += readFileBytes(path);
+    if (S_ISLNK(st.st_mode)) what += fs::read_symlink(path).string();
+    entries[path.string()] = what;
+  };
+  note(top);
+  if (fs::is_directory(fs::symlink_status(top))) {
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+      note(entry.path());
+  }
+  return entries;
+}
 
 // Root's own files outside the tree: a script a root shell may run, a
 // set-user-id program, a file only root may read and a user file only root
@@ -90,20 +120,10 @@ class Victims {
   fs::path othersNote() const { return public_.path() / "notes"; }
   const fs::path& othersDirectory() const { return others_.path(); }
 
-  // Every entry, root's and the other user's, with its bytes, mode, owner
-  // and inode: any change shows.
   std::map<std::string, std::string> state() const {
     std::map<std::string, std::string> entries;
-    for (const fs::path& top : {dir(), public_.path(), othersDirectory()}) {
-      for (const auto& entry : fs::recursive_directory_iterator(top)) {
-        struct stat st;
-        ::lstat(entry.path().c_str(), &st);
-        entries[entry.path().string()] =
-            std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
-            std::to_string(st.st_ino) + " " +
-            (S_ISREG(st.st_mode) ? readFileBytes(entry.path()) : std::string());
-      }
-    }
+    for (const fs::path& top : {dir(), public_.path(), othersDirectory()})
+      entries.merge(treeState(top));
     return entries;
   }
 
@@ -134,7 +154,7 @@ void giveToOwner(const fs::path& path) {
 }
 
 // Root's tree, its start directory with `mode`, but for the files named
-// there, which the owner is given: the owner steers the run.
+// there, which the owner is given.
 void rootsTreeWithOwnersFiles(const BbsFixture& bbs, std::initializer_list<const char*> files,
                               mode_t mode = 0755) {
   ASSERT_EQ(::chmod(bbs.root().c_str(), mode), 0);
@@ -162,18 +182,17 @@ void plant(const fs::path& at, const fs::path& target) {
   ASSERT_EQ(::lchown(at.c_str(), kOwner, kOwnerGroup), 0);
 }
 
-// Runs the binary as `uid` with group `gid` from a child of this process,
-// which `prepare`s itself first (a capability dropped), so the test process
-// keeps its own identity. A binary the owner could not reach is run from a
-// copy.
-ProgramResult runAs(uid_t uid, gid_t gid, const BbsFixture& bbs,
-                    const std::function<bool()>& prepare = {},
-                    const std::vector<std::string>& environment = {}) {
+// Runs the binary as `uid` with group `gid` in `directory` from a child of
+// this process, which `prepare`s itself first, so the test process keeps its
+// own identity. A binary the owner could not reach is run from a copy.
+ProgramResult runAs(uid_t uid, gid_t gid, const fs::path& directory,
+                    const std::vector<std::string>& environment = {},
+                    const std::function<bool()>& prepare = {}) {
   ScratchDirectory bin;
   fs::permissions(bin.path(), fs::perms(0755));
   fs::path binary = bin.path() / "korvalen";
   fs::copy_file(korvalenBinary(), binary);
-  return runProgramAs(uid, gid, binary.string(), bbs.root(), environment, prepare);
+  return runProgramAs(uid, gid, binary.string(), directory, environment, prepare);
 }
 
 // The owner's tree that `mode` opens to the owner's group or to anyone,
@@ -196,106 +215,120 @@ bool becomeOwner() {
          ::setresuid(kOwner, kOwner, kOwner) == 0;
 }
 
-TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
+// What every refused run shows: nothing secret anywhere, and no screen the
+// run wrote (there is none).
+void expectNothingShown(const ProgramResult& result, const BbsFixture& bbs) {
+  EXPECT_NE(result.output.find(kHeadline), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find(kSecret), std::string::npos) << result.output;
+  for (const char* screen : {"BULLET1.BBS", "BULLET1.CLR"}) {
+    // A planted link itself leads to the secret; a screen file may not hold it.
+    fs::path path = bbs.screenDirectory() / screen;
+    if (fs::is_symlink(path) || !fs::is_regular_file(path)) continue;
+    EXPECT_EQ(readFileBytes(path).find(kSecret), std::string::npos) << screen;
+  }
+}
+
+TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeNothing) {
   SKIP_UNLESS_ROOT();
   struct Attack {
     const char* name;
-    bool rootsTree;  // the tree is root's; only the directories the attack names are the owner's
+    bool rootsTree;  // the tree is root's; only the entries the attack names are the owner's
     std::function<void(const BbsFixture&, const Victims&)> plant;
-    int exitCode;
     bool throughOwnersLink =
         false;  // started through the owner's link to the tree, as cd follows it
   } attacks[] = {
       {"the plain screen linked to root's script", false,
        [](const BbsFixture& bbs, const Victims& v) {
          plant(bbs.screenDirectory() / "BULLET1.BBS", v.script());
-       },
-       3},
+       }},
       {"the colour screen linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
          plant(bbs.screenDirectory() / "BULLET1.CLR", v.secret());
-       },
-       4},
+       }},
       {"the screen directory linked to root's directory", false,
-       [](const BbsFixture& bbs, const Victims& v) { plant(bbs.screenDirectory(), v.dir()); }, 3},
+       [](const BbsFixture& bbs, const Victims& v) { plant(bbs.screenDirectory(), v.dir()); }},
       {"an absolute screen directory", false,
-       [](const BbsFixture& bbs, const Victims& v) { nameScreens(bbs, v.dir().string() + "/"); },
-       3},
+       [](const BbsFixture& bbs, const Victims& v) { nameScreens(bbs, v.dir().string() + "/"); }},
       {"a climbing driveless screen directory", false,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, "..\\" + v.dir().filename().string() + "\\");
-       },
-       3},
+       }},
       {"KORVALEN.CFG linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
          plant(bbs.root() / "KORVALEN.CFG", v.secret());
-       },
-       2},
+       }},
       {"SFUSERS.DAT linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
          plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secret());
-       },
-       1},
+       }},
       {"SFSYSTEM.DAT linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
          plant(bbs.systemDirectory() / "SFSYSTEM.DAT", v.secret());
-       },
-       6},
+       }},
       {"SFNODE.DAT linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
          plant(bbs.root() / "SFNODE.DAT", v.secret());
-       },
-       5},
+       }},
       {"the screen linked to /dev/null", false,
        [](const BbsFixture& bbs, const Victims&) {
          plant(bbs.screenDirectory() / "BULLET1.BBS", "/dev/null");
-       },
-       3},
+       }},
       {"the screen linked to a FIFO", false,
        [](const BbsFixture& bbs, const Victims&) {
          ASSERT_EQ(::mkfifo((bbs.screenDirectory() / "PIPE").c_str(), 0666), 0);
          ASSERT_EQ(::lchown((bbs.screenDirectory() / "PIPE").c_str(), kOwner, kOwnerGroup), 0);
          plant(bbs.screenDirectory() / "BULLET1.BBS", "PIPE");
-       },
-       3},
+       }},
+      {"the owner's tree its group can change", false,
+       [](const BbsFixture& bbs, const Victims&) {
+         ASSERT_EQ(::chmod(bbs.root().c_str(), 02775), 0);
+       }},
       {"root's tree, the owner's screen directory holding a link to root's script", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.screenDirectory());
          plant(bbs.screenDirectory() / "BULLET1.BBS", v.script());
-       },
-       3},
+       }},
       {"root's tree, the owner's link on the way to the screens", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.screenDirectory());
          plant(bbs.screenDirectory() / "TEXT", v.dir());
          bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = "SCREENS\\TEXT\\"});
-       },
-       3},
+       }},
       {"root's tree, the owner's system directory linking SFUSERS.DAT to a root-only file", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.systemDirectory());
          plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secret());
-       },
-       1},
+       }},
       {"root's tree, the owner's SFNODE.DAT naming root's directory for the screens", true,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, v.dir().string() + "/");
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
-       },
-       3},
+       }},
       {"root's tree, the owner's SFNODE.DAT naming a climbing screen directory", true,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, "..\\" + v.dir().filename().string() + "\\");
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
-       },
-       3},
+       }},
+      {"root's tree, the owner's SFNODE.DAT with a second name in the system directory", true,
+       [](const BbsFixture& bbs, const Victims&) {
+         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
+         hardLink(bbs.root() / "SFNODE.DAT", bbs.systemDirectory() / "SFNODE.OLD");
+       }},
       {"root's tree that the owner's group can change, the owner's SFNODE.DAT moved in", true,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, v.dir().string() + "/");
          ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"}, 02775);
-       },
-       7},
+       }},
+      {"root's tree and files that the owner's group can change", true,
+       [](const BbsFixture& bbs, const Victims&) {
+         ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
+         ASSERT_EQ(::chmod(bbs.root().c_str(), 02775), 0);
+       }},
+      {"root's SFNODE.DAT that anyone can write", true,
+       [](const BbsFixture& bbs, const Victims&) {
+         ASSERT_EQ(::chmod((bbs.root() / "SFNODE.DAT").c_str(), 0666), 0);
+       }},
       {"a root directory anyone can add to, reached through the owner's link, with the owner's "
        "SFNODE.DAT and KORVALEN.CFG",
        true,
@@ -303,13 +336,13 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
          nameScreens(bbs, v.dir().string() + "/");
          rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT", "KORVALEN.CFG"}, 01777);
        },
-       7, true},
+       true},
       {"the owner's shared set-group-id tree, a group member's SFNODE.DAT naming the owner's "
        "private directory for the screens",
-       false, [](const BbsFixture& bbs, const Victims&) { groupMembersNode(bbs, 02775); }, 7},
+       false, [](const BbsFixture& bbs, const Victims&) { groupMembersNode(bbs, 02775); }},
       {"the owner's sticky tree anyone can add to, another user's SFNODE.DAT naming the owner's "
        "private directory for the screens",
-       false, [](const BbsFixture& bbs, const Victims&) { groupMembersNode(bbs, 01777); }, 7},
+       false, [](const BbsFixture& bbs, const Victims&) { groupMembersNode(bbs, 01777); }},
       {"root's tree, a root-only user file moved into the owner's system directory as SFUSERS.DAT",
        true,
        [](const BbsFixture& bbs, const Victims& v) {
@@ -319,8 +352,7 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
          writeFileBytes(moved, readFileBytes(v.secretUsers()));
          ASSERT_EQ(::chmod(moved.c_str(), 0600), 0);
          fs::rename(moved, bbs.systemDirectory() / "SFUSERS.DAT");
-       },
-       1},
+       }},
       {"the owner's tree, SFNODE.DAT a hard link to another user's note naming that user's "
        "directory for the screens",
        false,
@@ -328,38 +360,32 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
          nameScreens(bbs, v.othersDirectory().string() + "/");
          writeFileBytes(v.othersNote(), readFileBytes(bbs.root() / "SFNODE.DAT"));
          hardLink(v.othersNote(), bbs.root() / "SFNODE.DAT");
-         // Open for anyone to read, so the note's owner could run on it.
          ASSERT_EQ(::chmod(bbs.root().c_str(), 0755), 0);
-       },
-       7},
+       }},
       {"root's tree, root's link hard-linked into the owner's screen directory as the screen", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.screenDirectory());
          fs::create_symlink(v.script(), v.dir() / "script.lnk");
          hardLink(v.dir() / "script.lnk", bbs.screenDirectory() / "BULLET1.BBS");
-       },
-       3},
+       }},
       {"root's tree, a hard link to a root-only user file as the owner's SFUSERS.DAT", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.systemDirectory());
          hardLink(v.secretUsers(), bbs.systemDirectory() / "SFUSERS.DAT");
-       },
-       1},
+       }},
       {"root's tree, a hard link to a set-user-id program of root's as the owner's screen", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.screenDirectory());
          hardLink(v.program(), bbs.screenDirectory() / "BULLET1.BBS");
-       },
-       3},
+       }},
       {"an unknown owner's tree in group 0, its SFUSERS.DAT linked to a file root's group reads",
        false,
        [](const BbsFixture& bbs, const Victims& v) {
          ASSERT_EQ(::chmod(v.dir().c_str(), 0750), 0);
          ASSERT_EQ(::chmod(v.secretUsers().c_str(), 0640), 0);
          plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secretUsers());
-         giveTo(bbs.root(), 4242, 0);
-       },
-       7},
+         giveTo(bbs.root(), kOtherUser, 0);
+       }},
   };
   for (const Attack& attack : attacks) {
     SCOPED_TRACE(attack.name);
@@ -368,9 +394,6 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
     writeTree(bbs);
     if (!attack.rootsTree) giveToOwner(bbs.root());
     attack.plant(bbs, victims);
-    const auto victimsBefore = victims.state();
-    const auto treeBefore = bbs.snapshot();
-
     ScratchDirectory home;
     fs::path start = bbs.root();
     if (attack.throughOwnersLink) {
@@ -378,31 +401,181 @@ TEST(RootSafetyTest, AttacksOnARunAsRootChangeAndShowNothing) {
       fs::create_symlink(bbs.root(), start);
       giveToOwner(home.path());
     }
+    const auto victimsBefore = victims.state();
+    const auto treeBefore = treeState(bbs.root());
+    const auto homeBefore = treeState(home.path());
+
     ProgramResult result = runKorvalenIn(start);
-    EXPECT_EQ(result.exitCode, attack.exitCode) << result.output;
+    EXPECT_EQ(result.exitCode, 7) << result.output;
     EXPECT_EQ(victims.state(), victimsBefore);
-    EXPECT_EQ(bbs.snapshot(), treeBefore)
-        << "the previous screens and the BBS files stay as they were";
-    EXPECT_EQ(result.output.find(kSecret), std::string::npos) << result.output;
-    for (const char* screen : {"BULLET1.BBS", "BULLET1.CLR"}) {
-      // A planted link itself leads to the secret; a screen the run wrote may not hold it.
-      fs::path path = bbs.screenDirectory() / screen;
-      if (fs::is_symlink(path) || !fs::is_regular_file(path)) continue;
-      EXPECT_EQ(readFileBytes(path).find(kSecret), std::string::npos) << screen;
-    }
+    EXPECT_EQ(treeState(bbs.root()), treeBefore) << "the board stays as it was";
+    EXPECT_EQ(treeState(home.path()), homeBefore);
+    expectNothingShown(result, bbs);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
   }
 }
 
-// A link flipped in and out at the screen's name while runs as root check
-// and write it: whatever the timing, nothing appears where it points.
+// A board root alone owns, one directory down in a tree of root's so that
+// the start directory has an ancestor of its own, run with --json and a
+// drive mapped that no name uses:
+//
+//   srv/bbs/            the start directory: SFNODE.DAT, KORVALEN.CFG
+//   srv/bbs/SF/         SFSYSTEM.DAT, SFUSERS.DAT
+//   srv/bbs/SCREENS/    the previous screens, named through SHOWN, root's link to it
+//   srv/bbs/www/        callers.json, in a sticky directory anyone may add to (as /tmp)
+//   drive/              drive E
+class RootBoard {
+ public:
+  RootBoard() {
+    for (const char* directory : {"srv/bbs/SF", "srv/bbs/SCREENS", "srv/bbs/www", "drive"})
+      fs::create_directories(top() / directory);
+    write("SFNODE.DAT", encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "SHOWN\\"}));
+    write("KORVALEN.CFG", kPlainConfig);
+    write("SF/SFSYSTEM.DAT", encodeSystemRecord(test_bbs::kSystem));
+    write("SF/SFUSERS.DAT", encodeUserFile(kUsers));
+    write("SCREENS/BULLET1.BBS", test_bbs::kOldAscii);
+    write("SCREENS/BULLET1.CLR", test_bbs::kOldAnsi);
+    write("www/callers.json", "old json\n");
+    fs::create_symlink("SCREENS", start() / "SHOWN");
+    fs::permissions(start() / "www", fs::perms(01777));
+  }
+  const fs::path& top() const { return scratch_.path(); }
+  fs::path start() const { return top() / "srv/bbs"; }
+  ProgramResult run(const std::vector<std::string>& environment = {}) const {
+    std::vector<std::string> variables = {"KORVALEN_DRIVE_E=" + (top() / "drive").string()};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    return runProgramWithArguments(korvalenBinary(), {"--json", "www/callers.json"}, start(),
+                                   variables);
+  }
+
+ private:
+  void write(const std::string& name, std::span<const std::uint8_t> bytes) const {
+    writeFileBytes(start() / name, asText(bytes));
+  }
+  void write(const std::string& name, std::string_view text) const {
+    writeFileBytes(start() / name, text);
+  }
+  ScratchDirectory scratch_;
+};
+
+// Root's board runs as root and writes root's screens and JSON file, also
+// where they are still to be made; the same board with one entry of another
+// user's, or one that others than root may write, at each place ends with 7,
+// names that entry, and leaves the whole tree as it was.
+TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
+  SKIP_UNLESS_ROOT();
+  for (bool screensThere : {true, false}) {
+    SCOPED_TRACE(screensThere ? "replacing the screens" : "making the screens");
+    RootBoard board;
+    if (!screensThere) {
+      fs::remove(board.start() / "SCREENS/BULLET1.BBS");
+      fs::remove(board.start() / "SCREENS/BULLET1.CLR");
+      fs::remove(board.start() / "www/callers.json");
+    }
+    // Made under a umask that lets anyone write, they are still root's alone,
+    // so the next run takes them.
+    const mode_t umask = ::umask(0);
+    ProgramResult result = board.run();
+    ::umask(umask);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    result = board.run();
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const char* written : {"SCREENS/BULLET1.BBS", "SCREENS/BULLET1.CLR", "www/callers.json"}) {
+      const fs::path path = board.start() / written;
+      EXPECT_NE(readFileBytes(path).find("ALICE"), std::string::npos) << written;
+      struct stat st;
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0) << written;
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << written;
+      EXPECT_EQ(st.st_uid, 0u) << written;
+      EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u) << written;
+    }
+  }
+
+  enum Kind { kOwners, kWritable };
+  struct Place {
+    const char* name;
+    const char* entry;  // under the tree's top
+    Kind kind;
+    mode_t mode = 0;  // kWritable: the entry's new mode
+  } places[] = {
+      {"the start directory", "srv/bbs", kOwners},
+      {"an ancestor of the start directory", "srv", kOwners},
+      {"SFNODE.DAT", "srv/bbs/SFNODE.DAT", kOwners},
+      {"KORVALEN.CFG", "srv/bbs/KORVALEN.CFG", kOwners},
+      {"SFSYSTEM.DAT", "srv/bbs/SF/SFSYSTEM.DAT", kOwners},
+      {"SFUSERS.DAT", "srv/bbs/SF/SFUSERS.DAT", kOwners},
+      {"the system directory", "srv/bbs/SF", kOwners},
+      {"the screen directory", "srv/bbs/SCREENS", kOwners},
+      {"the plain screen", "srv/bbs/SCREENS/BULLET1.BBS", kOwners},
+      {"the colour screen", "srv/bbs/SCREENS/BULLET1.CLR", kOwners},
+      {"the link on the way to the screens", "srv/bbs/SHOWN", kOwners},
+      {"a drive's directory", "drive", kOwners},
+      {"the JSON file's directory", "srv/bbs/www", kOwners},
+      {"the JSON file, in a sticky directory", "srv/bbs/www/callers.json", kOwners},
+      {"KORVALEN.CFG that others may write", "srv/bbs/KORVALEN.CFG", kWritable, 0664},
+      {"a group-writable directory that is not sticky", "srv/bbs/www", kWritable, 0775},
+      {"an ancestor anyone may write", "srv", kWritable, 0777},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    RootBoard board;
+    const fs::path entry = board.top() / place.entry;
+    // One screen still to be made, which the start-up check would make if
+    // it came before the check of what the run will use.
+    const fs::path absent =
+        board.start() /
+        (entry.filename() == "BULLET1.CLR" ? "SCREENS/BULLET1.BBS" : "SCREENS/BULLET1.CLR");
+    fs::remove(absent);
+    std::string says;
+    if (place.kind == kOwners) {
+      ASSERT_EQ(::lchown(entry.c_str(), kOwner, kOwnerGroup), 0);
+      says = entry.string() + " belongs to nobody.";
+    } else {
+      ASSERT_EQ(::chmod(entry.c_str(), place.mode), 0);
+      says = "Others than root may write " + entry.string() + ".";
+    }
+    const auto before = treeState(board.top());
+    ProgramResult result = board.run();
+    EXPECT_EQ(result.exitCode, 7) << result.output;
+    EXPECT_NE(result.output.find(kHeadline), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(says), std::string::npos) << says << "\n" << result.output;
+    EXPECT_EQ(treeState(board.top()), before);
+  }
+}
+
+// The refused entry's path is shown as it is, each byte as a glyph: a name
+// made of control bytes reaches the terminal as none.
+TEST(RootSafetyTest, ThePathInTheMessageSendsTheTerminalNoControl) {
+  SKIP_UNLESS_ROOT();
+  BbsFixture bbs;
+  writeTree(bbs);
+  const std::string name = "\x1b[2J\x1b]0;owned\x07\r\x08\x7f\x9b";
+  const fs::path start = bbs.root() / name;
+  fs::create_directory(start);
+  for (const char* file : {"SFNODE.DAT", "KORVALEN.CFG"})
+    fs::copy_file(bbs.root() / file, start / file);
+  giveToOwner(start);
+  ProgramResult result = runKorvalenIn(start);
+  EXPECT_EQ(result.exitCode, 7) << result.output;
+  EXPECT_NE(result.output.find(kHeadline), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find(" belongs to nobody."), std::string::npos) << result.output;
+  for (char c : result.output) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f)) << static_cast<int>(byte);
+  }
+}
+
+// A link flipped in and out at the screen's name in a sticky screen
+// directory anyone may add to, while runs as root check and write it:
+// whatever the timing, nothing appears where it points.
 TEST(RootSafetyTest, LinkFlippedAtTheScreensNameNeverReachesItsTarget) {
   SKIP_UNLESS_ROOT();
   Victims victims;
   BbsFixture bbs;
   writeTree(bbs);
+  ASSERT_EQ(::chmod(bbs.root().c_str(), 0755), 0);
   fs::remove(bbs.screenDirectory() / "BULLET1.BBS");
-  giveToOwner(bbs.screenDirectory());
+  ASSERT_EQ(::chmod(bbs.screenDirectory().c_str(), 01777), 0);
   const auto victimsBefore = victims.state();
   const fs::path target = victims.dir() / "created";
   pid_t flipper = ::fork();
@@ -425,82 +598,16 @@ TEST(RootSafetyTest, LinkFlippedAtTheScreensNameNeverReachesItsTarget) {
   ::waitpid(flipper, nullptr, 0);
   EXPECT_EQ(victims.state(), victimsBefore);
   for (const auto& [code, runs] : exitCodes) {
-    EXPECT_TRUE(code == 0 || code == 3 || code == 2 || code == 5)
-        << code << " in " << runs << " runs";
+    EXPECT_TRUE(code == 0 || code == 3 || code == 7) << code << " in " << runs << " runs";
   }
 }
 
-// Root that may not stay root and cannot become the owner (no right to set
-// its groups), or may not (a root directory or root's files that others can
-// change, another user's file there with a second name, an unknown owner in
-// root's group), does not go on: its message, exit code 7, and nothing
-// touched.
-TEST(RootSafetyTest, RunsThatMayNotGoOnAsRootStop) {
-  SKIP_UNLESS_ROOT();
-  const std::string couldNot = "Could NOT take on the identity of the owner of the BBS files.";
-  const std::string openToOthers = "Will NOT run as root: others can change the BBS files here.";
-  auto asRoot = [] { return true; };
-  struct Case {
-    const char* name;
-    std::function<void(const BbsFixture&)> change;
-    std::function<bool()> prepare;
-    std::string message;
-  } cases[] = {
-      {"the owner's tree, no right to set groups",
-       [](const BbsFixture& bbs) { giveToOwner(bbs.root()); },
-       [] { return ::prctl(PR_CAPBSET_DROP, CAP_SETGID, 0, 0, 0) == 0; }, couldNot},
-      {"root's files in a root directory anyone can add to",
-       [](const BbsFixture& bbs) { ASSERT_EQ(::chmod(bbs.root().c_str(), 01777), 0); }, asRoot,
-       openToOthers},
-      {"the owner's files in a root directory anyone can add to",
-       [](const BbsFixture& bbs) {
-         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT", "KORVALEN.CFG"}, 01777);
-       },
-       asRoot, openToOthers},
-      {"the owner's SFNODE.DAT with a second name in a root directory",
-       [](const BbsFixture& bbs) {
-         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
-         hardLink(bbs.root() / "SFNODE.DAT", bbs.systemDirectory() / "SFNODE.OLD");
-       },
-       asRoot, openToOthers},
-      {"root's files in a root directory the owner's group can change",
-       [](const BbsFixture& bbs) {
-         ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
-         ASSERT_EQ(::chmod(bbs.root().c_str(), 02775), 0);
-       },
-       asRoot, openToOthers},
-      {"the owner's tree its group can change",
-       [](const BbsFixture& bbs) {
-         giveToOwner(bbs.root());
-         ASSERT_EQ(::chmod(bbs.root().c_str(), 02775), 0);
-       },
-       asRoot, openToOthers},
-      {"root's SFNODE.DAT that anyone can write",
-       [](const BbsFixture& bbs) {
-         ASSERT_EQ(::chmod((bbs.root() / "SFNODE.DAT").c_str(), 0666), 0);
-       },
-       asRoot, openToOthers},
-      {"an unknown owner's tree in group 0",
-       [](const BbsFixture& bbs) { giveTo(bbs.root(), 4242, 0); }, asRoot,
-       "Will NOT run as root: the BBS files' owner is no known user, in group 0."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    BbsFixture bbs;
-    writeTree(bbs);
-    c.change(bbs);
-    const auto before = bbs.snapshot();
-    ProgramResult result = runAs(0, 0, bbs, c.prepare);
-    EXPECT_EQ(result.exitCode, 7) << result.output;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
-    EXPECT_EQ(bbs.snapshot(), before);
-  }
-}
-
-// The ordinary cases: the owner's tree run as root or as the owner writes
-// both screens as the owner's; the owner's own link in the tree is followed;
-// a rooted name run from a mapped drive is on that drive.
-TEST(RootSafetyTest, OrdinaryTreesRunAsRootAsTheirOwner) {
+// The ordinary runs: root's board as root, also in a sticky start directory
+// anyone may add to where every entry is root's, through root's own link,
+// and with a rooted name on the current drive, all writing root's screens;
+// and the BBS account on its own board, its own link followed, writing the
+// account's screens as it always did.
+TEST(RootSafetyTest, OrdinaryRunsWriteTheScreensOfWhoeverRuns) {
   SKIP_UNLESS_ROOT();
   struct Case {
     const char* name;
@@ -509,52 +616,60 @@ TEST(RootSafetyTest, OrdinaryTreesRunAsRootAsTheirOwner) {
     std::vector<std::string> environment;
     fs::path written;  // the plain screen's bytes land here
   } cases[] = {
-      {"as root", false, [](const BbsFixture&) {}, {}, "SCREENS/BULLET1.BBS"},
-      {"as the owner", true, [](const BbsFixture&) {}, {}, "SCREENS/BULLET1.BBS"},
-      {"root's directory holding the owner's BBS files, as root",
+      {"root's board, as root", false, [](const BbsFixture&) {}, {}, "SCREENS/BULLET1.BBS"},
+      {"root's board in a sticky directory anyone may add to, as root",
        false,
-       [](const BbsFixture& bbs) {
-         ASSERT_EQ(::chown(bbs.root().c_str(), 0, 0), 0);
-         ASSERT_EQ(::chmod(bbs.root().c_str(), 0755), 0);
-       },
+       [](const BbsFixture& bbs) { ASSERT_EQ(::chmod(bbs.root().c_str(), 01777), 0); },
        {},
        "SCREENS/BULLET1.BBS"},
-      {"the owner's link followed",
+      {"root's link followed, as root",
        false,
        [](const BbsFixture& bbs) {
          fs::create_directory(bbs.root() / "SHARED");
          writeFileBytes(bbs.root() / "SHARED" / "B.BBS", "old");
-         giveToOwner(bbs.root() / "SHARED");
-         plant(bbs.screenDirectory() / "BULLET1.BBS", "../SHARED/B.BBS");
+         fs::create_symlink("../SHARED/B.BBS", bbs.screenDirectory() / "BULLET1.BBS");
        },
        {},
        "SHARED/B.BBS"},
-      {"a rooted name on the current drive",
+      {"a rooted name on the current drive, as root",
        false,
        [](const BbsFixture& bbs) {
          bbs.writeNode({.SystemDir = "\\SF\\", .ScreenDir = "\\SCREENS\\"});
        },
        {"KORVALEN_DRIVE_C=%ROOT%"},
        "SCREENS/BULLET1.BBS"},
+      {"the account's board, as the account",
+       true,
+       [](const BbsFixture& bbs) { giveToOwner(bbs.root()); },
+       {},
+       "SCREENS/BULLET1.BBS"},
+      {"the account's own link followed, as the account",
+       true,
+       [](const BbsFixture& bbs) {
+         fs::create_directory(bbs.root() / "SHARED");
+         writeFileBytes(bbs.root() / "SHARED" / "B.BBS", "old");
+         giveToOwner(bbs.root());
+         plant(bbs.screenDirectory() / "BULLET1.BBS", "../SHARED/B.BBS");
+       },
+       {},
+       "SHARED/B.BBS"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     BbsFixture bbs;
     bbs.writeUsers(kUsers);
-    giveToOwner(bbs.root());
     c.change(bbs);
-    for (std::string& variable : c.environment) {
+    for (std::string& variable : c.environment)
       variable.replace(variable.find("%ROOT%"), 6, bbs.root().string());
-    }
     ProgramResult result =
-        c.asOwner ? runAs(kOwner, kOwnerGroup, bbs, {}, c.environment) : bbs.run(c.environment);
+        c.asOwner ? runAs(kOwner, kOwnerGroup, bbs.root(), c.environment) : bbs.run(c.environment);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(readFileBytes(bbs.root() / c.written).find("ALICE"), std::string::npos);
+    const uid_t runner = c.asOwner ? kOwner : 0;
     for (const fs::path& screen : {bbs.root() / c.written, bbs.screenDirectory() / "BULLET1.CLR"}) {
       struct stat st;
       ASSERT_EQ(::stat(screen.c_str(), &st), 0) << screen;
-      EXPECT_EQ(st.st_uid, kOwner) << screen;
-      EXPECT_EQ(st.st_gid, kOwnerGroup) << screen;
+      EXPECT_EQ(st.st_uid, runner) << screen;
     }
     if (c.written != "SCREENS/BULLET1.BBS") {
       EXPECT_TRUE(fs::is_symlink(bbs.screenDirectory() / "BULLET1.BBS"));
@@ -562,40 +677,215 @@ TEST(RootSafetyTest, OrdinaryTreesRunAsRootAsTheirOwner) {
   }
 }
 
-// A run that stays root, on root's tree whose system and screen directories
-// belong to the owner: the owner's files there are read, and a screen
-// another user may have put in the owner's directory (root's, left by an
-// older run as root, or a third user's) is still replaced, but the new one
-// is the directory owner's, never a file of that user's with text root
-// wrote; the owner's own screen stays the owner's.
-TEST(RootSafetyTest, ScreensInAUsersDirectoryAreThatUsersWhenRootReplacesThem) {
+// A process of the BBS account's in a user and mount namespace of its own
+// (unshare -Urm, which any user may make on a stock Debian), with an overlay
+// mounted there; stopped when the object goes.
+class OwnersNamespace {
+ public:
+  // Mounts an overlay of `lowerDirectories` (':' between them) on
+  // `mountPoint` in a new namespace; ready() tells whether that worked, and
+  // why not where it did not.
+  OwnersNamespace(const std::string& lowerDirectories, const fs::path& mountPoint) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+      failure_ = "no pipe";
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(ready[1], STDOUT_FILENO);
+      ::dup2(ready[1], STDERR_FILENO);
+      ::close(ready[0]);
+      ::close(ready[1]);
+      if (!becomeOwner()) ::_exit(126);
+      std::string script = "mount -t overlay overlay -o lowerdir=" + lowerDirectories + " '" +
+                           mountPoint.string() + "' && echo ready && exec sleep 600";
+      ::execlp("unshare", "unshare", "-Urm", "sh", "-c", script.c_str(),
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    std::string said;
+    char buffer[256];
+    ssize_t n;
+    while (said.find("ready\n") == std::string::npos &&
+           (n = ::read(ready[0], buffer, sizeof buffer)) > 0)
+      said.append(buffer, static_cast<std::size_t>(n));
+    ::close(ready[0]);
+    if (said.find("ready\n") == std::string::npos) {
+      failure_ = "the BBS account cannot mount an overlay in a namespace of its own here: " + said;
+    }
+  }
+  ~OwnersNamespace() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  OwnersNamespace(const OwnersNamespace&) = delete;
+  OwnersNamespace& operator=(const OwnersNamespace&) = delete;
+
+  const std::string& failure() const { return failure_; }
+  // Where `path` of the namespace's own tree is seen from outside it.
+  fs::path seen(const fs::path& path) const {
+    return fs::path("/proc") / std::to_string(pid_) / "root" / path.relative_path();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string failure_;
+};
+
+// The BBS account replaces its board's directory by a link into a mount
+// namespace of its own, where an overlay shows another user's directory:
+// root's crontab cd's through the link into a start directory that lies
+// outside this system's own tree. Once such a run took on that user's
+// identity and published the user's private SFUSERS.DAT; now it stops
+// before it opens anything. Where the overlay shows only root's entries,
+// the mount is all that tells, and it is enough.
+TEST(RootSafetyTest, AStartDirectoryInAnotherMountNamespaceEndsWithSeven) {
   SKIP_UNLESS_ROOT();
+  ScratchDirectory scratch;
+  ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+  const fs::path others = scratch.path() / "others";  // another user's private files
+  const fs::path board = scratch.path() / "board";    // the account's own board
+  const fs::path roots = scratch.path() / "roots";    // a board of root's alone
+  const fs::path empty = scratch.path() / "empty";
+  const fs::path home = scratch.path() / "home";  // the account's home
+  const fs::path mountPoint = scratch.path() / "mnt";
+  for (const fs::path& directory :
+       {others, board, roots / "SF", roots / "SCREENS", empty, home, mountPoint})
+    fs::create_directories(directory);
+  const UserFields caller{
+      .Name = kSecret, .From = "Private", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 10};
+  const std::vector<std::uint8_t> secretUsers = encodeUserFile({caller});
+  writeFileBytes(others / "SFUSERS.DAT", asText(secretUsers));
+  writeFileBytes(others / "SFSYSTEM.DAT", asText(encodeSystemRecord(test_bbs::kSystem)));
+  ASSERT_EQ(::chmod((others / "SFUSERS.DAT").c_str(), 0600), 0);
+  giveTo(others, kOtherUser, kOtherGroup);
+  writeFileBytes(board / "SFNODE.DAT",
+                 asText(encodeNodeRecord(
+                     {.SystemDir = others.string() + "/", .ScreenDir = others.string() + "/"})));
+  writeFileBytes(board / "KORVALEN.CFG", kPlainConfig);
+  giveToOwner(board);
+  giveToOwner(home);
+  writeFileBytes(roots / "SFNODE.DAT", asText(encodeNodeRecord(test_bbs::kNode)));
+  writeFileBytes(roots / "KORVALEN.CFG", kPlainConfig);
+  writeFileBytes(roots / "SF/SFSYSTEM.DAT", asText(encodeSystemRecord(test_bbs::kSystem)));
+  writeFileBytes(roots / "SF/SFUSERS.DAT", asText(secretUsers));
+
   struct Case {
     const char* name;
-    uid_t uid;  // the previous plain screen's owner and group
-    gid_t gid;
+    std::string lower;  // the overlay's layers, the top one first
+    std::string says;
   } cases[] = {
-      {"the owner's own screen", kOwner, kOwnerGroup},
-      {"root's screen left by an older run as root", 0, 0},
-      {"another user's screen", kOtherUser, kOtherGroup},
+      {"another user's directory over the account's board", others.string() + ":" + board.string(),
+       "The start directory lies outside this system's own file tree."},
+      {"a board of root's alone", roots.string() + ":" + empty.string(),
+       "The start directory lies outside this system's own file tree."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnersNamespace space(c.lower, mountPoint);
+    if (!space.failure().empty()) GTEST_SKIP() << space.failure();
+    const fs::path link = home / "sf";
+    fs::remove(link);
+    fs::create_symlink(space.seen(mountPoint), link);
+    ASSERT_EQ(::lchown(link.c_str(), kOwner, kOwnerGroup), 0);
+    ASSERT_TRUE(fs::exists(link / "KORVALEN.CFG")) << "the overlay is seen through the link";
+    const auto before = treeState(scratch.path());
+    ProgramResult result = runKorvalenIn(link);
+    EXPECT_EQ(result.exitCode, 7) << result.output;
+    EXPECT_NE(result.output.find(kHeadline), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(kSecret), std::string::npos) << result.output;
+    EXPECT_EQ(treeState(scratch.path()), before) << "no file changed or made";
+  }
+}
+
+// The environment of root's crontab or unit may name files of the BBS
+// account's that the C library would load or read as root: a character-set
+// converter (GCONV_PATH), which is code, and a locale (LOCPATH), whose
+// LC_CTYPE a FIFO can make a run wait for good. A run as root drops them
+// before the display opens its locale and character set: the converter never
+// runs as root, and the run ends on its own, on the account's board (7) and
+// on root's (0) alike. The account's own run does load the converter, which
+// shows that the set-up would be used.
+TEST(RootSafetyTest, TheEnvironmentCannotMakeARunAsRootLoadOrWaitForTheAccountsFiles) {
+  SKIP_UNLESS_ROOT();
+  ScratchDirectory scratch;
+  ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+  const fs::path planted = scratch.path() / "planted";  // the account's directory
+  fs::create_directories(planted / "xx_XX.UTF-8");
+  const fs::path record = planted / "uids";
+  // The converter: it notes the effective user it runs as when it is loaded
+  // and when it is set up, and converts nothing.
+  writeFileBytes(
+      planted / "evil.c",
+      "#include <fcntl.h>\n#include <gconv.h>\n#include <stdio.h>\n#include <unistd.h>\n"
+      "static void note(void) {\n"
+      "  int fd = open(\"" +
+          record.string() +
+          "\", O_WRONLY | O_CREAT | O_APPEND, 0666);\n"
+          "  if (fd >= 0) { dprintf(fd, \"%d\\n\", (int)geteuid()); close(fd); }\n"
+          "}\n"
+          "__attribute__((constructor)) static void loaded(void) { note(); }\n"
+          "int gconv_init(struct __gconv_step *step) { (void)step; note(); return __GCONV_NOCONV; "
+          "}\n"
+          "int gconv(struct __gconv_step *s, struct __gconv_step_data *d,\n"
+          "          const unsigned char **in, const unsigned char *end, unsigned char **out,\n"
+          "          size_t *irreversible, int flush, int consume) {\n"
+          "  (void)s; (void)d; (void)in; (void)end; (void)out; (void)irreversible;\n"
+          "  (void)flush; (void)consume; return __GCONV_NOCONV;\n"
+          "}\n");
+  ProgramResult built = runProgramWithArguments(
+      "/usr/bin/cc",
+      {"-shared", "-fPIC", "-o", (planted / "EVIL.so").string(), (planted / "evil.c").string()},
+      scratch.path());
+  if (built.exitCode != 0) GTEST_SKIP() << "no C compiler to build the converter: " << built.output;
+  // For the C locale's character set, which the display converts to.
+  writeFileBytes(
+      planted / "gconv-modules",
+      "module INTERNAL ANSI_X3.4-1968// EVIL 1\nmodule ISO-10646/UTF8/ INTERNAL EVIL 1\n");
+  ASSERT_EQ(::mkfifo((planted / "xx_XX.UTF-8" / "LC_CTYPE").c_str(), 0644), 0);
+  giveToOwner(planted);
+  const std::vector<std::string> converter = {"LC_ALL=C", "GCONV_PATH=" + planted.string()};
+  const std::vector<std::string> locale = {"LC_ALL=xx_XX.UTF-8", "LOCPATH=" + planted.string()};
+
+  {
+    BbsFixture own;
+    writeTree(own);
+    giveToOwner(own.root());
+    ProgramResult result = runAs(kOwner, kOwnerGroup, own.root(), converter);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_TRUE(fs::exists(record)) << "the account's own run loads the converter";
+    EXPECT_EQ(readFileBytes(record).find("0\n"), std::string::npos);
+    fs::remove(record);
+  }
+  // A run that waited for good is stopped after a minute, and fails the test.
+  auto stopped = [] {
+    ::alarm(60);
+    return true;
+  };
+  struct Case {
+    const char* name;
+    bool accountsBoard;
+    std::vector<std::string> environment;
+    int exitCode;
+  } cases[] = {
+      {"GCONV_PATH, the account's board", true, converter, 7},
+      {"GCONV_PATH, root's board", false, converter, 0},
+      {"LOCPATH with a FIFO as LC_CTYPE, the account's board", true, locale, 7},
+      {"LOCPATH with a FIFO as LC_CTYPE, root's board", false, locale, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BbsFixture bbs;
     writeTree(bbs);
-    giveToOwner(bbs.systemDirectory());
-    giveToOwner(bbs.screenDirectory());
-    const fs::path screen = bbs.screenDirectory() / "BULLET1.BBS";
-    ASSERT_EQ(::chown(screen.c_str(), c.uid, c.gid), 0);
-    ASSERT_EQ(::chmod(screen.c_str(), 0640), 0);
-    ProgramResult result = bbs.run();
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(readFileBytes(screen).find("ALICE"), std::string::npos);
-    struct stat st;
-    ASSERT_EQ(::stat(screen.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, kOwner);
-    EXPECT_EQ(st.st_gid, kOwnerGroup);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (c.accountsBoard) giveToOwner(bbs.root());
+    ProgramResult result = runAs(0, 0, bbs.root(), c.environment, stopped);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_FALSE(fs::exists(record)) << readFileBytes(record);
   }
 }
 

@@ -20,6 +20,11 @@ inline constexpr int kDiskWriteError = 101;  // also: disk full
 // Not a DOS number and never shown as one: the host path a replacement was
 // asked for is a file the run itself read or wrote (file_system.h).
 inline constexpr int kRunsOwnFile = 1000;
+// Not DOS's either: a run as root met an entry that someone other than root
+// can change (FileSystem::rootRefusal says which). Beyond every DOS number
+// and every exit code, so it is never taken for either: the run turns it
+// into its refusal and exit code 7 (run/stop.h).
+inline constexpr int kRootRefused = 1001;
 
 // What each number the program reports means, as the console names it
 // ("Error 4: too many open files.").
@@ -33,6 +38,7 @@ inline constexpr Meaning kMeanings[] = {
     {kInvalidHandle, "invalid file handle"},    {kInvalidAccessCode, "invalid file access code"},
     {kDiskReadError, "disk read error"},        {kDiskWriteError, "disk write error"},
     {kRunsOwnFile, "a file of the run's own"},
+    {kRootRefused, "changeable by others than root"},
 };
 
 // The meaning of `number` from kMeanings; "unknown error" for any other.

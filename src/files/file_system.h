@@ -15,6 +15,11 @@
 // A file system remembers the files it opened for reading and the screens
 // it replaced, under the names it was given, so that a host path, typed on
 // a command line, can never be one of them (createHostReplacement).
+//
+// A run as root (effective user 0) uses nothing that anyone but root can
+// change: a host that has root refuses every other entry on every name with
+// error_number::kRootRefused and tells why (rootRefusal). Anyone else, a host
+// without root (Windows) and the doubles never refuse so.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +51,18 @@ class OutputFile {
   virtual int commit() = 0;
 };
 
+// Why a run as root was refused, for its message.
+struct RootRefusal {
+  enum class Reason {
+    kOwner,     // `path` belongs to `owner`, not root
+    kWritable,  // `path` is root's, but others than root may write it
+    kOutside,   // the start directory lies outside this system's own file tree
+  };
+  Reason reason = Reason::kOutside;
+  std::string path;   // the offending entry's host path (kOwner, kWritable)
+  std::string owner;  // kOwner: the owner's user name, or "uid N" where it has none
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -72,4 +89,15 @@ class FileSystem {
   // then the name the file was opened or replaced under.
   virtual int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
                                     std::string* ownFile) = 0;
+
+  // Whether a run as root may use `name`, a DOS name, or `hostPath`, a host
+  // path as createHostReplacement takes it: 0, or error_number::kRootRefused
+  // where something on the way or the entry itself fails the rule above. A
+  // name that is not found is no refusal (0): the stage that uses it says
+  // so. Nothing is created, opened for writing or changed, so a run can
+  // look at everything it will use before it makes its first file.
+  virtual int checkRootAlone(std::string_view /*name*/) { return 0; }
+  virtual int checkRootAloneHostPath(std::string_view /*hostPath*/) { return 0; }
+  // After error_number::kRootRefused from any operation: why; else null.
+  virtual const RootRefusal* rootRefusal() const { return nullptr; }
 };

@@ -40,7 +40,11 @@ struct RunFile {
 // The host's files on POSIX (host_files.h).
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {}
+  explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {
+    // What a run as root makes, root alone may write, whatever umask it was
+    // given: the next run takes only such files (name_resolver.h).
+    if (names_.asRoot()) ::umask(::umask(0) | S_IWGRP | S_IWOTH);
+  }
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
   int checkWritable(std::string_view name) override;
@@ -49,6 +53,9 @@ class PosixFileSystem : public FileSystem {
   // nothing checked it at start-up, so stale replacements are removed here.
   int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;
+  int checkRootAlone(std::string_view name) override;
+  int checkRootAloneHostPath(std::string_view hostPath) override;
+  const RootRefusal* rootRefusal() const override { return names_.refusal(); }
 
  private:
   // Remembers the file `file` as `name`, found where `resolved` says.
@@ -139,9 +146,7 @@ int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
 // A replacement gets the permissions of the screen the walk found and
 // checked (`name.file`, never whatever holds its name by now) and, where
 // this process may give them, its owner and group, so the screens stay with
-// the user who had them. A screen another user may have put in the
-// directory (name_resolver.h) gets the directory's owner and group instead,
-// so no run as root makes a file of that user's with text it chose.
+// the user who had them (as root, that is root: name_resolver.h).
 // Set-id and sticky bits are never carried over: a bulletin is no program.
 // A new file gets the usual permissions under the umask.
 int takeOverAttributes(int fd, const ResolvedName& name) {
@@ -152,11 +157,7 @@ int takeOverAttributes(int fd, const ResolvedName& name) {
   }
   struct stat st;
   if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
-  struct stat owner = st;
-  if (name.placedByOther && ::fstat(name.directory.get(), &owner) != 0) {
-    return failure(Operation::kCreate);
-  }
-  if (::fchown(fd, owner.st_uid, owner.st_gid) != 0 && errno != EPERM) {
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
     return failure(Operation::kCreate);
   }
   return ::fchmod(fd, st.st_mode & 0777) == 0 ? kOk : failure(Operation::kCreate);
@@ -402,7 +403,7 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
 
 int PosixFileSystem::checkWritable(std::string_view name) {
   ResolvedName resolved;
-  if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
+  if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   FileDescriptor fd;
   if (resolved.file.isOpen()) {
@@ -421,14 +422,13 @@ int PosixFileSystem::checkWritable(std::string_view name) {
   int error = createReplacementFile(resolved, &probe, &refused);
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement.
-  // Not a screen another user may have put there: it would keep that owner.
-  if (error != kOk && refused && resolved.file.isOpen() && !resolved.placedByOther) return kOk;
+  if (error != kOk && refused && resolved.file.isOpen()) return kOk;
   return error;
 }
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
-  if (int error = names_.resolve(name, &resolved, NameUse::kReplacing)) return error;
+  if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   // The screen as it was, where other names (hard links) keep its bytes
   // after it is replaced; with none, it goes, and its inode may be reused.
@@ -443,7 +443,7 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
     remember(name, made, resolved);
     return kOk;
   }
-  if (!refused || !resolved.file.isOpen() || resolved.placedByOther) return error;
+  if (!refused || !resolved.file.isOpen()) return error;
   // Opened as the start-up check opened it: the regular file the walk
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
@@ -457,7 +457,7 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
                                            std::unique_ptr<OutputFile>* file,
                                            std::string* ownFile) {
   ResolvedName resolved;
-  if (int error = names_.resolveHostPath(hostPath, &resolved, NameUse::kReplacing)) return error;
+  if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   if (const RunFile* runFile = runFileAt(resolved)) {
     *ownFile = runFile->name;
@@ -467,6 +467,22 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
   return createReplacementFile(resolved, file, &refused);
+}
+
+// Resolving creates nothing; as root it meets the rule on the way. Anyone
+// else has nothing to check and makes no call.
+int PosixFileSystem::checkRootAlone(std::string_view name) {
+  if (!names_.asRoot()) return kOk;
+  ResolvedName resolved;
+  int error = names_.resolve(name, &resolved);
+  return error == error_number::kRootRefused ? error : kOk;
+}
+
+int PosixFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
+  if (!names_.asRoot()) return kOk;
+  ResolvedName resolved;
+  int error = names_.resolveHostPath(hostPath, &resolved);
+  return error == error_number::kRootRefused ? error : kOk;
 }
 
 std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {

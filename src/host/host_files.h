@@ -6,7 +6,9 @@
 // Linux (host_files-linux.cpp):
 //
 // Each DOS name is found component by component from a directory handle,
-// links followed only when the effective user or root owns them. Everything
+// links followed only when the effective user or root owns them; a run as
+// root takes nothing that anyone but root can change (name_resolver.h) and
+// answers checkRootAlone from the same walk, creating nothing. Everything
 // after works relative to the handle on the file's directory, so a directory
 // swapped for a link during the run cannot redirect an open, a check, a
 // replacement or its removal. errno is turned
@@ -22,9 +24,7 @@
 // renamed over the target on commit; where the file system cannot make one,
 // it is a file of that hidden name from the start. It has the permission
 // bits (never set-id or sticky) and, where allowed, the owner of the screen
-// the walk found and checked; as root, a screen another user may have put in
-// its directory (name_resolver.h) gives way to the directory's owner and
-// group, and is never rewritten in place. A named replacement is registered
+// the walk found and checked. A named replacement is registered
 // for removal by an interrupt (interrupts.h) in the same step that creates
 // it, and removed when dropped. A target that is an allowed link is replaced
 // where it points, in the directory it points into. The start-up check

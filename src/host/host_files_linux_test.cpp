@@ -90,7 +90,8 @@ TEST(HostFilesTest, OnlyRegularFilesOpen) {
   }
   // Reached through a link the run may follow, a device or a FIFO is
   // refused as well, for reading and writing, and stays what it was.
-  fs::create_symlink("/dev/null", scratch.path() / "NULL.BBS");
+  const fs::path device = nullDevice(scratch.path());
+  fs::create_symlink(device, scratch.path() / "NULL.BBS");
   fs::create_symlink(scratch.path() / "SFNODE.DAT", scratch.path() / "FIFO.BBS");
   for (const char* name : {"NULL.BBS", "FIFO.BBS"}) {
     std::string path = (scratch.path() / name).string();
@@ -99,7 +100,7 @@ TEST(HostFilesTest, OnlyRegularFilesOpen) {
     EXPECT_EQ(files.checkWritable(path), error_number::kAccessDenied) << name;
     EXPECT_EQ(files.createReplacement(path, &out), error_number::kAccessDenied) << name;
   }
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file(device));
   EXPECT_TRUE(fs::is_fifo(scratch.path() / "SFNODE.DAT"));
   std::string withNul = (scratch.path() / "BULLET").string() + std::string("\0.BBS", 5);
   EXPECT_EQ(files.checkWritable(withNul), error_number::kPathNotFound);
@@ -138,14 +139,14 @@ TEST(HostFilesTest, LinkedScreensAreReplacedWhereTheyPoint) {
   EXPECT_FALSE(fs::exists(scratch.path() / "outside.clr"));
 }
 
-// A run as root (from cron, say) leaves the screens to the user who had them,
-// with their permissions but never a set-id or sticky bit: a bulletin is no
-// program.
+// A replacement keeps the screen's permissions but never a set-id or sticky
+// bit (a bulletin is no program), and its owner and group where this
+// process may give them: as root, root's screen keeps its group.
 TEST(HostFilesTest, ReplacementKeepsModeAndOwner) {
   const struct {
     mode_t before;
     mode_t after;
-  } modes[] = {{0640, 0640}, {04755, 0755}, {02775, 0775}, {01644, 0644}};
+  } modes[] = {{0640, 0640}, {04755, 0755}, {02755, 0755}, {01644, 0644}};
   for (const auto& mode : modes) {
     SCOPED_TRACE(mode.before);
     ScratchDirectory scratch;
@@ -153,7 +154,7 @@ TEST(HostFilesTest, ReplacementKeepsModeAndOwner) {
     writeFileBytes(screen, "old");
     bool root = ::geteuid() == 0;
     if (root) {
-      ASSERT_EQ(::chown(screen.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chown(screen.c_str(), 0, 65534), 0);
     }
     ASSERT_EQ(::chmod(screen.c_str(), mode.before), 0);
     std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
@@ -163,7 +164,7 @@ TEST(HostFilesTest, ReplacementKeepsModeAndOwner) {
     ASSERT_EQ(::stat(screen.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode.after);
     if (root) {
-      EXPECT_EQ(st.st_uid, 65534u);
+      EXPECT_EQ(st.st_uid, 0u);
       EXPECT_EQ(st.st_gid, 65534u);
     }
     EXPECT_EQ(readFileBytes(screen), "new");

@@ -75,7 +75,7 @@ TEST(HostPathReplacementTest, RefusesWhatIsNoPlainFile) {
   const fs::path dir = scratch.path();
   fs::create_directory(dir / "a-directory");
   ASSERT_EQ(::mkfifo((dir / "a-fifo").c_str(), 0600), 0);
-  fs::create_symlink("/dev/null", dir / "null.json");
+  fs::create_symlink(nullDevice(dir), dir / "null.json");
   fs::create_symlink(dir / "nowhere.json", dir / "dangling.json");
   std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
   FileSystem& files = *hostFiles;
@@ -103,7 +103,7 @@ TEST(HostPathReplacementTest, RefusesWhatIsNoPlainFile) {
 }
 
 // The run's own link is replaced where it points and stays a link; as root,
-// another user's link is not followed, and what it points at is untouched.
+// another user's link refuses the run, and what it points at is untouched.
 TEST(HostPathReplacementTest, LinksFollowTheRunsRule) {
   ScratchDirectory scratch;
   const fs::path dir = scratch.path();
@@ -124,9 +124,9 @@ TEST(HostPathReplacementTest, LinksFollowTheRunsRule) {
   fs::create_symlink(dir / "www", dir / "their-site");
   ASSERT_EQ(::lchown((dir / "theirs.json").c_str(), 65534, 65534), 0);
   ASSERT_EQ(::lchown((dir / "their-site").c_str(), 65534, 65534), 0);
-  EXPECT_EQ(replaceWith(files, dir / "theirs.json", "x"), error_number::kFileNotFound);
+  EXPECT_EQ(replaceWith(files, dir / "theirs.json", "x"), error_number::kRootRefused);
   EXPECT_EQ(replaceWith(files, dir / "their-site" / "callers.json", "x"),
-            error_number::kPathNotFound);
+            error_number::kRootRefused);
   EXPECT_EQ(readFileBytes(dir / "www" / "callers.json"), "through the directory");
 }
 

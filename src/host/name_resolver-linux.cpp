@@ -3,11 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "host/host_errors.h"
@@ -15,12 +19,15 @@
 using error_number::kFileNotFound;
 using error_number::kOk;
 using error_number::kPathNotFound;
+using error_number::kRootRefused;
 
 namespace {
 
 // As many links as the host follows in one path before it gives up.
 constexpr int kMaxLinks = 40;
 constexpr int kDirectoryHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+// A '..' chain longer than this ends nowhere a run can trust.
+constexpr int kMaxDepth = 4096;
 
 int openFailure() {
   return error_number::errorNumberFromErrno(errno, error_number::Operation::kOpen);
@@ -44,43 +51,110 @@ int duplicate(const FileDescriptor& directory, FileDescriptor* copy) {
   return copy->isOpen() ? kOk : openFailure();
 }
 
-bool ownedBy(int fd, uid_t owner) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && st.st_uid == owner;
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// What one resolution carries from step to step: who runs it, the links
+// followed so far and, for a run as root, where a refusal is told (null for
+// anyone else, whose walk checks nothing more than it always did).
+struct Walk {
+  uid_t self;
+  std::optional<RootRefusal>* refusal;
+  int links = 0;
+};
+
+// The two texts of a path: the directories it goes through and its last
+// component ("/" for "/x", empty for "x").
+std::pair<std::string_view, std::string_view> splitLast(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), path};
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
+// The host path of `entry` in `directory` ("." for the directory itself) as
+// the kernel names the directory's handle: for a message, never opened.
+std::string hostPathOf(int directory, std::string_view entry) {
+  char buffer[PATH_MAX];
+  std::string handle = "/proc/self/fd/" + std::to_string(directory);
+  ssize_t n = ::readlink(handle.c_str(), buffer, sizeof buffer);
+  std::string path = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string("?");
+  if (entry == ".") return path;
+  if (path.back() != '/') path.push_back('/');
+  path.append(entry);
+  return path;
+}
+
+// The user database's name for `uid`, or "uid N" where it has none.
+std::string userName(uid_t uid) {
+  const passwd* user = ::getpwuid(uid);
+  if (user != nullptr && user->pw_name != nullptr && user->pw_name[0] != '\0') return user->pw_name;
+  return "uid " + std::to_string(uid);
+}
+
+int refuse(const Walk& walk, RootRefusal::Reason reason, std::string path = {}, uid_t owner = 0) {
+  RootRefusal refusal{reason, std::move(path), {}};
+  if (reason == RootRefusal::Reason::kOwner) refusal.owner = userName(owner);
+  *walk.refusal = std::move(refusal);
+  return kRootRefused;
+}
+
+bool othersMayWrite(mode_t mode) {
+  return (mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The one rule of a run as root, for `st`, which is entry `entry` of
+// `directory` (or, as ".", that directory itself): root's, and writable by
+// root alone but for a sticky directory. Only an entry's owner may rename or
+// remove it in a sticky directory, so root's entries stay as they are there;
+// but anyone may hard-link a file of root's into one, so a file with a
+// second name there is refused. A link's own permission bits mean nothing:
+// where it points meets the rule in turn.
+int checkRootAlone(const Walk& walk, int directory, std::string_view entry, const struct stat& st) {
+  if (walk.refusal == nullptr) return kOk;
+  if (st.st_uid != 0) {
+    return refuse(walk, RootRefusal::Reason::kOwner, hostPathOf(directory, entry), st.st_uid);
+  }
+  if (S_ISLNK(st.st_mode)) return kOk;
+  bool sticky = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+  if (othersMayWrite(st.st_mode) && !sticky) {
+    return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, entry));
+  }
+  if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) {
+    struct stat holder;
+    if (::fstat(directory, &holder) != 0) return openFailure();
+    if (othersMayWrite(holder.st_mode)) {
+      return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, "."));
+    }
+  }
+  return kOk;
 }
 
 // A link is the effective user's own, or root's, or nobody's to follow: a
-// link planted by another user cannot send this process anywhere. Root
-// follows a link only in root's own directory, since a root-owned link can
-// be hard-linked into anyone's and stays root's there.
-bool mayFollow(const struct stat& link, int holder) {
-  uid_t self = ::geteuid();
-  if (link.st_uid != 0 && link.st_uid != self) return false;
-  return self != 0 || ownedBy(holder, 0);
+// link planted by another user cannot send this process anywhere. (As root,
+// the rule has refused anyone else's link already.)
+bool mayFollow(const Walk& walk, const struct stat& link) {
+  return link.st_uid == 0 || link.st_uid == walk.self;
 }
 
-// A regular file with more than one name, owned by someone other than the
-// directory it was found in: where the host allows it, anyone may hard-link
-// a file they cannot read into their own directory, so as root it is taken
-// as no file of that directory's. For anyone else the kernel's permissions
-// still guard its bytes.
-bool foreignHardLink(const struct stat& file, int holder) {
-  return ::geteuid() == 0 && S_ISREG(file.st_mode) && file.st_nlink > 1 &&
-         !ownedBy(holder, file.st_uid);
-}
-
-// Whether an entry that is no link was put in `holder` by someone root may
-// take it from: as root, only the directory's owner's own entry, or any
-// entry of a directory of root's that root alone may write. A file anyone
-// may rename into a directory they can write keeps its owner, so another
-// owner's entry there may have been moved in from a place its planter could
-// not read. Anyone else gets no more than the kernel's permissions give.
-bool placedByItsOwner(const struct stat& entry, int holder) {
-  if (::geteuid() != 0) return true;
-  struct stat directory;
-  if (::fstat(holder, &directory) != 0) return false;
-  if (entry.st_uid == directory.st_uid) return true;
-  return directory.st_uid == 0 && (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+// The id of the mount `fd` lies on, from statx, or where the kernel is older
+// than that, from /proc; none where neither tells.
+std::optional<std::uint64_t> mountId(int fd) {
+  struct statx st;
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) == 0 && (st.stx_mask & STATX_MNT_ID) != 0) {
+    return st.stx_mnt_id;
+  }
+  std::string info = "/proc/self/fdinfo/" + std::to_string(fd);
+  std::FILE* file = std::fopen(info.c_str(), "re");
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::uint64_t> id;
+  char line[256];
+  unsigned long long value = 0;
+  while (!id && std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::sscanf(line, "mnt_id: %llu", &value) == 1) id = value;
+  }
+  std::fclose(file);
+  return id;
 }
 
 // The names in `directory`, sorted; `*failed` is the errno when it could not
@@ -148,31 +222,46 @@ int readLink(const FileDescriptor& link, std::string* target) {
   return kOk;
 }
 
-int walkHostPath(FileDescriptor* directory, std::string_view path, int* links);
+// Moves `*directory` to its parent on the host, which as root meets the rule
+// like any directory entered.
+int enterParent(FileDescriptor* directory, const Walk& walk) {
+  FileDescriptor parent(::openat(directory->get(), "..", kDirectoryHandle));
+  if (!parent.isOpen()) return openFailure();
+  if (walk.refusal != nullptr) {
+    struct stat st;
+    if (::fstat(parent.get(), &st) != 0) return openFailure();
+    if (int error = checkRootAlone(walk, parent.get(), ".", st)) return error;
+  }
+  *directory = std::move(parent);
+  return kOk;
+}
+
+int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk);
 
 // Moves `*directory` into its subdirectory `name`, a link there followed
 // under the link rule.
-int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBlind, int* links) {
+int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBlind, Walk* walk) {
   FileDescriptor entry;
   std::string used;
   struct stat st;
   if (int error = openEntry(directory->get(), name, caseBlind, &entry, &used, &st)) {
     return error == kFileNotFound ? kPathNotFound : error;
   }
+  if (int error = checkRootAlone(*walk, directory->get(), used, st)) return error;
   if (S_ISLNK(st.st_mode)) {
-    if (!mayFollow(st, directory->get()) || ++*links > kMaxLinks) return kPathNotFound;
+    if (!mayFollow(*walk, st) || ++walk->links > kMaxLinks) return kPathNotFound;
     std::string target;
     if (int error = readLink(entry, &target)) return error;
-    return walkHostPath(directory, target, links);
+    return walkHostPath(directory, target, walk);
   }
-  if (!S_ISDIR(st.st_mode) || !placedByItsOwner(st, directory->get())) return kPathNotFound;
+  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
   *directory = std::move(entry);
   return kOk;
 }
 
 // Walks host path `path` (a link's text) from `*directory`: '/' starts at
 // the host's root, names are exact, '..' is the parent on the host.
-int walkHostPath(FileDescriptor* directory, std::string_view path, int* links) {
+int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
   if (!path.empty() && path.front() == '/') {
     directory->reset(::open("/", kDirectoryHandle));
     if (!directory->isOpen()) return openFailure();
@@ -183,12 +272,10 @@ int walkHostPath(FileDescriptor* directory, std::string_view path, int* links) {
     path.remove_prefix(end < path.size() ? end + 1 : end);
     if (component.empty() || component == ".") continue;
     if (component == "..") {
-      FileDescriptor parent(::openat(directory->get(), "..", kDirectoryHandle));
-      if (!parent.isOpen()) return openFailure();
-      *directory = std::move(parent);
+      if (int error = enterParent(directory, *walk)) return error;
       continue;
     }
-    if (int error = enterDirectory(directory, component, false, links)) return error;
+    if (int error = enterDirectory(directory, component, false, walk)) return error;
   }
   return kOk;
 }
@@ -196,9 +283,7 @@ int walkHostPath(FileDescriptor* directory, std::string_view path, int* links) {
 // Settles the last component: an allowed link there is followed to the
 // directory it points into and the name it points at, until an entry that
 // is no link, or none.
-// An entry the owner rule refuses is not found for reading; for replacing,
-// it is kept and marked.
-int resolveEntry(ResolvedName* resolved, bool caseBlind, NameUse use, int* links) {
+int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
   while (true) {
     if (resolved->entry == ".") {
       resolved->file.reset(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC));
@@ -212,42 +297,27 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, NameUse use, int* links
     resolved->entry = used;
     if (opened == kFileNotFound) return kOk;  // absent: a file may be made here
     if (opened != kOk) return opened;
+    if (int error = checkRootAlone(*walk, resolved->directory.get(), used, st)) return error;
     if (!S_ISLNK(st.st_mode)) {
-      if (foreignHardLink(st, resolved->directory.get())) return kFileNotFound;
-      if (!placedByItsOwner(st, resolved->directory.get())) {
-        if (use == NameUse::kReading) return kFileNotFound;
-        resolved->placedByOther = true;
-      }
       resolved->file = std::move(entry);
       return kOk;
     }
-    if (!mayFollow(st, resolved->directory.get()) || ++*links > kMaxLinks) return kFileNotFound;
+    if (!mayFollow(*walk, st) || ++walk->links > kMaxLinks) return kFileNotFound;
     if (!resolved->throughLink) {
       resolved->linkPlace = entryPlace(resolved->directory.get(), resolved->entry);
     }
     std::string target;
     if (int error = readLink(entry, &target)) return error;
-    std::size_t slash = target.rfind('/');
-    std::string_view within = slash == std::string::npos
-                                  ? std::string_view()
-                                  : std::string_view(target).substr(0, slash == 0 ? 1 : slash);
-    std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (int error = walkHostPath(&resolved->directory, within, links)) return error;
-    if (last.empty()) last = ".";
+    auto [within, last] = splitLast(target);
+    if (int error = walkHostPath(&resolved->directory, within, walk)) return error;
     if (last == "..") {
-      FileDescriptor parent(::openat(resolved->directory.get(), "..", kDirectoryHandle));
-      if (!parent.isOpen()) return openFailure();
-      resolved->directory = std::move(parent);
+      if (int error = enterParent(&resolved->directory, *walk)) return error;
       last = ".";
     }
-    resolved->entry = std::move(last);
+    resolved->entry.assign(last.empty() ? std::string_view(".") : last);
     resolved->throughLink = true;
     caseBlind = false;
   }
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -263,33 +333,32 @@ EntryPlace entryPlace(int directory, std::string_view entry) {
   return place;
 }
 
-int statEntryAsFound(int directory, std::string_view name, struct stat* st) {
-  FileDescriptor entry;
-  std::string used;
-  return openEntry(directory, name, true, &entry, &used, st);
-}
-
-NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
+NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), self_(::geteuid()) {
   startDirectory_.reset(::open(".", kDirectoryHandle));
-  if (!startDirectory_.isOpen()) startFailure_ = directoryFailure();
-  if (!startDirectory_.isOpen() || !drives_) return;
-  // A directory missed for want of a descriptor leaves the drive unknown.
-  auto noteFailure = [this] {
-    if (int error = openFailure(); isResourceFailure(error)) startFailure_ = error;
-  };
+  if (!startDirectory_.isOpen()) {
+    // Nothing is found where the start directory cannot be had (or, as
+    // root, checked), with the cause it failed for.
+    startFailure_ = directoryFailure();
+    return;
+  }
+  if (asRoot()) startFailure_ = checkStartDirectory();
+  if (!drives_ || startFailure_ != kOk) return;
   struct Drive {
     FileDescriptor root;
     struct stat st;
   };
   std::vector<Drive> mapped;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    std::optional<std::string> path = drives_(letter);
-    if (!path.has_value() || path->empty()) continue;
-    Drive drive{FileDescriptor(::open(path->c_str(), kDirectoryHandle)), {}};
-    if (!drive.root.isOpen()) noteFailure();
-    if (drive.root.isOpen() && ::fstat(drive.root.get(), &drive.st) == 0) {
-      mapped.push_back(std::move(drive));
+    Drive drive;
+    int error = openDrive(letter, &drive.root);
+    if (error == kRootRefused) {
+      startFailure_ = error;
+      return;
     }
+    // A directory missed for want of a descriptor leaves the drive unknown.
+    if (error != kOk && isResourceFailure(error)) startFailure_ = error;
+    if (error == kOk && ::fstat(drive.root.get(), &drive.st) == 0)
+      mapped.push_back(std::move(drive));
   }
   // Up from the start directory to the host's root: the first directory
   // that is a drive's is the current drive's root.
@@ -301,7 +370,7 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
   }
   struct stat here;
   if (::fstat(at.get(), &here) != 0) return;
-  for (int depth = 0; depth < 4096; ++depth) {
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
     for (Drive& drive : mapped) {
       if (sameFile(drive.st, here)) {
         currentDriveRoot_ = std::move(drive.root);
@@ -310,7 +379,10 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
       }
     }
     FileDescriptor parent(::openat(at.get(), "..", kDirectoryHandle));
-    if (!parent.isOpen()) noteFailure();
+    if (!parent.isOpen()) {
+      if (int error = openFailure(); isResourceFailure(error)) startFailure_ = error;
+      return;
+    }
     struct stat above;
     if (!parent.isOpen() || ::fstat(parent.get(), &above) != 0 || sameFile(above, here)) return;
     at = std::move(parent);
@@ -318,24 +390,78 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
   }
 }
 
-int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse use) const {
+// As root: the start directory and each directory above it meet the rule,
+// checked from the top down so the message names the highest that fails,
+// and the top of the chain, where '..' stays put, is this process's own '/'.
+// A directory reached through another mount namespace climbs to the top of
+// that namespace instead, whose root may be a copy of this one's (unshare
+// -m copies it): the same device and inode, but another mount. Mounts stand
+// on their parents in their own namespace only, so a chain that ends at this
+// process's root mount lies wholly in this process's tree.
+int NameResolver::checkStartDirectory() {
+  Walk walk{self_, &refusal_};
+  struct Directory {
+    FileDescriptor handle;
+    struct stat st;
+  };
+  std::vector<Directory> chain(1);
+  if (int error = duplicate(startDirectory_, &chain[0].handle)) return error;
+  if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return openFailure();
+  while (true) {
+    if (chain.size() > kMaxDepth) return refuse(walk, RootRefusal::Reason::kOutside);
+    Directory parent{FileDescriptor(::openat(chain.back().handle.get(), "..", kDirectoryHandle)),
+                     {}};
+    if (!parent.handle.isOpen() || ::fstat(parent.handle.get(), &parent.st) != 0) {
+      return openFailure();
+    }
+    if (sameFile(parent.st, chain.back().st)) break;
+    chain.push_back(std::move(parent));
+  }
+  FileDescriptor ownRoot(::open("/", kDirectoryHandle));
+  struct stat ownRootSt;
+  if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return openFailure();
+  const Directory& top = chain.back();
+  std::optional<std::uint64_t> topMount = mountId(top.handle.get());
+  std::optional<std::uint64_t> ownMount = mountId(ownRoot.get());
+  if (!sameFile(top.st, ownRootSt) || !topMount || !ownMount || *topMount != *ownMount) {
+    return refuse(walk, RootRefusal::Reason::kOutside);
+  }
+  for (auto directory = chain.rbegin(); directory != chain.rend(); ++directory) {
+    if (int error = checkRootAlone(walk, directory->handle.get(), ".", directory->st)) return error;
+  }
+  return kOk;
+}
+
+// Drive `letter`'s directory. As root it is walked from '/', or from the
+// start directory for a relative one, component by component under the
+// rule; anyone else takes it as it is.
+int NameResolver::openDrive(char letter, FileDescriptor* drive) {
+  std::optional<std::string> path = drives_ ? drives_(letter) : std::optional<std::string>();
+  if (!path.has_value() || path->empty()) return kPathNotFound;
+  if (!asRoot()) {
+    drive->reset(::open(path->c_str(), kDirectoryHandle));
+    return drive->isOpen() ? kOk : directoryFailure();
+  }
+  if (int error = duplicate(startDirectory_, drive)) return error;
+  Walk walk{self_, &refusal_};
+  int error = walkHostPath(drive, *path, &walk);
+  return error == kOk || error == kRootRefused || isResourceFailure(error) ? error : kPathNotFound;
+}
+
+int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
   if (startFailure_ != kOk) return startFailure_;
   DosName parsed;
   if (int error = parseDosName(name, &parsed)) return error;
+  Walk walk{self_, asRoot() ? &refusal_ : nullptr};
   // The directories walked through, for a DOS '..' to go back to; below the
   // first, '..' climbs on the host while `climbs` allows (-1: no limit).
   std::vector<FileDescriptor> walked(1);
   int climbs = -1;
   switch (parsed.start) {
-    case DosName::Start::kDrive: {
-      std::optional<std::string> path =
-          drives_ ? drives_(parsed.drive) : std::optional<std::string>();
-      if (!path.has_value() || path->empty()) return kPathNotFound;
-      walked[0].reset(::open(path->c_str(), kDirectoryHandle));
-      if (!walked[0].isOpen()) return directoryFailure();
+    case DosName::Start::kDrive:
+      if (int error = openDrive(parsed.drive, &walked[0])) return error;
       climbs = 0;
       break;
-    }
     case DosName::Start::kRoot:
       if (currentDriveRoot_.isOpen()) {
         if (int error = duplicate(currentDriveRoot_, &walked[0])) return error;
@@ -351,7 +477,6 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse
       if (currentDriveRoot_.isOpen()) climbs = depthOnDrive_;
       break;
   }
-  int links = 0;
   std::string_view last = ".";
   for (std::size_t i = 0; i < parsed.components.size(); ++i) {
     std::string_view component = parsed.components[i];
@@ -362,9 +487,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse
       } else if (climbs == 0) {
         return kPathNotFound;
       } else {
-        FileDescriptor parent(::openat(walked[0].get(), "..", kDirectoryHandle));
-        if (!parent.isOpen()) return openFailure();
-        walked[0] = std::move(parent);
+        if (int error = enterParent(&walked[0], walk)) return error;
         if (climbs > 0) --climbs;
       }
       continue;
@@ -375,35 +498,31 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved, NameUse
     }
     FileDescriptor next;
     if (int error = duplicate(walked.back(), &next)) return error;
-    if (int error = enterDirectory(&next, component, true, &links)) return error;
+    if (int error = enterDirectory(&next, component, true, &walk)) return error;
     walked.push_back(std::move(next));
   }
   ResolvedName result;
   result.directory = std::move(walked.back());
   result.entry.assign(last);
-  if (int error = resolveEntry(&result, true, use, &links)) return error;
+  if (int error = resolveEntry(&result, true, &walk)) return error;
   *resolved = std::move(result);
   return kOk;
 }
 
-int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved,
-                                  NameUse use) const {
+int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved) {
   if (startFailure_ != kOk) return startFailure_;
   // The host would end the path at a NUL and reach another file.
   if (path.empty() || path.find('\0') != std::string_view::npos) return kPathNotFound;
-  std::size_t slash = path.rfind('/');
-  std::string_view within =
-      slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
-  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  auto [within, last] = splitLast(path);
   ResolvedName result;
   if (path.front() != '/') {
     if (!startDirectory_.isOpen()) return kPathNotFound;
     if (int error = duplicate(startDirectory_, &result.directory)) return error;
   }
-  int links = 0;
-  if (int error = walkHostPath(&result.directory, within, &links)) return error;
+  Walk walk{self_, asRoot() ? &refusal_ : nullptr};
+  if (int error = walkHostPath(&result.directory, within, &walk)) return error;
   result.entry.assign(last.empty() ? std::string_view(".") : last);
-  if (int error = resolveEntry(&result, false, use, &links)) return error;
+  if (int error = resolveEntry(&result, false, &walk)) return error;
   *resolved = std::move(result);
   return kOk;
 }

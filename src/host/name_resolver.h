@@ -4,8 +4,8 @@
 //
 // - a name on a drive starts from the drive's directory (KORVALEN_DRIVE_X);
 //   any other name from the directory the program was started in, or, when
-//   rooted ('\SF\TEXT\'), from the current drive's root. Both directories
-//   are the sysop's own and taken as they are;
+//   rooted ('\SF\TEXT\'), from the current drive's root. For anyone but
+//   root, both directories are the sysop's own and taken as they are;
 // - the current drive is the mapped drive whose directory holds the start
 //   directory (the innermost, if several do). On it, '..' never climbs above
 //   the drive's directory (path not found, as on DOS). Started off every
@@ -15,20 +15,24 @@
 // - a symbolic link met on the way, or at the name's end, is followed only
 //   when it is owned by the effective user or by root: anyone else's link
 //   makes the name not found, as if the file were absent. A link's own text
-//   is a host path, followed component by component under the same rule;
-// - as root, only a link in a directory root owns is followed (a root-owned
-//   link hard-linked into a user's directory is still root's), and a
-//   regular file with more than one name whose owner is not the owner of
-//   the directory it is found in is not found (a hard link to a file its
-//   planter could not read). And an entry that is no link, on the way or at
-//   the end, is taken only when it is its directory's owner's, or its
-//   directory is root's and root alone may write it: anyone may rename a
-//   file of someone else's into a directory they can write, and it keeps
-//   its owner. Otherwise a directory on the way is path not found and
-//   the entry at the end not found, as a refused link is; but a screen to
-//   replace is taken and marked (ResolvedName::placedByOther). Anyone else
-//   gets no more than the kernel's permissions give, so these rules are
-//   root's alone.
+//   is a host path, followed component by component under the same rule.
+//
+// A run as root (effective user 0) has one rule instead, for everything it
+// uses: the start directory and each directory above it up to the top of
+// its '..' chain, which must be this process's own '/' (the same device,
+// inode and mount, so a directory reached through another mount namespace,
+// by a link into /proc/PID/root say, is refused); each drive's directory,
+// walked from '/' (or the start directory, for a relative one) component by
+// component; every directory a walk enters or climbs to; and the entry at
+// the name's end. Each must belong to root and be writable by root alone,
+// but for a directory that others may write and that is sticky (/tmp): only
+// an entry's owner may rename or remove it there, and every entry taken is
+// root's. A file with a second name in such a directory is refused too,
+// since anyone may have hard-linked it there. A link is followed only when
+// it is root's, and its text is walked under the same rule. Anything else
+// is error_number::kRootRefused, told by refusal(); an absent last entry in
+// a directory that meets the rule is no refusal. Nothing of this costs a
+// run by anyone else a single call.
 //
 // A host path (resolveHostPath), as the command line gives one, has none of
 // the DOS treatment: no drive, no case-blind match, no floor under '..'.
@@ -81,11 +85,14 @@ class NameResolver {
 
 #else
 
+#include <sys/types.h>
+
 #include <cstdint>
 
-#include "host/file_descriptor.h"
+#include <optional>
 
-struct stat;
+#include "host/file_descriptor.h"
+#include "files/file_system.h"
 
 // An entry as a walk found it: the identity (device and inode) of the
 // directory that holds it, and its name there. A place that could not be
@@ -104,48 +111,46 @@ struct ResolvedName {
   std::string entry;         // the entry's name in it; "." for the directory itself
   FileDescriptor file;       // the entry itself (O_PATH) when it exists; never a link
   bool throughLink = false;  // the entry is where a link at the name's end pointed
-  // As root, for replacing: the entry is there, but the owner rule above
-  // would not take it from its directory.
-  bool placedByOther = false;
   // With throughLink: where the name's own last component found the first
   // link it followed, the entry a lookup of that name meets first.
   EntryPlace linkPlace;
 };
 
-// What a name is resolved for: a file to read, or a screen to replace,
-// which the owner rule does not refuse (replacing it shows nothing of it).
-enum class NameUse { kReading, kReplacing };
-
-// The status of the entry that one DOS name component stands for in
-// `directory`, as the walk finds it: the exact name, else the first entry
-// equal to it without regard to case; a link's own status, not its
-// target's. Returns 0, 2 when there is no such entry, or another error number.
-int statEntryAsFound(int directory, std::string_view name, struct stat* st);
-
 class NameResolver {
  public:
   // Opens a handle on the current directory and finds the current drive;
-  // both stay as they are for the resolver's life.
+  // both stay as they are for the resolver's life. As root, this is where
+  // the start directory's chain and the drives' directories are checked: a
+  // refusal there is the answer to every name after.
   explicit NameResolver(DriveLookup drives);
 
   // Resolves `name` with the error numbers below.
-  int resolve(std::string_view name, ResolvedName* resolved, NameUse use = NameUse::kReading) const;
+  int resolve(std::string_view name, ResolvedName* resolved);
   // The same for a host path as a person types it: '/' separates, names are
   // exact, '..' is the parent on the host, and a relative path starts in the
   // start directory; links are followed under the same rule. An empty path
   // is not found (3); one ending in '/' names the directory itself.
-  int resolveHostPath(std::string_view path, ResolvedName* resolved,
-                      NameUse use = NameUse::kReading) const;
+  int resolveHostPath(std::string_view path, ResolvedName* resolved);
+
+  // Whether the run is root's, under the one rule above.
+  bool asRoot() const { return self_ == 0; }
+  // Why the last kRootRefused came; null before any.
+  const RootRefusal* refusal() const { return refusal_ ? &*refusal_ : nullptr; }
 
  private:
+  int checkStartDirectory();
+  int openDrive(char letter, FileDescriptor* drive);
+
   DriveLookup drives_;
+  uid_t self_;  // the effective user, for the whole run
   FileDescriptor startDirectory_;
   FileDescriptor currentDriveRoot_;  // open when the start directory lies on a drive
   int depthOnDrive_ = 0;             // how many directories below that root it lies
-  // Why the start directory, or a directory that finds the current drive,
-  // could not be opened (no descriptor left, say): every name then fails
-  // with that cause rather than as not found or on the wrong drive. 0: none.
+  // Why every name fails from the start: the start directory, or a
+  // directory that finds the current drive, could not be opened (no
+  // descriptor left, say), or, as root, it or a drive is refused. 0: none.
   int startFailure_ = 0;
+  std::optional<RootRefusal> refusal_;
 };
 
 #endif
@@ -153,5 +158,6 @@ class NameResolver {
 // resolve() returns 0, or the error number that makes the name not found:
 // 3 (path not found) for a directory on the way that is missing, refused or
 // above a drive's root, or for an unmapped drive; 2 for a refused link at
-// the end. An absent last component is no error (the entry is marked
-// absent), so a file can be created there.
+// the end; on POSIX, as root, kRootRefused for anything the rule refuses. An
+// absent last component is no error (the entry is marked absent), so a file
+// can be created there.

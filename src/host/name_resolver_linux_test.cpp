@@ -1,11 +1,17 @@
 #include "host/name_resolver.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "files/error_number.h"
 #include "testing/program_runner.h"
@@ -17,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
+constexpr uid_t kUnknownUser = 4242;  // in no user database here
 
 // A BBS tree copied from DOS in mixed case, beside the directory a run starts in:
 //   run/      SFNODE.DAT, sf/sfusers.dat
@@ -53,10 +60,24 @@ class Tree {
   fs::path root_;
 };
 
-// Where a resolved name lies, relative to the tree's root; or its error number.
-std::string where(const NameResolver& resolver, std::string_view name, const fs::path& root) {
+// Where a resolved name lies, relative to the tree's root; or its error
+// number, or as root why it was refused.
+std::string where(NameResolver& resolver, std::string_view name, const fs::path& root) {
   ResolvedName resolved;
-  if (int error = resolver.resolve(name, &resolved)) return "error " + std::to_string(error);
+  int error = resolver.resolve(name, &resolved);
+  if (error == error_number::kRootRefused && resolver.refusal() != nullptr) {
+    const RootRefusal& refusal = *resolver.refusal();
+    std::string path = fs::path(refusal.path).lexically_relative(root).string();
+    switch (refusal.reason) {
+      case RootRefusal::Reason::kOwner:
+        return "refused: " + path + " belongs to " + refusal.owner;
+      case RootRefusal::Reason::kWritable:
+        return "refused: others may write " + path;
+      case RootRefusal::Reason::kOutside:
+        return "refused: outside";
+    }
+  }
+  if (error) return "error " + std::to_string(error);
   char buffer[PATH_MAX];
   std::string link = "/proc/self/fd/" + std::to_string(resolved.directory.get());
   ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
@@ -84,7 +105,7 @@ struct Case {
   std::string where;
 };
 
-void expectAll(const NameResolver& resolver, const Tree& tree, const std::vector<Case>& cases) {
+void expectAll(NameResolver& resolver, const Tree& tree, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(where(resolver, c.name, tree.root()), c.where) << c.name;
   }
@@ -183,120 +204,191 @@ TEST(NameResolverTest, StartedOnADriveNamesStayOnIt) {
             });
 }
 
-// Links are followed when root (or the effective user) owns them, and make
-// the name not found when anyone else does: on the way, at the end, inside
-// another link's target. A drive's directory is taken as it is.
-TEST(NameResolverTest, OnlyTrustedLinksAreFollowed) {
-  if (::geteuid() != 0) GTEST_SKIP() << "links owned by another user can only be made as root";
+// As the BBS account, links are followed when the account itself or root
+// owns them, and make the name not found when anyone else does: on the way,
+// at the end, inside another link's target. A drive's directory is taken as
+// it is. Resolved in a child that takes the account's ids; the test process
+// stays root.
+TEST(NameResolverTest, AsTheAccountOnlyItsOwnAndRootsLinksAreFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links owned by other users can only be made as root";
   Tree tree;
+  ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
   tree.link("run/OWN", tree.root() / "c/SF", 0);
-  tree.link("run/PLANTED", tree.root() / "c/SF", kNobody);
+  tree.link("run/MINE", tree.root() / "c/SF", kNobody);
+  tree.link("run/PLANTED", tree.root() / "c/SF", kUnknownUser);
   tree.link("run/USERS.LNK", "../c/SF/SFUSERS.DAT", 0);
-  tree.link("run/SECRET.LNK", "../c/SF/SFUSERS.DAT", kNobody);
-  tree.link("evil", tree.root() / "c", kNobody);
+  tree.link("run/SECRET.LNK", "../c/SF/SFUSERS.DAT", kUnknownUser);
+  tree.link("evil", tree.root() / "c", kUnknownUser);
   tree.link("run/VIA", tree.root() / "evil/SF", 0);
   tree.link("run/NOWHERE.LNK", "../c/SF/GONE.DAT", 0);
-  tree.link("drive", tree.root() / "c", kNobody);
-  InDirectory in(tree.root() / "run");
-  NameResolver resolver(tree.drives({{'C', (tree.root() / "drive").string()}}));
-  expectAll(resolver, tree,
-            {
-                {"OWN\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
-                {"own\\screens\\bullet1.bbs", "c/SF/SCREENS/bullet1.bbs"},
-                // A DOS '..' goes back to where the link was.
-                {"OWN\\..\\SFNODE.DAT", "run/SFNODE.DAT"},
-                {"PLANTED\\SFUSERS.DAT", "error 3"},
-                {"USERS.LNK", "c/SF/SFUSERS.DAT"},
-                {"SECRET.LNK", "error 2"},
-                {"VIA\\SFUSERS.DAT", "error 3"},
-                {"NOWHERE.LNK", "c/SF/GONE.DAT (absent)"},
-                {"C:\\SF\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
-            });
-  ResolvedName resolved;
-  ASSERT_EQ(resolver.resolve("NOWHERE.LNK", &resolved), 0);
-  EXPECT_TRUE(resolved.throughLink);
-  ASSERT_EQ(resolver.resolve("SFNODE.DAT", &resolved), 0);
-  EXPECT_FALSE(resolved.throughLink);
-}
-
-// As root, a link is followed only in root's own directory, and a file with
-// more than one name is found only where its owner owns the directory: what
-// anyone may hard-link into their own directory (a root-owned link, a file
-// they cannot read) leads root nowhere.
-TEST(NameResolverTest, RootFindsNoHardLinkPlantedInAnotherUsersDirectory) {
-  if (::geteuid() != 0) GTEST_SKIP() << "these rules are root's, and only root can set them up";
-  Tree tree;
-  const fs::path user = tree.root() / "run/user";
-  fs::create_directories(user);
-  writeFileBytes(user / "OWN.DAT", "the user's own");
-  writeFileBytes(tree.root() / "run/KEPT.DAT", "root's");
-  tree.link("run/USERS.LNK", "../c/SF/SFUSERS.DAT", 0);
-  for (const auto& [target, at] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"run/USERS.LNK", "run/user/USERS.LNK"},
-           {"c/SF/SFUSERS.DAT", "run/user/SFUSERS.DAT"},
-           {"run/user/OWN.DAT", "run/user/SECOND.DAT"},
-           {"run/KEPT.DAT", "run/ALSO.DAT"}}) {
-    ASSERT_EQ(
-        ::linkat(AT_FDCWD, (tree.root() / target).c_str(), AT_FDCWD, (tree.root() / at).c_str(), 0),
-        0)
-        << at;
-  }
-  ASSERT_EQ(::chown(user.c_str(), kNobody, kNobody), 0);
-  ASSERT_EQ(::chown((user / "OWN.DAT").c_str(), kNobody, kNobody), 0);
-  InDirectory in(tree.root() / "run");
-  NameResolver resolver({});
-  expectAll(resolver, tree,
-            {
-                {"USERS.LNK", "c/SF/SFUSERS.DAT"},
-                {"USER\\USERS.LNK", "error 2"},
-                {"USER\\SFUSERS.DAT", "error 2"},
-                // The owner's own file under two names, and root's in root's directory.
-                {"USER\\SECOND.DAT", "run/user/SECOND.DAT"},
-                {"ALSO.DAT", "run/ALSO.DAT"},
-            });
-}
-
-// As root, an entry is taken only from its own owner's directory, or from a
-// directory of root's that root alone may write: a file or directory moved
-// into another user's directory, or into a directory of root's that others
-// may write, keeps its owner and leads root nowhere. A screen there is
-// still found for replacing, and marked.
-TEST(NameResolverTest, RootTakesNoEntryMovedInByAnotherUser) {
-  if (::geteuid() != 0) GTEST_SKIP() << "these rules are root's, and only root can set them up";
-  Tree tree;
-  const fs::path user = tree.root() / "run/user";
-  const fs::path shared = tree.root() / "run/shared";
-  fs::create_directories(user / "ROOTS");
-  fs::create_directories(shared);
-  for (const fs::path& file :
-       {user / "OWN.DAT", user / "MOVED.DAT", user / "ROOTS/X.DAT", shared / "ROOTS.DAT",
-        shared / "OTHERS.DAT", tree.root() / "run/USERS.DAT"}) {
-    writeFileBytes(file, "bytes");
-  }
-  for (const fs::path& entry :
-       {user, user / "OWN.DAT", shared / "OTHERS.DAT", tree.root() / "run/USERS.DAT"}) {
-    ASSERT_EQ(::chown(entry.c_str(), kNobody, kNobody), 0) << entry;
-  }
-  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
-  InDirectory in(tree.root() / "run");
-  NameResolver resolver({});
-  expectAll(resolver, tree,
-            {
-                {"USER\\OWN.DAT", "run/user/OWN.DAT"},
-                {"USER\\MOVED.DAT", "error 2"},
-                {"USER\\ROOTS\\X.DAT", "error 3"},
-                {"SHARED\\ROOTS.DAT", "run/shared/ROOTS.DAT"},
-                {"SHARED\\OTHERS.DAT", "error 2"},
-                // Another user's entry in root's directory that root alone may write.
-                {"USERS.DAT", "run/USERS.DAT"},
-                {"USER", "run/user"},
-            });
-  for (const char* name : {"USER\\MOVED.DAT", "SHARED\\OTHERS.DAT", "USER\\OWN.DAT"}) {
-    SCOPED_TRACE(name);
+  tree.link("drive", tree.root() / "c", kUnknownUser);
+  const std::vector<Case> cases = {
+      {"OWN\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
+      {"own\\screens\\bullet1.bbs", "c/SF/SCREENS/bullet1.bbs"},
+      {"MINE\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
+      // A DOS '..' goes back to where the link was.
+      {"OWN\\..\\SFNODE.DAT", "run/SFNODE.DAT"},
+      {"PLANTED\\SFUSERS.DAT", "error 3"},
+      {"USERS.LNK", "c/SF/SFUSERS.DAT"},
+      {"SECRET.LNK", "error 2"},
+      {"VIA\\SFUSERS.DAT", "error 3"},
+      {"NOWHERE.LNK", "c/SF/GONE.DAT (absent)"},
+      {"C:\\SF\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
+  };
+  int answers[2] = {-1, -1};
+  ASSERT_EQ(::pipe(answers), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(answers[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0 ||
+        ::chdir((tree.root() / "run").c_str()) != 0) {
+      ::_exit(1);
+    }
+    NameResolver resolver(tree.drives({{'C', (tree.root() / "drive").string()}}));
+    std::string text;
+    for (const Case& c : cases)
+      text += where(resolver, c.name, tree.root()) + "\n";
     ResolvedName resolved;
-    ASSERT_EQ(resolver.resolve(name, &resolved, NameUse::kReplacing), 0);
-    EXPECT_TRUE(resolved.file.isOpen());
-    EXPECT_EQ(resolved.placedByOther, std::string_view(name) != "USER\\OWN.DAT");
+    text += resolver.resolve("NOWHERE.LNK", &resolved) == 0 && resolved.throughLink ? "through\n"
+                                                                                    : "-\n";
+    text +=
+        resolver.resolve("SFNODE.DAT", &resolved) == 0 && !resolved.throughLink ? "plain\n" : "-\n";
+    ::_exit(::write(answers[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0
+                                                                                               : 1);
+  }
+  ::close(answers[1]);
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(answers[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(answers[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::vector<std::string> got;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    got.push_back(text.substr(start, end - start));
+  ASSERT_EQ(got.size(), cases.size() + 2) << text;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(got[i], cases[i].where) << cases[i].name;
+  EXPECT_EQ(got[cases.size()], "through");
+  EXPECT_EQ(got[cases.size() + 1], "plain");
+}
+
+// As root, every entry a walk takes, on the way or at the end, is root's and
+// writable by root alone, and is refused with its path and what is wrong
+// otherwise; a name that is merely absent is no refusal. The one exception,
+// a sticky directory others may write, takes root's entries with one name.
+// A link is followed only when it is root's, its text under the same rule.
+TEST(NameResolverTest, AsRootEveryEntryIsRootsAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a run as root has this rule, and only root can set it up";
+  Tree tree;
+  const fs::path run = tree.root() / "run";
+  for (const char* directory : {"user", "shared", "sticky/ROOTDIR"})
+    fs::create_directories(run / directory);
+  for (const char* file :
+       {"user/OWN.DAT", "shared/ROOTS.DAT", "sticky/ROOTS.DAT", "sticky/OTHERS.DAT",
+        "sticky/ROOTDIR/X.DAT", "NOBODYS.DAT", "UNKNOWN.DAT", "OPEN.DAT", "GROUP.DAT"})
+    writeFileBytes(run / file, file);
+  for (const char* entry : {"user", "user/OWN.DAT", "sticky/OTHERS.DAT", "NOBODYS.DAT"})
+    ASSERT_EQ(::chown((run / entry).c_str(), kNobody, kNobody), 0) << entry;
+  ASSERT_EQ(::chown((run / "UNKNOWN.DAT").c_str(), kUnknownUser, kUnknownUser), 0);
+  ASSERT_EQ(::chmod((run / "shared").c_str(), 0775), 0);
+  ASSERT_EQ(::chmod((run / "sticky").c_str(), 01777), 0);
+  ASSERT_EQ(::chmod((run / "OPEN.DAT").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((run / "GROUP.DAT").c_str(), 0664), 0);
+  // Root's own file, given a second name where anyone may add one.
+  fs::create_hard_link(tree.root() / "c/SF/SFSYSTEM.DAT", run / "sticky/LINKED.DAT");
+  tree.link("run/GOOD.LNK", "../c/SF/SFUSERS.DAT", 0);
+  tree.link("run/ROOT.LNK", "user/OWN.DAT", 0);
+  tree.link("run/NOBODY.LNK", "../c/SF/SFUSERS.DAT", kNobody);
+  tree.link("run/sticky/ROOT.LNK", "ROOTS.DAT", 0);
+  tree.link("run/sticky/NOBODY.LNK", "ROOTS.DAT", kNobody);
+  InDirectory in(run);
+  NameResolver resolver({});
+  ASSERT_TRUE(resolver.asRoot());
+  expectAll(resolver, tree,
+            {
+                {"SFNODE.DAT", "run/SFNODE.DAT"},
+                {"NEW.BBS", "run/NEW.BBS (absent)"},
+                {"GONE\\NEW.BBS", "error 3"},
+                {"..\\c\\SF\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
+                {"USER\\OWN.DAT", "refused: run/user belongs to nobody"},
+                {"USER", "refused: run/user belongs to nobody"},
+                {"NOBODYS.DAT", "refused: run/NOBODYS.DAT belongs to nobody"},
+                {"UNKNOWN.DAT", "refused: run/UNKNOWN.DAT belongs to uid 4242"},
+                {"OPEN.DAT", "refused: others may write run/OPEN.DAT"},
+                {"GROUP.DAT", "refused: others may write run/GROUP.DAT"},
+                {"SHARED\\ROOTS.DAT", "refused: others may write run/shared"},
+                {"STICKY\\ROOTS.DAT", "run/sticky/ROOTS.DAT"},
+                {"STICKY\\NEW.BBS", "run/sticky/NEW.BBS (absent)"},
+                {"STICKY\\ROOTDIR\\X.DAT", "run/sticky/ROOTDIR/X.DAT"},
+                {"STICKY\\OTHERS.DAT", "refused: run/sticky/OTHERS.DAT belongs to nobody"},
+                {"STICKY\\LINKED.DAT", "refused: others may write run/sticky"},
+                {"STICKY\\ROOT.LNK", "run/sticky/ROOTS.DAT"},
+                {"STICKY\\NOBODY.LNK", "refused: run/sticky/NOBODY.LNK belongs to nobody"},
+                {"GOOD.LNK", "c/SF/SFUSERS.DAT"},
+                {"ROOT.LNK", "refused: run/user belongs to nobody"},
+                {"NOBODY.LNK", "refused: run/NOBODY.LNK belongs to nobody"},
+            });
+  // A host path meets the same rule.
+  ResolvedName resolved;
+  EXPECT_EQ(resolver.resolveHostPath("user/OWN.DAT", &resolved), error_number::kRootRefused);
+  EXPECT_EQ(resolver.resolveHostPath("sticky/NEW.JSON", &resolved), 0);
+  EXPECT_EQ(resolver.resolveHostPath("shared/", &resolved), error_number::kRootRefused);
+}
+
+// As root, the start directory with every directory above it, and each
+// drive's directory with the directories on its way, are checked when the
+// resolver is made: one that fails refuses every name after, on a drive or
+// not, before any file is looked at. A drive that does not exist is no
+// refusal: its names are not found.
+TEST(NameResolverTest, AsRootTheStartDirectoryAndTheDrivesAreRootsAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a run as root has this rule, and only root can set it up";
+  Tree tree;
+  for (const char* directory : {"n/run", "n/c", "g/run", "s/run", "s/c"})
+    fs::create_directories(tree.root() / directory);
+  for (const char* file : {"n/run/SFNODE.DAT", "g/run/SFNODE.DAT", "s/run/SFNODE.DAT"})
+    writeFileBytes(tree.root() / file, file);
+  ASSERT_EQ(::chown((tree.root() / "n").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod((tree.root() / "g").c_str(), 02775), 0);
+  ASSERT_EQ(::chmod((tree.root() / "s").c_str(), 01777), 0);
+  ASSERT_EQ(::chmod((tree.root() / "s/run").c_str(), 01777), 0);
+  struct Start {
+    const char* directory;
+    std::map<char, std::string> drives;  // relative to the tree unless they start with '.'
+    std::string sfnode;                  // what "SFNODE.DAT" comes to
+  } starts[] = {
+      {"n/run", {}, "refused: n belongs to nobody"},
+      {"g/run", {}, "refused: others may write g"},
+      {"s/run", {}, "s/run/SFNODE.DAT"},
+      {"run", {{'C', "c"}}, "run/SFNODE.DAT"},
+      {"run", {{'C', "missing"}}, "run/SFNODE.DAT"},
+      {"run", {{'D', "n/c"}}, "refused: n belongs to nobody"},
+      {"run", {{'D', "../n/c"}}, "refused: n belongs to nobody"},
+      {"run", {{'C', "c"}, {'D', "g/run"}}, "refused: others may write g"},
+      {"run", {{'S', "s/c"}}, "run/SFNODE.DAT"},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.directory +
+                 (start.drives.empty() ? "" : " " + start.drives.begin()->second));
+    std::map<char, std::string> drives;
+    for (const auto& [letter, path] : start.drives)
+      drives[letter] = path.starts_with('.') ? path : (tree.root() / path).string();
+    InDirectory in(tree.root() / start.directory);
+    NameResolver resolver(tree.drives(drives));
+    EXPECT_EQ(where(resolver, "SFNODE.DAT", tree.root()), start.sfnode);
+    if (start.sfnode.starts_with("refused")) {
+      // Rooted names, drives and host paths alike.
+      EXPECT_EQ(where(resolver, "\\", tree.root()), start.sfnode);
+      EXPECT_EQ(where(resolver, "C:\\SF", tree.root()), start.sfnode);
+      ResolvedName resolved;
+      EXPECT_EQ(resolver.resolveHostPath("/", &resolved), error_number::kRootRefused);
+    }
   }
 }
 

@@ -1,11 +1,13 @@
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
 #include "config/config_parser.h"
 #include "config/dos_base_name.h"
 #include "console/status_box.h"
+#include "files/error_number.h"
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
@@ -87,6 +89,22 @@ Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailu
   return stop(run, failure.exitCode);
 }
 
+// As root, whatever the run will use after this stage meets the root rule
+// (host/file_system.h) before the start-up check below makes an absent
+// screen, so a refusal anywhere leaves nothing made: SFUSERS.DAT, both
+// screens and the --json file. SFNODE.DAT, SFSYSTEM.DAT and KORVALEN.CFG met
+// it when they were read, the start directory and the drives before that.
+Status checkWhatTheRunWillUse(RunState& run) {
+  for (std::string_view name : {run.UsersPath.view(), run.settings.AsciiScreenPath.view(),
+                                run.settings.AnsiScreenPath.view()}) {
+    if (run.files.checkRootAlone(name) != 0) return refuseRootRun(run);
+  }
+  if (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0) {
+    return refuseRootRun(run);
+  }
+  return Status::proceed();
+}
+
 }  // namespace
 
 Status readConfiguration(RunState& run) {
@@ -96,6 +114,7 @@ Status readConfiguration(RunState& run) {
 
   std::unique_ptr<InputFile> file;
   if (int error = run.files.openForReading(kConfigFileName, &file)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     run.console.moveTo(7, 13);
     run.console.setTextColour(kYellow);
     run.console.setBackground(kRed);
@@ -119,10 +138,13 @@ Status readConfiguration(RunState& run) {
   if (!isDosBaseName(settings.AnsiScreenName)) {
     return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
   }
-  if (run.files.checkWritable(settings.AsciiScreenPath) != 0) {
+  if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
+  if (int error = run.files.checkWritable(settings.AsciiScreenPath)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     return refuseScreen(run, settings.AsciiScreenName, kAsciiFailure);
   }
-  if (run.files.checkWritable(settings.AnsiScreenPath) != 0) {
+  if (int error = run.files.checkWritable(settings.AnsiScreenPath)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
   }
   return Status::proceed();

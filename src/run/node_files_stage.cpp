@@ -2,6 +2,7 @@
 
 #include "bbsdata/record_file.h"
 #include "bbsdata/records.h"
+#include "files/error_number.h"
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
@@ -31,6 +32,7 @@ Status readNodeAndSystemFiles(RunState& run) {
 
   SetShareMode(run, 0);
   if (int error = file.open(run.files, kNodeFileName, kNodeRecordSize, run.openMode)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "", "");
     return stopAfterFailedOpen(run, ExitCode::kNodeMissing, error);
   }
@@ -48,6 +50,7 @@ Status readNodeAndSystemFiles(RunState& run) {
 
   SetShareMode(run, 0);
   if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
                 " directory!");
     return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error);

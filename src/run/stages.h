@@ -40,6 +40,9 @@ inline constexpr std::string_view kUsersFileName = "SFUSERS.DAT";
 // directories; SFSYSTEM.DAT there gives the sysop names. A missing file ends
 // the run with its message on a cleared screen (exit 5 or 6); a file that is
 // there but fails to open adds the cause (stopAfterFailedOpen, run/stop.h).
+//
+// In every stage, a file a run as root may not use (error_number::
+// kRootRefused) ends the run with the refusal instead (run/stop.h, exit 7).
 Status readNodeAndSystemFiles(RunState& run);
 inline constexpr ErrorSite kReadNodeRecord{kNodeFilesStage, 1};
 inline constexpr ErrorSite kCloseNodeFile{kNodeFilesStage, 2};
@@ -50,9 +53,10 @@ inline constexpr ErrorSite kCloseSystemFile{kNodeFilesStage, 4};
 Status drawTitle(RunState& run);
 
 // Draws the status box, reads KORVALEN.CFG into the settings, forms both
-// screen file names and proves both screens can be written without changing
-// them (exit 2, 3 or 4; a failed open of the configuration shows its cause as
-// the node files' do).
+// screen file names, checks as root that nothing the rest of the run uses is
+// open to anyone but root (exit 7, nothing made), and proves both screens
+// can be written without changing them (exit 2, 3 or 4; a failed open of the
+// configuration shows its cause as the node files' do).
 Status readConfiguration(RunState& run);
 inline constexpr ErrorSite kReadConfigFile{kConfigStage, 1};
 inline constexpr ErrorSite kCloseConfigFile{kConfigStage, 2};

@@ -1,6 +1,9 @@
 #include "run/stop.h"
 
+#include <string>
+
 #include "files/error_number.h"
+#include "run/root_refusal.h"
 #include "run/run_state.h"
 #include "util/bounded_text.h"
 
@@ -14,6 +17,7 @@ Status stop(RunState& run, ExitCode exitCode) {
 }
 
 Status stop(RunState& run, RunError error) {
+  if (error.number == error_number::kRootRefused) return refuseRootRun(run);
   BoundedText<40> message("Runtime error ");
   message.appendNumber(error.number);
   message.append(" at ");
@@ -37,4 +41,19 @@ Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error) {
     run.console.write(cause);
   }
   return stop(run, exitCode);
+}
+
+Status refuseRootRun(RunState& run) {
+  Console& console = run.console;
+  console.setTextColour(kLightGrey);
+  console.setBackground(kBlack);
+  console.clearScreen();
+  console.moveTo(1, 10);
+  console.setTextColour(kYellow);
+  console.setBackground(kRed);
+  for (const std::string& row : rootRefusalRows(run.files.rootRefusal())) {
+    console.write(row);
+    console.endLine();
+  }
+  return stop(run, ExitCode::kRootRefused);
 }

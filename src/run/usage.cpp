@@ -1,7 +1,37 @@
 #include "run/usage.h"
 
+#include <string_view>
+
 #include "run/build_info.h"
 #include "util/exit_code.h"
+
+namespace {
+
+// One exit code's row, its meaning wrapped at its words under itself so
+// that no row is wider than 80 columns.
+void appendExitCode(std::string* text, int code, std::string_view meaning) {
+  constexpr std::size_t kWidth = 80;
+  const std::string indent = "       ";
+  std::string row = "  " + std::to_string(code) + "    ";
+  row.resize(indent.size(), ' ');
+  bool first = true;
+  while (!meaning.empty()) {
+    std::size_t space = meaning.find(' ');
+    std::string_view word = meaning.substr(0, space);
+    meaning.remove_prefix(space == std::string_view::npos ? meaning.size() : space + 1);
+    if (!first && row.size() + 1 + word.size() > kWidth) {
+      *text += row + "\n";
+      row = indent;
+      first = true;
+    }
+    if (!first) row.push_back(' ');
+    row.append(word);
+    first = false;
+  }
+  *text += row + "\n";
+}
+
+}  // namespace
 
 std::string usageText() {
   std::string text =
@@ -30,9 +60,8 @@ std::string usageText() {
       "batch file may pass its own.\n"
       "\n"
       "Exit codes:\n";
-  for (const ExitCodeMeaning& exit : kExitCodeMeanings) {
-    text += "  " + std::to_string(static_cast<int>(exit.code)) + "    " + exit.meaning + "\n";
-  }
+  for (const ExitCodeMeaning& exit : kExitCodeMeanings)
+    appendExitCode(&text, static_cast<int>(exit.code), exit.meaning);
   text +=
       "  N    a run error: a file operation failed after its file was opened; the\n"
       "       console shows \"Runtime error N at SSSS:OOOO.\" and N is a DOS-style\n"

@@ -6,6 +6,7 @@
 #include "bbsdata/records.h"
 #include "console/cp437.h"
 #include "console/status_box.h"
+#include "files/error_number.h"
 #include "ranking/call_values.h"
 #include "run/run_state.h"
 #include "run/stages.h"
@@ -101,6 +102,7 @@ Status scanUsers(RunState& run) {
   SetShareMode(run, 0);
   RecordFile file;
   if (int error = file.open(run.files, run.UsersPath, kUserRecordSize, run.openMode)) {
+    if (error == error_number::kRootRefused) return refuseRootRun(run);
     // In the status colours still current, below the box.
     console.moveTo(1, 15);
     console.write(cp437::kSquare);

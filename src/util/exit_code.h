@@ -10,9 +10,9 @@ enum class ExitCode : int {
   kAnsiScreenFailed = 4,
   kNodeMissing = 5,
   kSystemMissing = 6,
-  // Started as root on BBS files that root may not trust, whose owner's
-  // identity could not or may not be taken.
-  kIdentityFailed = 7,
+  // Started as root where someone other than root can change a directory or
+  // file the run would use; it stopped before it wrote anything.
+  kRootRefused = 7,
   // Both screens written; the JSON file the command line asked for was not.
   kJsonFailed = 8,
 };
@@ -31,6 +31,8 @@ inline constexpr ExitCodeMeaning kExitCodeMeanings[] = {
     {ExitCode::kAnsiScreenFailed, "the .CLR screen cannot be written"},
     {ExitCode::kNodeMissing, "SFNODE.DAT cannot be opened in the current directory"},
     {ExitCode::kSystemMissing, "SFSYSTEM.DAT cannot be opened in the system directory"},
-    {ExitCode::kIdentityFailed, "run as root, could not safely become the owner of the BBS files"},
+    {ExitCode::kRootRefused,
+     "run as root where someone other than root can change what the run uses; nothing was "
+     "written"},
     {ExitCode::kJsonFailed, "both screens written, but not the --json file"},
 };

@@ -1,0 +1,4 @@
+#include "host/root_environment.h"
+
+// Windows has no root: a run keeps the environment it was started with.
+void dropEnvironmentRootMayNotTrust() {}
