@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/error_number.h"
+#include "testing/child_answer.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 
@@ -219,38 +219,14 @@ TEST(HostFilesTest, StartUpCheckRemovesStaleReplacements) {
 // do not stop root; returns what the child reports, empty when all held.
 std::string inChildAsOrdinaryUser(const fs::path& tree,
                                   const std::function<std::string()>& checks) {
-  const bool root = ::geteuid() == 0;
-  const uid_t nobody = 65534;
-  const gid_t nobodyGroup = 65534;
-  if (root) {
-    ::chown(tree.c_str(), nobody, nobodyGroup);
+  std::optional<ChildUser> nobody;
+  if (::geteuid() == 0) {
+    nobody = ChildUser{65534, 65534};
+    ::chown(tree.c_str(), nobody->uid, nobody->gid);
     for (const auto& entry : fs::recursive_directory_iterator(tree))
-      ::lchown(entry.path().c_str(), nobody, nobodyGroup);
+      ::lchown(entry.path().c_str(), nobody->uid, nobody->gid);
   }
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "no pipe";
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    std::string report = root && (::setgroups(1, &nobodyGroup) != 0 ||
-                                  ::setresgid(nobodyGroup, nobodyGroup, nobodyGroup) != 0 ||
-                                  ::setresuid(nobody, nobody, nobody) != 0)
-                             ? "cannot become nobody"
-                             : checks();
-    (void)!::write(pipeFds[1], report.data(), report.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string report;
-  char buffer[512];
-  ssize_t n;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    report.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child did not end well)";
-  return report;
+  return answerFromChild(checks, nobody).value_or("the child could not become nobody or failed");
 }
 
 // In a directory that takes no new file, a writable screen is rewritten in

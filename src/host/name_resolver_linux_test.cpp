@@ -1,19 +1,19 @@
 #include "host/name_resolver.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/error_number.h"
+#include "testing/child_answer.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 #include "util/bounded_text.h"
@@ -235,39 +235,24 @@ TEST(NameResolverTest, AsTheAccountOnlyItsOwnAndRootsLinksAreFollowed) {
       {"NOWHERE.LNK", "c/SF/GONE.DAT (absent)"},
       {"C:\\SF\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
   };
-  int answers[2] = {-1, -1};
-  ASSERT_EQ(::pipe(answers), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(answers[0]);
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-        ::setresuid(kNobody, kNobody, kNobody) != 0 ||
-        ::chdir((tree.root() / "run").c_str()) != 0) {
-      ::_exit(1);
-    }
-    NameResolver resolver(tree.drives({{'C', (tree.root() / "drive").string()}}));
-    std::string text;
-    for (const Case& c : cases)
-      text += where(resolver, c.name, tree.root()) + "\n";
-    ResolvedName resolved;
-    text += resolver.resolve("NOWHERE.LNK", &resolved) == 0 && resolved.throughLink ? "through\n"
-                                                                                    : "-\n";
-    text +=
-        resolver.resolve("SFNODE.DAT", &resolved) == 0 && !resolved.throughLink ? "plain\n" : "-\n";
-    ::_exit(::write(answers[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0
-                                                                                               : 1);
-  }
-  ::close(answers[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(answers[0], buffer, sizeof buffer)) > 0)
-    text.append(buffer, static_cast<std::size_t>(n));
-  ::close(answers[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::optional<std::string> answer = answerFromChild(
+      [&] {
+        if (::chdir((tree.root() / "run").c_str()) != 0) return std::string("no start directory");
+        NameResolver resolver(tree.drives({{'C', (tree.root() / "drive").string()}}));
+        std::string text;
+        for (const Case& c : cases)
+          text += where(resolver, c.name, tree.root()) + "\n";
+        ResolvedName resolved;
+        text += resolver.resolve("NOWHERE.LNK", &resolved) == 0 && resolved.throughLink
+                    ? "through\n"
+                    : "-\n";
+        text += resolver.resolve("SFNODE.DAT", &resolved) == 0 && !resolved.throughLink ? "plain\n"
+                                                                                        : "-\n";
+        return text;
+      },
+      ChildUser{kNobody, kNobody});
+  ASSERT_TRUE(answer.has_value());
+  const std::string& text = *answer;
   std::vector<std::string> got;
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
        start = end + 1)

@@ -1,13 +1,13 @@
 #include "host/root_environment.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "testing/child_answer.h"
 
 namespace {
 
@@ -23,36 +23,22 @@ struct Variable {
 // (which keeps its own environment) that runs as `uid`: one letter each, 'k'
 // for kept as it was, '-' for gone.
 std::string keptAs(uid_t uid, const std::vector<Variable>& variables) {
-  int answer[2];
-  if (::pipe(answer) != 0) return "no pipe";
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(answer[0]);
-    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
-                     ::setresuid(uid, uid, uid) != 0)) {
-      ::_exit(1);
-    }
-    for (const Variable& variable : variables)
-      ::setenv(variable.name, variable.value, 1);
-    dropEnvironmentRootMayNotTrust();
-    std::string kept;
-    for (const Variable& variable : variables) {
-      const char* value = std::getenv(variable.name);
-      kept += value != nullptr && std::string(value) == variable.value ? 'k' : '-';
-    }
-    ::_exit(::write(answer[1], kept.data(), kept.size()) == static_cast<ssize_t>(kept.size()) ? 0
-                                                                                              : 1);
-  }
-  ::close(answer[1]);
-  std::string kept;
-  char buffer[256];
-  ssize_t n;
-  while ((n = ::read(answer[0], buffer, sizeof buffer)) > 0)
-    kept.append(buffer, static_cast<std::size_t>(n));
-  ::close(answer[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kept : "child failed";
+  std::optional<ChildUser> user;
+  if (uid != 0) user = ChildUser{uid, uid};
+  std::optional<std::string> kept = answerFromChild(
+      [&] {
+        for (const Variable& variable : variables)
+          ::setenv(variable.name, variable.value, 1);
+        dropEnvironmentRootMayNotTrust();
+        std::string letters;
+        for (const Variable& variable : variables) {
+          const char* value = std::getenv(variable.name);
+          letters += value != nullptr && std::string(value) == variable.value ? 'k' : '-';
+        }
+        return letters;
+      },
+      user);
+  return kept.value_or("child failed");
 }
 
 // As root, what the C library ignores for a set-user-id program goes, and so
