@@ -127,8 +127,8 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
             s.FiveCallers == parsed.settings().FiveCallers,
         "the stage reads what the parser reads");
   for (const std::string& name : t.files.fileNames()) {
-    check(name == "KORVALEN.CFG" || name == std::string(s.AsciiScreenPath) ||
-              name == std::string(s.AnsiScreenPath),
+    check(name == "KORVALEN.CFG" || name == std::string(t.run.AsciiScreenPath) ||
+              name == std::string(t.run.AnsiScreenPath),
           "nothing but the two screens is created");
     check(name == "KORVALEN.CFG" ||
               (name.size() >= 12 &&
@@ -137,8 +137,8 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
   }
 
   for (auto [path, extension] :
-       {std::pair<std::string_view, std::string_view>{s.AsciiScreenPath, ".BBS"},
-        {s.AnsiScreenPath, ".CLR"}}) {
+       {std::pair<std::string_view, std::string_view>{t.run.AsciiScreenPath, ".BBS"},
+        {t.run.AnsiScreenPath, ".CLR"}}) {
     DosName parsed;
     if (parseDosName(path, &parsed) != 0) continue;
     check(!parsed.components.empty() && parsed.components.back().ends_with(extension),

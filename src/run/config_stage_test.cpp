@@ -67,8 +67,8 @@ TEST(ConfigFileTest, ReadsSettingsNamesAndProvesBothScreens) {
   EXPECT_FALSE(settings.ClearScreen);
   EXPECT_TRUE(settings.EndCodes);
   EXPECT_EQ(settings.callerCount(), 5);
-  EXPECT_EQ(settings.AsciiScreenPath, kAsciiPath);
-  EXPECT_EQ(settings.AnsiScreenPath, kAnsiPath);
+  EXPECT_EQ(s.run.AsciiScreenPath, kAsciiPath);
+  EXPECT_EQ(s.run.AnsiScreenPath, kAnsiPath);
   EXPECT_EQ(s.run.settings.BbsName, "The Grey Wolf");
   // Absent screens are created empty, and nothing else is left on the disk.
   EXPECT_EQ(s.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath, "KORVALEN.CFG"}));
@@ -91,7 +91,7 @@ TEST(ConfigFileTest, NamesWithoutANinthLine) {
     StageRun s;
     ASSERT_FALSE(s.read(c.config).ended());
     EXPECT_EQ(s.run.settings.BbsName, c.bbsName);
-    EXPECT_EQ(s.run.settings.AsciiScreenPath, c.asciiPath);
+    EXPECT_EQ(s.run.AsciiScreenPath, c.asciiPath);
   }
 }
 

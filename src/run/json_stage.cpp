@@ -48,12 +48,9 @@ std::string_view ownFileTitle(const RunState& run, std::string_view name) {
     std::string_view name;
     std::string_view title;
   } titles[] = {
-      {kNodeFileName, kNodeFileName},
-      {kConfigFileName, kConfigFileName},
-      {run.SystemPath, kSystemFileName},
-      {run.UsersPath, kUsersFileName},
-      {run.settings.AsciiScreenPath, "the .BBS screen"},
-      {run.settings.AnsiScreenPath, "the .CLR screen"},
+      {kNodeFileName, kNodeFileName},           {kConfigFileName, kConfigFileName},
+      {run.SystemPath, kSystemFileName},        {run.UsersPath, kUsersFileName},
+      {run.AsciiScreenPath, "the .BBS screen"}, {run.AnsiScreenPath, "the .CLR screen"},
   };
   for (const auto& title : titles) {
     if (title.name == name) return title.title;
