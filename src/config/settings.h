@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "util/bounded_text.h"
+
+// The configuration file's name, in the directory the program starts in.
+inline constexpr std::string_view kConfigFileName = "KORVALEN.CFG";
 
 struct Settings {
   BoundedText<8> AsciiScreenName;

@@ -6,6 +6,7 @@
 
 #include "config/config_parser.h"
 #include "config/dos_base_name.h"
+#include "config/settings.h"
 #include "console/status_box.h"
 #include "files/error_number.h"
 #include "run/run_state.h"

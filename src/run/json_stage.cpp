@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "files/error_number.h"
 #include "run/run_state.h"
 #include "run/stages.h"

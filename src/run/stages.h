@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "util/status.h"
 
@@ -27,14 +26,6 @@ enum StageNumber : std::uint16_t {
   kJsonStage = 9,
   kFinishStage = 10,
 };
-
-// The names of the files the run reads. The node file and the configuration
-// are opened under these names in the current directory; the system and user
-// files under the system directory's text followed by theirs.
-inline constexpr std::string_view kNodeFileName = "SFNODE.DAT";
-inline constexpr std::string_view kConfigFileName = "KORVALEN.CFG";
-inline constexpr std::string_view kSystemFileName = "SFSYSTEM.DAT";
-inline constexpr std::string_view kUsersFileName = "SFUSERS.DAT";
 
 // SFNODE.DAT in the current directory names the system and screen
 // directories; SFSYSTEM.DAT there gives the sysop names. A missing file ends
