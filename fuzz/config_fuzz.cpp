@@ -20,6 +20,7 @@
 
 #include "config/config_parser.h"
 #include "config/dos_base_name.h"
+#include "config/settings.h"
 #include "files/dos_name.h"
 #include "run/stages.h"
 #include "testing/run_fixture.h"
@@ -116,7 +117,7 @@ ConfigParser feedInPieces(std::span<const std::uint8_t> bytes, NextSize nextSize
 void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed) {
   TestRun t;
   t.files.addDirectory("SCREENS");
-  t.files.setFile("KORVALEN.CFG", bytes);
+  t.files.setFile(kConfigFileName, bytes);
   t.run.ScreenDir.assign("SCREENS\\");
   Status status = readConfiguration(t.run);
   check(!status.ended() || status.exitCode() == 3 || status.exitCode() == 4,
@@ -127,10 +128,10 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
             s.FiveCallers == parsed.settings().FiveCallers,
         "the stage reads what the parser reads");
   for (const std::string& name : t.files.fileNames()) {
-    check(name == "KORVALEN.CFG" || name == std::string(t.run.AsciiScreenPath) ||
+    check(name == kConfigFileName || name == std::string(t.run.AsciiScreenPath) ||
               name == std::string(t.run.AnsiScreenPath),
           "nothing but the two screens is created");
-    check(name == "KORVALEN.CFG" ||
+    check(name == kConfigFileName ||
               (name.size() >= 12 &&
                isDosBaseName(std::string_view(name).substr(8, name.size() - 12))),
           "a screen is created only under a name DOS takes");

@@ -29,7 +29,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"src/screens", {"util", "console", "config", "ranking"}},
     {"src/host", {"util", "console", "files"}},
     {"src/run", {"util", "console", "files", "bbsdata", "config", "ranking", "screens", "host"}},
-    {"tools", {"util", "bbsdata"}},
+    {"tools", {"util", "bbsdata", "config"}},
 };
 
 // Test code by the one rule the build reads too: the name ends in _test or

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "config/settings.h"
 #include "files/error_number.h"
 #include "host/host_files.h"
 #include "testing/program_runner.h"
@@ -31,7 +32,7 @@ struct StageRun : TestRun {
     run.ScreenDir.assign(kScreenDir);
   }
   Status read(std::string_view config) {
-    files.setFile("KORVALEN.CFG", config);
+    files.setFile(kConfigFileName, config);
     return readConfiguration(run);
   }
   std::string_view text(int column, int row, std::size_t length) const {
@@ -71,7 +72,8 @@ TEST(ConfigFileTest, ReadsSettingsNamesAndProvesBothScreens) {
   EXPECT_EQ(s.run.AnsiScreenPath, kAnsiPath);
   EXPECT_EQ(s.run.settings.BbsName, "The Grey Wolf");
   // Absent screens are created empty, and nothing else is left on the disk.
-  EXPECT_EQ(s.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath, "KORVALEN.CFG"}));
+  EXPECT_EQ(s.files.fileNames(),
+            (std::vector<std::string>{kAsciiPath, kAnsiPath, std::string(kConfigFileName)}));
   EXPECT_TRUE(s.files.file(kAsciiPath).empty());
   EXPECT_TRUE(s.files.file(kAnsiPath).empty());
 }
@@ -175,12 +177,12 @@ TEST(ConfigFileTest, ScreenThatCannotBeWrittenEndsTheRun) {
 
 TEST(ConfigFileTest, ReadFailureIsARunError) {
   StageRun s;
-  s.faulty.failReadAfter("KORVALEN.CFG", 5, error_number::kDiskReadError);
+  s.faulty.failReadAfter(std::string(kConfigFileName), 5, error_number::kDiskReadError);
   Status status = s.read(kNineLines);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 100);
   EXPECT_EQ(s.text(1, 11, 31), "Runtime error 100 at 0004:0001.");
-  EXPECT_EQ(s.files.fileNames(), std::vector<std::string>{"KORVALEN.CFG"});
+  EXPECT_EQ(s.files.fileNames(), std::vector<std::string>{std::string(kConfigFileName)});
 }
 
 // Runs the stage on this host's files from a scratch directory, the way the
@@ -188,7 +190,7 @@ TEST(ConfigFileTest, ReadFailureIsARunError) {
 class PosixConfigFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    writeFileBytes("KORVALEN.CFG", kNineLines);
+    writeFileBytes(kConfigFileName, kNineLines);
     std::filesystem::create_directory(scratch_.path() / "SCREENS");
   }
 
