@@ -45,7 +45,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> fileNames() const;
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
-  int checkWritable(std::string_view name) override;
+  int prepareScreen(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;

@@ -115,7 +115,7 @@ class AppendingFileSystem : public FileSystem {
     }
     return 0;
   }
-  int checkWritable(std::string_view name) override { return memory_.checkWritable(name); }
+  int prepareScreen(std::string_view name) override { return memory_.prepareScreen(name); }
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
     return memory_.createReplacement(name, file);
   }

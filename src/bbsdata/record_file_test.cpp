@@ -73,7 +73,7 @@ class DribblingFileSystem : public FileSystem {
     *file = std::make_unique<Dribble>(std::move(inner));
     return 0;
   }
-  int checkWritable(std::string_view) override { return error_number::kAccessDenied; }
+  int prepareScreen(std::string_view) override { return error_number::kAccessDenied; }
   int createReplacement(std::string_view, std::unique_ptr<OutputFile>*) override {
     return error_number::kAccessDenied;
   }

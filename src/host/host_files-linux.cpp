@@ -47,7 +47,7 @@ class PosixFileSystem : public FileSystem {
   }
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
-  int checkWritable(std::string_view name) override;
+  int prepareScreen(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   // A host path is resolved without DOS treatment (NameResolver::resolveHostPath);
   // nothing checked it at start-up, so stale replacements are removed here.
@@ -401,7 +401,7 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
   return kOk;
 }
 
-int PosixFileSystem::checkWritable(std::string_view name) {
+int PosixFileSystem::prepareScreen(std::string_view name) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;

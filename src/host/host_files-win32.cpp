@@ -246,7 +246,7 @@ class WindowsFileSystem : public FileSystem {
     return kOk;
   }
 
-  int checkWritable(std::string_view name) override {
+  int prepareScreen(std::string_view name) override {
     ResolvedName resolved;
     if (int error = names_.resolve(name, &resolved)) return error;
     // An existing screen opens for writing untouched; a missing one is made

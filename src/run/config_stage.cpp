@@ -140,11 +140,11 @@ Status readConfiguration(RunState& run) {
     return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
   }
   if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
-  if (int error = run.files.checkWritable(run.AsciiScreenPath)) {
+  if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     return refuseScreen(run, settings.AsciiScreenName, kAsciiFailure);
   }
-  if (int error = run.files.checkWritable(run.AnsiScreenPath)) {
+  if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
   }

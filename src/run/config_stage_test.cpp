@@ -139,13 +139,13 @@ const ScreenFailureCase kScreenFailures[] = {
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
      " BULLETA", false},
     {"AsciiScreenRefused",
-     [](StageRun& s) { s.faulty.failCheck(".BBS", error_number::kAccessDenied); }, 3,
+     [](StageRun& s) { s.faulty.failPrepareScreen(".BBS", error_number::kAccessDenied); }, 3,
      "Could NOT open the ASCII screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
      " BULLETA", false},
     {"AnsiScreenAloneRefused",
-     [](StageRun& s) { s.faulty.failCheck(".CLR", error_number::kAccessDenied); }, 4,
+     [](StageRun& s) { s.faulty.failPrepareScreen(".CLR", error_number::kAccessDenied); }, 4,
      "Could Not open the ANSI Screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(12, ' '),
