@@ -14,7 +14,10 @@
 
 struct RunState;
 
-// The stage numbers: each stage's step in the run, the two screens counted apart.
+// The stage numbers are the steps of a run counted from 1, step 1 being
+// main's setting up of the console and the RunState before the driver runs
+// any stage (so the first stage is 2), the title box a step of its own and
+// the two screens counted apart.
 enum StageNumber : std::uint16_t {
   kNodeFilesStage = 2,
   kTitleStage = 3,
