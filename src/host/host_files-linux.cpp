@@ -2,7 +2,7 @@
 //
 // Each DOS name is found component by component from a directory handle,
 // links followed only when the effective user or root owns them; a run as
-// root takes nothing that anyone but root can change (name_resolver.h) and
+// root takes nothing that anyone but root can change (name_resolver-linux.cpp) and
 // answers checkRootAlone from the same walk, creating nothing. Everything
 // after works relative to the handle on the file's directory, so a directory
 // swapped for a link during the run cannot redirect an open, a check, a
@@ -84,7 +84,7 @@ class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {
     // What a run as root makes, root alone may write, whatever umask it was
-    // given: the next run takes only such files (name_resolver.h).
+    // given: the next run takes only such files (name_resolver-linux.cpp).
     if (names_.asRoot()) ::umask(::umask(0) | S_IWGRP | S_IWOTH);
   }
 
@@ -188,7 +188,7 @@ int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
 // A replacement gets the permissions of the screen the walk found and
 // checked (`name.file`, never whatever holds its name by now) and, where
 // this process may give them, its owner and group, so the screens stay with
-// the user who had them (as root, that is root: name_resolver.h).
+// the user who had them (as root, that is root: name_resolver-linux.cpp).
 // Set-id and sticky bits are never carried over: a bulletin is no program.
 // A new file gets the usual permissions under the umask.
 int takeOverAttributes(int fd, const ResolvedName& name) {

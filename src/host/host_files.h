@@ -1,8 +1,20 @@
 // The program's files on this host: FileSystem (files/file_system.h) on the
-// real files, with DOS names found by a NameResolver (name_resolver.h) from the
-// drives a DriveLookup gives. The run takes it from makeHostFileSystem and
-// knows nothing of which host it is. Every host gives the same:
+// real files, with DOS names found from the drives a DriveLookup gives. The
+// run takes it from makeHostFileSystem and knows nothing of which host it
+// is. Every host gives the same:
 //
+// - A DOS name (files/dos_name.h) is walked one component at a time: a name
+//   on a drive starts from the drive's directory (KORVALEN_DRIVE_X), any
+//   other name from the directory the program was started in or, when
+//   rooted ('\SF\TEXT\'), from the current drive's root. The current drive
+//   is the mapped drive whose directory holds the start directory (the
+//   innermost, if several do); on it, '..' never climbs above the drive's
+//   directory (path not found, as on DOS). A DOS '..' goes back to the
+//   directory the walk came from, as on DOS. A link is followed only where
+//   the host has a rule to trust it by; one it does not follow makes the
+//   name not found, as if the file were absent.
+// - A host path, as the command line gives one, has none of the DOS
+//   treatment: no drive, no case-blind match, no floor under '..'.
 // - Only regular files are opened: a directory, a device or anything else
 //   under a BBS file's or a screen's name is refused with error 5, never
 //   opened as what it is.
@@ -20,8 +32,9 @@
 //   only.
 //
 // How each host does it, and what one does beyond that (rewriting a screen
-// in place, waiting for a screen another program holds), opens that host's
-// file: host_files-linux.cpp, host_files-win32.cpp.
+// in place, waiting for a screen another program holds, the rule for a run
+// as root), opens that host's files: host_files-linux.cpp and
+// name_resolver-linux.cpp, host_files-win32.cpp and name_resolver-win32.cpp.
 #pragma once
 
 #include <chrono>
