@@ -56,7 +56,7 @@
 #include "host/file_descriptor.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
-#include "host/name_resolver.h"
+#include "host/name_resolver-linux.h"
 #include "util/ascii_case.h"
 
 namespace {

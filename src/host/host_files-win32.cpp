@@ -33,7 +33,7 @@
 #include "host/host_errors.h"
 #include "host/host_files.h"
 #include "host/interrupts.h"
-#include "host/name_resolver.h"
+#include "host/name_resolver-win32.h"
 
 using error_number::errorNumberFromWindowsError;
 using error_number::kOk;

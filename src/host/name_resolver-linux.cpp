@@ -1,4 +1,4 @@
-// How NameResolver walks a DOS name on Linux (name_resolver.h), on
+// How NameResolver walks a DOS name on Linux (name_resolver-linux.h), on
 // top of the walk every host keeps (host_files.h):
 //
 // - for anyone but root, the start directory and the drives' directories
@@ -26,7 +26,7 @@
 // is error_number::kRootRefused, told by refusal(); an absent last entry in
 // a directory that meets the rule is no refusal. Nothing of this costs a
 // run by anyone else a single call.
-#include "host/name_resolver.h"
+#include "host/name_resolver-linux.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// How NameResolver walks a DOS name on Windows (name_resolver.h), on
+// How NameResolver walks a DOS name on Windows (name_resolver-win32.h), on
 // top of the walk every host keeps (host_files.h): the path is built from
 // the drive's folder (KORVALEN_DRIVE_X, else the Windows drive itself) and
 // checked folder by folder. Windows matches names without regard to case
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/host_errors.h"
-#include "host/name_resolver.h"
+#include "host/name_resolver-win32.h"
 #include "host/wide_text.h"
 
 using error_number::kFileNotFound;

@@ -1,51 +1,21 @@
-// NameResolver finds the host file a DOS name (files/dos_name.h) stands
-// for by the walk every host keeps (host_files.h). On Linux it walks one
-// component at a time from a directory handle, so no text of a name can
-// reach a file the walk itself did not step to, and hands back a handle on
-// the directory that holds the file and the file's name in it, with an
-// O_PATH handle on the file when it exists: everything after works relative
-// to those, never to a path again. On Windows it gives a full UTF-16 path,
-// checked folder by folder. How each walks opens its file:
-// name_resolver-linux.cpp, name_resolver-win32.cpp.
+// NameResolver on Linux: finds the host file a DOS name (files/dos_name.h)
+// stands for by the walk every host keeps (host_files.h), one component at
+// a time from a directory handle, so no text of a name can reach a file the
+// walk itself did not step to. What it hands back is a handle on the
+// directory that holds the file and the file's name in it, with an O_PATH
+// handle on the file when it exists: everything after works relative to
+// those, never to a path again. How it walks, and the rule for a run as
+// root, open name_resolver-linux.cpp. Only Linux code includes this.
 #pragma once
-
-#include <string>
-#include <string_view>
-
-#include "files/dos_name.h"
-
-#ifdef _WIN32
-
-struct ResolvedName {
-  std::wstring path;    // the entry's full path
-  std::wstring folder;  // the folder holding it
-  bool exists = false;  // the entry is there (and is no reparse point)
-};
-
-class NameResolver {
- public:
-  // Takes the current directory as the start directory and finds the
-  // current drive; both stay as they are for the resolver's life.
-  explicit NameResolver(DriveLookup drives);
-
-  // Resolves `name` with the error numbers below.
-  int resolve(std::string_view name, ResolvedName* resolved) const;
-  // A host path (UTF-8), relative to the start directory unless absolute.
-  int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
-
- private:
-  DriveLookup drives_;
-  std::wstring startDirectory_;    // without a trailing separator
-  std::wstring currentDriveRoot_;  // empty when the start directory lies on no drive
-};
-
-#else
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "files/dos_name.h"
 #include "files/file_system.h"
 #include "host/file_descriptor.h"
 
@@ -108,11 +78,9 @@ class NameResolver {
   std::optional<RootRefusal> refusal_;
 };
 
-#endif
-
 // resolve() returns 0, or the error number that makes the name not found:
 // 3 (path not found) for a directory on the way that is missing, refused or
 // above a drive's root, or for an unmapped drive; 2 for a refused link at
-// the end; on Linux, as root, kRootRefused for anything the root rule
-// refuses. An absent last component is no error (the entry is marked
-// absent), so a file can be created there.
+// the end; as root, kRootRefused for anything the root rule refuses. An
+// absent last component is no error (the entry is marked absent), so a file
+// can be created there.
