@@ -55,7 +55,7 @@
 
 #include "host/file_descriptor.h"
 #include "host/host_errors.h"
-#include "host/interrupts.h"
+#include "host/interrupts-posix.h"
 #include "host/name_resolver-linux.h"
 #include "util/ascii_case.h"
 

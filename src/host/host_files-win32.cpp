@@ -30,9 +30,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_errors.h"
+#include "host/host_errors-win32.h"
 #include "host/host_files.h"
-#include "host/interrupts.h"
+#include "host/interrupts-win32.h"
 #include "host/name_resolver-win32.h"
 
 using error_number::errorNumberFromWindowsError;

@@ -15,7 +15,7 @@
 #include <limits>
 #include <vector>
 
-#include "host/host_errors.h"
+#include "host/host_errors-win32.h"
 #include "host/name_resolver-win32.h"
 #include "host/wide_text.h"
 
