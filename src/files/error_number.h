@@ -37,8 +37,7 @@ inline constexpr Meaning kMeanings[] = {
     {kTooManyOpenFiles, "too many open files"}, {kAccessDenied, "access denied"},
     {kInvalidHandle, "invalid file handle"},    {kInvalidAccessCode, "invalid file access code"},
     {kDiskReadError, "disk read error"},        {kDiskWriteError, "disk write error"},
-    {kRunsOwnFile, "a file of the run's own"},
-    {kRootRefused, "changeable by others than root"},
+    {kRunsOwnFile, "a file of the run's own"},  {kRootRefused, "changeable by others than root"},
 };
 
 // The meaning of `number` from kMeanings; "unknown error" for any other.
