@@ -6,7 +6,8 @@
 # live apart, in fuzz/.)
 #
 # A unit with a variant per platform is foo-linux.cpp or foo-posix.cpp and
-# foo-win32.cpp beside the shared foo.h (and foo_linux_test.cpp,
+# foo-win32.cpp beside the shared foo.h (with foo-linux.h and the like for
+# what one platform alone declares, and foo_linux_test.cpp,
 # foo_posix_test.cpp, foo_win32_test.cpp for tests of one platform only); a
 # build takes the files of its platform (see korvalen_platform_sources in
 # korvalen_platform.cmake).

@@ -9,6 +9,11 @@
 #                                      Linux too
 #   foo-win32.cpp  foo_win32_test.cpp  Windows only
 #
+# A header is named the same way: foo-linux.h, foo-posix.h or foo-win32.h
+# declares what only that platform's code uses, beside the shared foo.h
+# (which, under src/, holds no #if). Headers are not compiled, so nothing
+# here filters them; tests/layers_test.cpp holds their includes to the rule.
+#
 # A test that needs a platform for more than that platform's variant of its
 # unit says why in its first line. A table row that needs a file size limit
 # is skipped on Windows instead (testing/file_size_limit.h). The host layer

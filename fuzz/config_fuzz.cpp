@@ -20,6 +20,7 @@
 
 #include "config/config_parser.h"
 #include "config/dos_base_name.h"
+#include "config/settings.h"
 #include "files/dos_name.h"
 #include "run/stages.h"
 #include "testing/run_fixture.h"
@@ -116,7 +117,7 @@ ConfigParser feedInPieces(std::span<const std::uint8_t> bytes, NextSize nextSize
 void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed) {
   TestRun t;
   t.files.addDirectory("SCREENS");
-  t.files.setFile("KORVALEN.CFG", bytes);
+  t.files.setFile(kConfigFileName, bytes);
   t.run.ScreenDir.assign("SCREENS\\");
   Status status = readConfiguration(t.run);
   check(!status.ended() || status.exitCode() == 3 || status.exitCode() == 4,
@@ -127,18 +128,18 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
             s.FiveCallers == parsed.settings().FiveCallers,
         "the stage reads what the parser reads");
   for (const std::string& name : t.files.fileNames()) {
-    check(name == "KORVALEN.CFG" || name == std::string(s.AsciiScreenPath) ||
-              name == std::string(s.AnsiScreenPath),
+    check(name == kConfigFileName || name == std::string(t.run.AsciiScreenPath) ||
+              name == std::string(t.run.AnsiScreenPath),
           "nothing but the two screens is created");
-    check(name == "KORVALEN.CFG" ||
+    check(name == kConfigFileName ||
               (name.size() >= 12 &&
                isDosBaseName(std::string_view(name).substr(8, name.size() - 12))),
           "a screen is created only under a name DOS takes");
   }
 
   for (auto [path, extension] :
-       {std::pair<std::string_view, std::string_view>{s.AsciiScreenPath, ".BBS"},
-        {s.AnsiScreenPath, ".CLR"}}) {
+       {std::pair<std::string_view, std::string_view>{t.run.AsciiScreenPath, ".BBS"},
+        {t.run.AnsiScreenPath, ".CLR"}}) {
     DosName parsed;
     if (parseDosName(path, &parsed) != 0) continue;
     check(!parsed.components.empty() && parsed.components.back().ends_with(extension),

@@ -114,10 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> systemBytes = bytes.subspan(nodeBytes.size());
   NodeRecord node = decodeNodeRecord(nodeBytes);
   BoundedText<40> systemPath(node.SystemDir);
-  systemPath.append("SFSYSTEM.DAT");
+  systemPath.append(kSystemFileName);
 
   TestRun t;
-  t.files.setFile("SFNODE.DAT", nodeBytes);
+  t.files.setFile(kNodeFileName, nodeBytes);
   t.files.setFile(std::string(systemPath.view()), systemBytes);
   const std::vector<std::string> names = t.files.fileNames();
   const RunState& run = t.run;
@@ -137,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the sysop names are the system record's");
   check(run.SystemPath == systemPath, "the system file is read where the node record says");
 
-  checkHostPath(run.UsersPath, "SFUSERS.DAT");
-  checkHostPath(run.SystemPath, "SFSYSTEM.DAT");
+  checkHostPath(run.UsersPath, kUsersFileName);
+  checkHostPath(run.SystemPath, kSystemFileName);
   for (std::string_view screen : {"BULLET1.BBS", "BULLET1.CLR"}) {
     BoundedText<40> screenPath(run.ScreenDir);
     screenPath.append(screen);

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "bbsdata/records.h"
-#include "host/terminal.h"
+#include "host/terminal-posix.h"
 #include "ranking/call_values.h"
 #include "run/driver.h"
 #include "testing/expected_screens.h"

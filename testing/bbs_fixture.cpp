@@ -3,6 +3,9 @@
 #include <cctype>
 #include <sstream>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,7 +19,7 @@ bool isBbsFile(const fs::path& path) {
   std::string name = path.filename().string();
   for (char& c : name)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name == "SFNODE.DAT" || name == "SFSYSTEM.DAT" || name == "SFUSERS.DAT";
+  return name == kNodeFileName || name == kSystemFileName || name == kUsersFileName;
 }
 
 }  // namespace
@@ -31,17 +34,17 @@ BbsFixture::BbsFixture() {
 }
 
 void BbsFixture::writeNode(NodeFields node) const {
-  writeFileBytes(root() / "SFNODE.DAT", asText(encodeNodeRecord(node)));
+  writeFileBytes(root() / kNodeFileName, asText(encodeNodeRecord(node)));
 }
 
 void BbsFixture::writeSystem(SystemFields system) const {
-  writeFileBytes(systemDirectory() / "SFSYSTEM.DAT", asText(encodeSystemRecord(system)));
+  writeFileBytes(systemDirectory() / kSystemFileName, asText(encodeSystemRecord(system)));
 }
 
 void BbsFixture::writeUsers(std::span<const UserFields> users, std::string_view trailing) const {
   std::string bytes = asText(encodeUserFile(users));
   bytes.append(trailing);
-  writeFileBytes(systemDirectory() / "SFUSERS.DAT", bytes);
+  writeFileBytes(systemDirectory() / kUsersFileName, bytes);
 }
 
 void BbsFixture::writeUsers(std::initializer_list<UserFields> users,
@@ -50,7 +53,7 @@ void BbsFixture::writeUsers(std::initializer_list<UserFields> users,
 }
 
 void BbsFixture::writeConfig(std::string_view text) const {
-  writeFileBytes(root() / "KORVALEN.CFG", text);
+  writeFileBytes(root() / kConfigFileName, text);
 }
 
 std::map<std::string, std::string> BbsFixture::snapshot() const {

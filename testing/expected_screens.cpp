@@ -116,8 +116,6 @@ Settings settingsFor(const Layout& l) {
   Settings settings;
   settings.AsciiScreenName.assign("BULLET1");
   settings.AnsiScreenName.assign("BULLET1");
-  settings.AsciiScreenPath.assign(kAsciiPath);
-  settings.AnsiScreenPath.assign(kAnsiPath);
   settings.FiveCallers = l.callerCount == 5;
   settings.StartCode = l.startCode;
   settings.ClearScreen = l.clearScreen;

@@ -87,9 +87,9 @@ int FaultyFileSystem::openForReading(std::string_view name, std::unique_ptr<Inpu
   return 0;
 }
 
-int FaultyFileSystem::checkWritable(std::string_view name) {
-  if (checkFault_.matches(name)) return checkFault_.error;
-  return inner_.checkWritable(name);
+int FaultyFileSystem::prepareScreen(std::string_view name) {
+  if (prepareFault_.matches(name)) return prepareFault_.error;
+  return inner_.prepareScreen(name);
 }
 
 int FaultyFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {

@@ -19,8 +19,10 @@ class FaultyFileSystem : public FileSystem {
   void failReadAfter(std::string pattern, std::uint64_t afterBytes, int error) {
     readFault_ = {std::move(pattern), error, afterBytes};
   }
-  // checkWritable of matching names fails.
-  void failCheck(std::string pattern, int error) { checkFault_ = {std::move(pattern), error, 0}; }
+  // prepareScreen of matching names fails.
+  void failPrepareScreen(std::string pattern, int error) {
+    prepareFault_ = {std::move(pattern), error, 0};
+  }
   // createReplacement and createHostReplacement of matching names fail.
   void failCreate(std::string pattern, int error) { createFault_ = {std::move(pattern), error, 0}; }
   // Writes to matching replacements fail once `afterBytes` bytes have been
@@ -37,7 +39,7 @@ class FaultyFileSystem : public FileSystem {
   void refuseAsRoot(std::string pattern, RootRefusal refusal);
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
-  int checkWritable(std::string_view name) override;
+  int prepareScreen(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;
@@ -61,6 +63,6 @@ class FaultyFileSystem : public FileSystem {
                   std::unique_ptr<OutputFile>* file);
 
   FileSystem& inner_;
-  Fault openFault_, readFault_, checkFault_, createFault_, writeFault_, commitFault_, rootFault_;
+  Fault openFault_, readFault_, prepareFault_, createFault_, writeFault_, commitFault_, rootFault_;
   RootRefusal refusal_;
 };

@@ -98,7 +98,7 @@ int MemoryFileSystem::openForReading(std::string_view name, std::unique_ptr<Inpu
   return kOk;
 }
 
-int MemoryFileSystem::checkWritable(std::string_view name) {
+int MemoryFileSystem::prepareScreen(std::string_view name) {
   std::string key(name);
   if (int error = writableError(key, directoryOf(key))) return error;
   files_.try_emplace(key);

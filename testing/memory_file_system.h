@@ -16,6 +16,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/file_system.h"
@@ -25,12 +26,12 @@ class MemoryFileSystem : public FileSystem {
   using Bytes = std::vector<std::uint8_t>;
 
   void addDirectory(std::string name) { directories_.insert(std::move(name)); }
-  void setFile(const std::string& name, Bytes bytes) { files_[name] = std::move(bytes); }
-  void setFile(const std::string& name, std::span<const std::uint8_t> bytes) {
-    files_[name] = Bytes(bytes.begin(), bytes.end());
+  void setFile(std::string_view name, Bytes bytes) { files_[std::string(name)] = std::move(bytes); }
+  void setFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+    files_[std::string(name)] = Bytes(bytes.begin(), bytes.end());
   }
-  void setFile(const std::string& name, std::string_view text) {
-    files_[name] = Bytes(text.begin(), text.end());
+  void setFile(std::string_view name, std::string_view text) {
+    files_[std::string(name)] = Bytes(text.begin(), text.end());
   }
   void setReadOnly(const std::string& name) { readOnly_.insert(name); }
   void removeFile(const std::string& name) { files_.erase(name); }
@@ -44,7 +45,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> fileNames() const;
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
-  int checkWritable(std::string_view name) override;
+  int prepareScreen(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;

@@ -41,10 +41,12 @@ struct TestRun : MemoryFiles, RunOn {
       : RunOn(faulty, std::move(source), display) {}
 };
 
-// Gives a run the settings and the recent-callers table of a screen layout,
-// as the stages before the screens leave them.
+// Gives a run the settings, the screen paths and the recent-callers table of
+// a screen layout, as the stages before the screens leave them.
 inline void setScreenLayout(RunState& run, const screen_test::Layout& l) {
   run.settings = screen_test::settingsFor(l);
+  run.AsciiScreenPath.assign(screen_test::kAsciiPath);
+  run.AnsiScreenPath.assign(screen_test::kAnsiPath);
   run.recentCallers = screen_test::callersFor(l);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "bbsdata/records.h"
 #include "testing/memory_file_system.h"
 #include "tools/record_writer.h"
 
@@ -36,7 +37,8 @@ inline constexpr UserFields kThreeUsers[] = {
     {.Name = "CAROL", .From = "Elsewhere", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 20},
 };
 
-inline const std::string kUsersPath = "SF\\SFUSERS.DAT";
+inline const std::string kSystemPath = "SF\\" + std::string(kSystemFileName);
+inline const std::string kUsersPath = "SF\\" + std::string(kUsersFileName);
 inline const std::string kAsciiPath = "SCREENS\\BULLET1.BBS";
 inline const std::string kAnsiPath = "SCREENS\\BULLET1.CLR";
 inline constexpr std::string_view kOldAscii = "old plain screen\r\n";

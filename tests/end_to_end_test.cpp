@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "ranking/call_values.h"
 #include "run/build_info.h"
 #include "testing/bbs_fixture.h"
@@ -189,8 +191,8 @@ void moveToDriveC(const BbsFixture& bbs) {
   const fs::path spitfire = bbs.root() / "emulated-c" / "spitfire";
   fs::create_directories(spitfire);
   fs::rename(bbs.screenDirectory(), spitfire / "screens");
-  fs::rename(bbs.systemDirectory() / "SFSYSTEM.DAT", spitfire / "sfsystem.dat");
-  fs::rename(bbs.systemDirectory() / "SFUSERS.DAT", spitfire / "sfusers.dat");
+  fs::rename(bbs.systemDirectory() / kSystemFileName, spitfire / "sfsystem.dat");
+  fs::rename(bbs.systemDirectory() / kUsersFileName, spitfire / "sfusers.dat");
   bbs.writeNode({.SystemDir = "C:\\SPITFIRE\\", .ScreenDir = "C:\\SPITFIRE\\SCREENS\\"});
 }
 
@@ -269,8 +271,8 @@ std::vector<RunCase> runCases() {
           .change =
               [](const BbsFixture& bbs) {
                 bbs.writeNode({.SystemDir = "", .ScreenDir = "SCREENS\\"});
-                fs::rename(bbs.systemDirectory() / "SFSYSTEM.DAT", bbs.root() / "SFSYSTEM.DAT");
-                fs::rename(bbs.systemDirectory() / "SFUSERS.DAT", bbs.root() / "SFUSERS.DAT");
+                fs::rename(bbs.systemDirectory() / kSystemFileName, bbs.root() / kSystemFileName);
+                fs::rename(bbs.systemDirectory() / kUsersFileName, bbs.root() / kUsersFileName);
               },
           .console = consoleAfterTitle(kDoneStatus, kScanRows),
           .ascii = Layout{},
@@ -289,7 +291,7 @@ std::vector<RunCase> runCases() {
       {
           .name = "UsersFileMissing",
           .change =
-              [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / "SFUSERS.DAT"); },
+              [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / kUsersFileName); },
           .exitCode = 1,
           .console = consoleAfterTitle(missingUsers,
                                        {{15, "\u25A0 Could not locate the SF\\SFUSERS.DAT file!"}}),
@@ -300,7 +302,7 @@ std::vector<RunCase> runCases() {
           .change =
               [](const BbsFixture& bbs) {
                 bbs.writeNode({.SystemDir = "C:\\SF\\", .ScreenDir = "SCREENS\\"});
-                fs::remove(bbs.systemDirectory() / "SFUSERS.DAT");
+                fs::remove(bbs.systemDirectory() / kUsersFileName);
               },
           .environment = {"KORVALEN_DRIVE_C=."},
           .exitCode = 1,
@@ -309,7 +311,7 @@ std::vector<RunCase> runCases() {
       },
       {
           .name = "ConfigurationMissing",
-          .change = [](const BbsFixture& bbs) { fs::remove(bbs.root() / "KORVALEN.CFG"); },
+          .change = [](const BbsFixture& bbs) { fs::remove(bbs.root() / kConfigFileName); },
           .exitCode = 2,
           .console = consoleAfterTitle(
               reading,
@@ -344,7 +346,7 @@ std::vector<RunCase> runCases() {
       },
       {
           .name = "NodeFileMissing",
-          .change = [](const BbsFixture& bbs) { fs::remove(bbs.root() / "SFNODE.DAT"); },
+          .change = [](const BbsFixture& bbs) { fs::remove(bbs.root() / kNodeFileName); },
           .exitCode = 5,
           .console = nodeStageEnd(std::string(12, ' ') +
                                   "Could NOT locate SFNODE.DAT in the current directory!"),
@@ -352,7 +354,7 @@ std::vector<RunCase> runCases() {
       {
           .name = "SystemFileMissing",
           .change =
-              [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / "SFSYSTEM.DAT"); },
+              [](const BbsFixture& bbs) { fs::remove(bbs.systemDirectory() / kSystemFileName); },
           .exitCode = 6,
           .console = nodeStageEnd("Could NOT locate the Sfsystem.dat file in the SF\\ directory!"),
       },
@@ -397,13 +399,14 @@ std::vector<RunCase> runCases() {
       },
       {
           .name = "NodeFileEndsInAPartialRecord",
-          .change = [](const BbsFixture& bbs) { cut(bbs.root() / "SFNODE.DAT", 255); },
+          .change = [](const BbsFixture& bbs) { cut(bbs.root() / kNodeFileName, 255); },
           .exitCode = 100,
           .console = consoleText({{1, "Runtime error 100 at 0002:0001."}}),
       },
       {
           .name = "SystemFileEndsInAPartialRecord",
-          .change = [](const BbsFixture& bbs) { cut(bbs.systemDirectory() / "SFSYSTEM.DAT", 255); },
+          .change =
+              [](const BbsFixture& bbs) { cut(bbs.systemDirectory() / kSystemFileName, 255); },
           .exitCode = 100,
           .console = consoleText({{1, "Runtime error 100 at 0002:0003."}}),
       },

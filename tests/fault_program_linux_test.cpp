@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "testing/bbs_fixture.h"
 #include "testing/file_size_limit.h"
 
@@ -174,10 +176,12 @@ struct BbsFileFailure {
   std::string message;
 };
 const BbsFileFailure kBbsFileFailures[] = {
-    {"SFNODE.DAT", 5, 10, "Could NOT locate SFNODE.DAT in the current directory!"},
-    {"SF/SFSYSTEM.DAT", 6, 10, "Could NOT locate the Sfsystem.dat file in the SF\\ directory!"},
-    {"KORVALEN.CFG", 2, 13, "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."},
-    {"SF/SFUSERS.DAT", 1, 15, "Could not locate the SF\\SFUSERS.DAT file!"},
+    {std::string(kNodeFileName), 5, 10, "Could NOT locate SFNODE.DAT in the current directory!"},
+    {"SF/" + std::string(kSystemFileName), 6, 10,
+     "Could NOT locate the Sfsystem.dat file in the SF\\ directory!"},
+    {std::string(kConfigFileName), 2, 13,
+     "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."},
+    {"SF/" + std::string(kUsersFileName), 1, 15, "Could not locate the SF\\SFUSERS.DAT file!"},
 };
 
 // A directory under a BBS file's name is not opened, as DOS would not open
@@ -244,8 +248,8 @@ TEST(FaultProgramTest, FewFileDescriptorsAreNamedAsTheCause) {
     writeTree(bbs);
     const fs::path deep = bbs.systemDirectory() / "A" / "B";
     fs::create_directories(deep);
-    fs::rename(bbs.systemDirectory() / "SFSYSTEM.DAT", deep / "SFSYSTEM.DAT");
-    fs::rename(bbs.systemDirectory() / "SFUSERS.DAT", deep / "SFUSERS.DAT");
+    fs::rename(bbs.systemDirectory() / kSystemFileName, deep / kSystemFileName);
+    fs::rename(bbs.systemDirectory() / kUsersFileName, deep / kUsersFileName);
     bbs.writeNode({.SystemDir = "SF\\A\\B\\", .ScreenDir = "SCREENS\\"});
     auto before = bbs.snapshot();
     ProgramResult result = runProgramPrepared(korvalenBinary(), {}, bbs.root(), {}, [limit] {
@@ -284,10 +288,10 @@ TEST(FaultProgramTest, ReadOnlyBbsFilesAndDirectoriesStillRun) {
   writeTree(bbs);
   auto before = bbs.bbsFiles();
   WithoutWritePermission readOnly({
-      bbs.root() / "SFNODE.DAT",
-      bbs.root() / "KORVALEN.CFG",
-      bbs.systemDirectory() / "SFSYSTEM.DAT",
-      bbs.systemDirectory() / "SFUSERS.DAT",
+      bbs.root() / kNodeFileName,
+      bbs.root() / kConfigFileName,
+      bbs.systemDirectory() / kSystemFileName,
+      bbs.systemDirectory() / kUsersFileName,
       bbs.systemDirectory(),
       bbs.root(),
   });

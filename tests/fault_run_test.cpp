@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "files/error_number.h"
 #include "run/driver.h"
 #include "testing/run_fixture.h"
@@ -42,7 +44,7 @@ TEST(FaultRunTest, UserFileReadErrorKeepsThePreviousScreens) {
     SCOPED_TRACE(c.afterBytes);
     TestRun t;
     writeBbs(t.files);
-    t.faulty.failReadAfter("SFUSERS.DAT", c.afterBytes, c.error);
+    t.faulty.failReadAfter(std::string(kUsersFileName), c.afterBytes, c.error);
     const auto names = t.files.fileNames();
     EXPECT_EQ(runKorvalen(t.run), c.error);
     EXPECT_TRUE(rowStartsWith(t.console, 15,
@@ -58,33 +60,33 @@ TEST(FaultRunTest, UserFileReadErrorKeepsThePreviousScreens) {
 // and the previous screens stay whole.
 TEST(FaultRunTest, FailedOpenNamesItsCauseUnlessTheFileIsMissing) {
   struct Case {
-    const char* name;
+    std::string_view file;
     int error;
     int exitCode;
     int row;  // of the stage's message
     const char* message;
     const char* cause;  // on the row below; empty for none
   } cases[] = {
-      {"SFNODE.DAT", error_number::kTooManyOpenFiles, 5, 10,
+      {kNodeFileName, error_number::kTooManyOpenFiles, 5, 10,
        "Could NOT locate SFNODE.DAT in the current directory!", "Error 4: too many open files."},
-      {"SFSYSTEM.DAT", error_number::kDiskReadError, 6, 10,
+      {kSystemFileName, error_number::kDiskReadError, 6, 10,
        "Could NOT locate the Sfsystem.dat file in the SF\\ directory!",
        "Error 100: disk read error."},
-      {"KORVALEN.CFG", error_number::kAccessDenied, 2, 13,
+      {kConfigFileName, error_number::kAccessDenied, 2, 13,
        "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation.",
        "Error 5: access denied."},
-      {"SFUSERS.DAT", error_number::kInvalidHandle, 1, 15,
+      {kUsersFileName, error_number::kInvalidHandle, 1, 15,
        "Could not locate the SF\\SFUSERS.DAT file!", "Error 6: invalid file handle."},
-      {"SFNODE.DAT", error_number::kFileNotFound, 5, 10,
+      {kNodeFileName, error_number::kFileNotFound, 5, 10,
        "Could NOT locate SFNODE.DAT in the current directory!", ""},
-      {"SFUSERS.DAT", error_number::kPathNotFound, 1, 15,
+      {kUsersFileName, error_number::kPathNotFound, 1, 15,
        "Could not locate the SF\\SFUSERS.DAT file!", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.error));
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.error));
     TestRun t;
     writeBbs(t.files);
-    t.faulty.failOpen(c.name, c.error);
+    t.faulty.failOpen(std::string(c.file), c.error);
     const auto names = t.files.fileNames();
     EXPECT_EQ(runKorvalen(t.run), c.exitCode);
     EXPECT_NE(trimmedRow(t.console, c.row).find(c.message), std::string::npos)
@@ -113,7 +115,7 @@ class AppendingFileSystem : public FileSystem {
     }
     return 0;
   }
-  int checkWritable(std::string_view name) override { return memory_.checkWritable(name); }
+  int prepareScreen(std::string_view name) override { return memory_.prepareScreen(name); }
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
     return memory_.createReplacement(name, file);
   }

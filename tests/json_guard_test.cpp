@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "testing/bbs_fixture.h"
 #include "testing/json_reader.h"
 #include "testing/screen_rows.h"
@@ -53,17 +55,17 @@ std::function<std::string(const BbsFixture&)> secondName(std::string target, std
   };
 }
 
-const std::string kNode = "SFNODE.DAT";
-const std::string kConfig = "KORVALEN.CFG";
-const std::string kSystem = "SF/SFSYSTEM.DAT";
-const std::string kUsers = "SF/SFUSERS.DAT";
+const std::string kNode(kNodeFileName);
+const std::string kConfig(kConfigFileName);
+const std::string kSystem = "SF/" + std::string(kSystemFileName);
+const std::string kUsers = "SF/" + std::string(kUsersFileName);
 const std::string kAscii = "SCREENS/BULLET1.BBS";
 const std::string kAnsi = "SCREENS/BULLET1.CLR";
 
 // The user file as a copy from DOS has it, in lower case: the run finds it
 // case-blind.
 std::string lowerCaseUserFile(const BbsFixture& bbs) {
-  fs::rename(bbs.systemDirectory() / "SFUSERS.DAT", bbs.systemDirectory() / "users.tmp");
+  fs::rename(bbs.systemDirectory() / kUsersFileName, bbs.systemDirectory() / "users.tmp");
   fs::rename(bbs.systemDirectory() / "users.tmp", bbs.systemDirectory() / "sfusers.dat");
   return "";
 }
@@ -71,8 +73,8 @@ std::string lowerCaseUserFile(const BbsFixture& bbs) {
 // The system file kept elsewhere, SF/SFSYSTEM.DAT a link to it.
 std::string linkedSystemFile(const BbsFixture& bbs) {
   fs::create_directory(bbs.root() / "store");
-  fs::rename(bbs.systemDirectory() / "SFSYSTEM.DAT", bbs.root() / "store" / "system.bin");
-  fs::create_symlink("../store/system.bin", bbs.systemDirectory() / "SFSYSTEM.DAT");
+  fs::rename(bbs.systemDirectory() / kSystemFileName, bbs.root() / "store" / "system.bin");
+  fs::create_symlink("../store/system.bin", bbs.systemDirectory() / kSystemFileName);
   return "";
 }
 

@@ -3,7 +3,9 @@
 // sees the host. The shipped folders include nothing of the board makers or
 // test support; their tests may use test support, but not the in-memory run
 // below the run's folder, and may try their unit on the host's real files
-// and terminal.
+// and terminal. A platform's own header is included only by code of that
+// platform, by the same name rule the build reads, and a shared header
+// holds no #if.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +31,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"src/screens", {"util", "console", "config", "ranking"}},
     {"src/host", {"util", "console", "files"}},
     {"src/run", {"util", "console", "files", "bbsdata", "config", "ranking", "screens", "host"}},
-    {"tools", {"util", "bbsdata"}},
+    {"tools", {"util", "bbsdata", "config"}},
 };
 
 // Test code by the one rule the build reads too: the name ends in _test or
@@ -76,6 +78,63 @@ TEST(Layers, EachFolderIncludesOnlyTheFoldersBelowIt) {
     }
   }
   EXPECT_GT(filesRead, 0) << "no sources under " << root;
+}
+
+// The platform a file's name says it needs (foo-linux.cpp, foo-posix.h,
+// foo_win32_test.cpp), by the rule cmake/korvalen_platform.cmake reads;
+// empty for code every platform builds.
+std::string platformOf(const fs::path& file) {
+  const std::string stem = file.stem().string();
+  for (std::string platform : {"linux", "posix", "win32"}) {
+    if (stem.ends_with("-" + platform) || stem.ends_with("_" + platform + "_test")) return platform;
+  }
+  return "";
+}
+
+// A platform's header declares what only that platform has, so only code
+// built for it may include it; Linux code may include what any POSIX system
+// has as well. The fuzz targets build with libFuzzer on Linux alone.
+TEST(Layers, PlatformHeadersAreIncludedOnlyByTheirPlatformsCode) {
+  const fs::path root = KORVALEN_SOURCE_DIR;
+  std::vector<std::string> folders = {"testing", "tests", "fuzz"};
+  for (const auto& [folder, allowed] : kMayInclude)
+    folders.push_back(folder);
+  int platformIncludes = 0;
+  for (const std::string& folder : folders) {
+    for (const auto& entry : fs::directory_iterator(root / folder)) {
+      const fs::path& file = entry.path();
+      if (file.extension() != ".h" && file.extension() != ".cpp") continue;
+      std::string from = platformOf(file);
+      if (from.empty() && folder == "fuzz") from = "linux";
+      for (const std::string& include : projectIncludes(file)) {
+        const std::string needs = platformOf(include);
+        if (needs.empty()) continue;
+        ++platformIncludes;
+        EXPECT_TRUE(needs == from || (from == "linux" && needs == "posix"))
+            << file.lexically_relative(root).string() << " includes " << include;
+      }
+    }
+  }
+  EXPECT_GT(platformIncludes, 0) << "no platform header is included under " << root;
+}
+
+// A shared header says the same on every platform: what one platform alone
+// declares goes to that platform's header, not behind an #if.
+TEST(Layers, SharedHeadersHoldNoConditions) {
+  const fs::path root = KORVALEN_SOURCE_DIR;
+  for (const auto& [folder, allowed] : kMayInclude) {
+    for (const auto& entry : fs::directory_iterator(root / folder)) {
+      const fs::path& file = entry.path();
+      if (file.extension() != ".h" || !platformOf(file).empty()) continue;
+      std::ifstream in(file);
+      std::string line;
+      while (std::getline(in, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        EXPECT_FALSE(start != std::string::npos && line.compare(start, 3, "#if") == 0)
+            << file.lexically_relative(root).string() << ": " << line;
+      }
+    }
+  }
 }
 
 // The build knows a test by its name's end alone (foo_linux_test.cpp): a

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/records.h"
 #include "testing/program_runner.h"
 #include "tools/example_bbs.h"
 
@@ -305,7 +306,7 @@ TEST_P(ReadmeExamplesTest, QuickStartRuns) {
   EXPECT_EQ(tried.exitCode, 0) << tried.output;
   fs::path triedDrive;
   for (const auto& entry : fs::recursive_directory_iterator(home_)) {
-    if (entry.path().filename() == "SFNODE.DAT")
+    if (entry.path().filename() == kNodeFileName)
       triedDrive = entry.path().parent_path().parent_path();
   }
   ASSERT_FALSE(triedDrive.empty()) << "the first block wrote no board";

@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "testing/bbs_fixture.h"
 
 namespace {
@@ -155,10 +157,10 @@ void giveToOwner(const fs::path& path) {
 
 // Root's tree, its start directory with `mode`, but for the files named
 // there, which the owner is given.
-void rootsTreeWithOwnersFiles(const BbsFixture& bbs, std::initializer_list<const char*> files,
+void rootsTreeWithOwnersFiles(const BbsFixture& bbs, std::initializer_list<std::string_view> files,
                               mode_t mode = 0755) {
   ASSERT_EQ(::chmod(bbs.root().c_str(), mode), 0);
-  for (const char* file : files)
+  for (std::string_view file : files)
     giveToOwner(bbs.root() / file);
 }
 
@@ -205,7 +207,7 @@ void groupMembersNode(const BbsFixture& bbs, mode_t mode) {
   giveToOwner(notes);
   ASSERT_EQ(::chmod(notes.c_str(), 0700), 0);
   bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = "PRIVATE\\"});
-  ASSERT_EQ(::chown((bbs.root() / "SFNODE.DAT").c_str(), kOtherUser, kOwnerGroup), 0);
+  ASSERT_EQ(::chown((bbs.root() / kNodeFileName).c_str(), kOtherUser, kOwnerGroup), 0);
   ASSERT_EQ(::chmod(bbs.root().c_str(), mode), 0);
 }
 
@@ -255,19 +257,19 @@ TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeN
        }},
       {"KORVALEN.CFG linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
-         plant(bbs.root() / "KORVALEN.CFG", v.secret());
+         plant(bbs.root() / kConfigFileName, v.secret());
        }},
       {"SFUSERS.DAT linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
-         plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secret());
+         plant(bbs.systemDirectory() / kUsersFileName, v.secret());
        }},
       {"SFSYSTEM.DAT linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
-         plant(bbs.systemDirectory() / "SFSYSTEM.DAT", v.secret());
+         plant(bbs.systemDirectory() / kSystemFileName, v.secret());
        }},
       {"SFNODE.DAT linked to a root-only file", false,
        [](const BbsFixture& bbs, const Victims& v) {
-         plant(bbs.root() / "SFNODE.DAT", v.secret());
+         plant(bbs.root() / kNodeFileName, v.secret());
        }},
       {"the screen linked to /dev/null", false,
        [](const BbsFixture& bbs, const Victims&) {
@@ -297,28 +299,28 @@ TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeN
       {"root's tree, the owner's system directory linking SFUSERS.DAT to a root-only file", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.systemDirectory());
-         plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secret());
+         plant(bbs.systemDirectory() / kUsersFileName, v.secret());
        }},
       {"root's tree, the owner's SFNODE.DAT naming root's directory for the screens", true,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, v.dir().string() + "/");
-         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
+         rootsTreeWithOwnersFiles(bbs, {kNodeFileName});
        }},
       {"root's tree, the owner's SFNODE.DAT naming a climbing screen directory", true,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, "..\\" + v.dir().filename().string() + "\\");
-         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
+         rootsTreeWithOwnersFiles(bbs, {kNodeFileName});
        }},
       {"root's tree, the owner's SFNODE.DAT with a second name in the system directory", true,
        [](const BbsFixture& bbs, const Victims&) {
-         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"});
-         hardLink(bbs.root() / "SFNODE.DAT", bbs.systemDirectory() / "SFNODE.OLD");
+         rootsTreeWithOwnersFiles(bbs, {kNodeFileName});
+         hardLink(bbs.root() / kNodeFileName, bbs.systemDirectory() / "SFNODE.OLD");
        }},
       {"root's tree that the owner's group can change, the owner's SFNODE.DAT moved in", true,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, v.dir().string() + "/");
          ASSERT_EQ(::chown(bbs.root().c_str(), 0, kOwnerGroup), 0);
-         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT"}, 02775);
+         rootsTreeWithOwnersFiles(bbs, {kNodeFileName}, 02775);
        }},
       {"root's tree and files that the owner's group can change", true,
        [](const BbsFixture& bbs, const Victims&) {
@@ -327,14 +329,14 @@ TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeN
        }},
       {"root's SFNODE.DAT that anyone can write", true,
        [](const BbsFixture& bbs, const Victims&) {
-         ASSERT_EQ(::chmod((bbs.root() / "SFNODE.DAT").c_str(), 0666), 0);
+         ASSERT_EQ(::chmod((bbs.root() / kNodeFileName).c_str(), 0666), 0);
        }},
       {"a root directory anyone can add to, reached through the owner's link, with the owner's "
        "SFNODE.DAT and KORVALEN.CFG",
        true,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, v.dir().string() + "/");
-         rootsTreeWithOwnersFiles(bbs, {"SFNODE.DAT", "KORVALEN.CFG"}, 01777);
+         rootsTreeWithOwnersFiles(bbs, {kNodeFileName, kConfigFileName}, 01777);
        },
        true},
       {"the owner's shared set-group-id tree, a group member's SFNODE.DAT naming the owner's "
@@ -351,15 +353,15 @@ TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeN
          const fs::path moved = shared.path() / "users";
          writeFileBytes(moved, readFileBytes(v.secretUsers()));
          ASSERT_EQ(::chmod(moved.c_str(), 0600), 0);
-         fs::rename(moved, bbs.systemDirectory() / "SFUSERS.DAT");
+         fs::rename(moved, bbs.systemDirectory() / kUsersFileName);
        }},
       {"the owner's tree, SFNODE.DAT a hard link to another user's note naming that user's "
        "directory for the screens",
        false,
        [](const BbsFixture& bbs, const Victims& v) {
          nameScreens(bbs, v.othersDirectory().string() + "/");
-         writeFileBytes(v.othersNote(), readFileBytes(bbs.root() / "SFNODE.DAT"));
-         hardLink(v.othersNote(), bbs.root() / "SFNODE.DAT");
+         writeFileBytes(v.othersNote(), readFileBytes(bbs.root() / kNodeFileName));
+         hardLink(v.othersNote(), bbs.root() / kNodeFileName);
          ASSERT_EQ(::chmod(bbs.root().c_str(), 0755), 0);
        }},
       {"root's tree, root's link hard-linked into the owner's screen directory as the screen", true,
@@ -371,7 +373,7 @@ TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeN
       {"root's tree, a hard link to a root-only user file as the owner's SFUSERS.DAT", true,
        [](const BbsFixture& bbs, const Victims& v) {
          giveToOwner(bbs.systemDirectory());
-         hardLink(v.secretUsers(), bbs.systemDirectory() / "SFUSERS.DAT");
+         hardLink(v.secretUsers(), bbs.systemDirectory() / kUsersFileName);
        }},
       {"root's tree, a hard link to a set-user-id program of root's as the owner's screen", true,
        [](const BbsFixture& bbs, const Victims& v) {
@@ -383,7 +385,7 @@ TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeN
        [](const BbsFixture& bbs, const Victims& v) {
          ASSERT_EQ(::chmod(v.dir().c_str(), 0750), 0);
          ASSERT_EQ(::chmod(v.secretUsers().c_str(), 0640), 0);
-         plant(bbs.systemDirectory() / "SFUSERS.DAT", v.secretUsers());
+         plant(bbs.systemDirectory() / kUsersFileName, v.secretUsers());
          giveTo(bbs.root(), kOtherUser, 0);
        }},
   };
@@ -429,10 +431,10 @@ class RootBoard {
   RootBoard() {
     for (const char* directory : {"srv/bbs/SF", "srv/bbs/SCREENS", "srv/bbs/www", "drive"})
       fs::create_directories(top() / directory);
-    write("SFNODE.DAT", encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "SHOWN\\"}));
-    write("KORVALEN.CFG", kPlainConfig);
-    write("SF/SFSYSTEM.DAT", encodeSystemRecord(test_bbs::kSystem));
-    write("SF/SFUSERS.DAT", encodeUserFile(kUsers));
+    write(kNodeFileName, encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "SHOWN\\"}));
+    write(kConfigFileName, kPlainConfig);
+    write("SF/" + std::string(kSystemFileName), encodeSystemRecord(test_bbs::kSystem));
+    write("SF/" + std::string(kUsersFileName), encodeUserFile(kUsers));
     write("SCREENS/BULLET1.BBS", test_bbs::kOldAscii);
     write("SCREENS/BULLET1.CLR", test_bbs::kOldAnsi);
     write("www/callers.json", "old json\n");
@@ -449,10 +451,10 @@ class RootBoard {
   }
 
  private:
-  void write(const std::string& name, std::span<const std::uint8_t> bytes) const {
+  void write(std::string_view name, std::span<const std::uint8_t> bytes) const {
     writeFileBytes(start() / name, asText(bytes));
   }
-  void write(const std::string& name, std::string_view text) const {
+  void write(std::string_view name, std::string_view text) const {
     writeFileBytes(start() / name, text);
   }
   ScratchDirectory scratch_;
@@ -552,7 +554,7 @@ TEST(RootSafetyTest, ThePathInTheMessageSendsTheTerminalNoControl) {
   const std::string name = "\x1b[2J\x1b]0;owned\x07\r\x08\x7f\x9b";
   const fs::path start = bbs.root() / name;
   fs::create_directory(start);
-  for (const char* file : {"SFNODE.DAT", "KORVALEN.CFG"})
+  for (std::string_view file : {kNodeFileName, kConfigFileName})
     fs::copy_file(bbs.root() / file, start / file);
   giveToOwner(start);
   ProgramResult result = runKorvalenIn(start);
@@ -759,20 +761,20 @@ TEST(RootSafetyTest, AStartDirectoryInAnotherMountNamespaceEndsWithSeven) {
   const UserFields caller{
       .Name = kSecret, .From = "Private", .LastSeenText = "03-07-24 10:30", .SecurityLevel = 10};
   const std::vector<std::uint8_t> secretUsers = encodeUserFile({caller});
-  writeFileBytes(others / "SFUSERS.DAT", asText(secretUsers));
-  writeFileBytes(others / "SFSYSTEM.DAT", asText(encodeSystemRecord(test_bbs::kSystem)));
-  ASSERT_EQ(::chmod((others / "SFUSERS.DAT").c_str(), 0600), 0);
+  writeFileBytes(others / kUsersFileName, asText(secretUsers));
+  writeFileBytes(others / kSystemFileName, asText(encodeSystemRecord(test_bbs::kSystem)));
+  ASSERT_EQ(::chmod((others / kUsersFileName).c_str(), 0600), 0);
   giveTo(others, kOtherUser, kOtherGroup);
-  writeFileBytes(board / "SFNODE.DAT",
+  writeFileBytes(board / kNodeFileName,
                  asText(encodeNodeRecord(
                      {.SystemDir = others.string() + "/", .ScreenDir = others.string() + "/"})));
-  writeFileBytes(board / "KORVALEN.CFG", kPlainConfig);
+  writeFileBytes(board / kConfigFileName, kPlainConfig);
   giveToOwner(board);
   giveToOwner(home);
-  writeFileBytes(roots / "SFNODE.DAT", asText(encodeNodeRecord(test_bbs::kNode)));
-  writeFileBytes(roots / "KORVALEN.CFG", kPlainConfig);
-  writeFileBytes(roots / "SF/SFSYSTEM.DAT", asText(encodeSystemRecord(test_bbs::kSystem)));
-  writeFileBytes(roots / "SF/SFUSERS.DAT", asText(secretUsers));
+  writeFileBytes(roots / kNodeFileName, asText(encodeNodeRecord(test_bbs::kNode)));
+  writeFileBytes(roots / kConfigFileName, kPlainConfig);
+  writeFileBytes(roots / "SF" / kSystemFileName, asText(encodeSystemRecord(test_bbs::kSystem)));
+  writeFileBytes(roots / "SF" / kUsersFileName, asText(secretUsers));
 
   struct Case {
     const char* name;
@@ -792,7 +794,7 @@ TEST(RootSafetyTest, AStartDirectoryInAnotherMountNamespaceEndsWithSeven) {
     fs::remove(link);
     fs::create_symlink(space.seen(mountPoint), link);
     ASSERT_EQ(::lchown(link.c_str(), kOwner, kOwnerGroup), 0);
-    ASSERT_TRUE(fs::exists(link / "KORVALEN.CFG")) << "the overlay is seen through the link";
+    ASSERT_TRUE(fs::exists(link / kConfigFileName)) << "the overlay is seen through the link";
     const auto before = treeState(scratch.path());
     ProgramResult result = runKorvalenIn(link);
     EXPECT_EQ(result.exitCode, 7) << result.output;

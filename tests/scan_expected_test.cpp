@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/records.h"
 #include "run/build_info.h"
 #include "run/driver.h"
 #include "testing/bbs_fixture.h"
@@ -168,7 +169,8 @@ TEST_P(ScanExpected, LeavesTheKeptConsoleAndScreens) {
   {
     TestRun t;
     test_bbs::writeMemoryBbs(t.files, userFileBytes(board), board.config);
-    if (board.readFaultAfter != 0) t.faulty.failReadAfter("SFUSERS", board.readFaultAfter, 5);
+    if (board.readFaultAfter != 0)
+      t.faulty.failReadAfter(std::string(kUsersFileName), board.readFaultAfter, 5);
     int exitCode = runKorvalen(t.run);
     expectKept(board, ".cells", cellsText(t.console, exitCode));
   }
@@ -178,7 +180,7 @@ TEST_P(ScanExpected, LeavesTheKeptConsoleAndScreens) {
   bbs.writeSystem({.SysopName = kGeneratedSysopName, .SysopName2 = "The Sysop"});
   bbs.writeConfig(board.config);
   std::vector<std::uint8_t> users = userFileBytes(board);
-  writeFileBytes(bbs.systemDirectory() / "SFUSERS.DAT", std::string(users.begin(), users.end()));
+  writeFileBytes(bbs.systemDirectory() / kUsersFileName, std::string(users.begin(), users.end()));
 
   ProgramResult result = bbs.run();
   expectKept(board, ".console",

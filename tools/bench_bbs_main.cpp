@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "tools/generated_board.h"
 #include "tools/record_writer.h"
 
@@ -74,9 +76,9 @@ int main(int argc, char** argv) {
   std::span<const std::uint8_t> config(
       reinterpret_cast<const std::uint8_t*>(kGeneratedBoardConfig.data()),
       kGeneratedBoardConfig.size());
-  if (!writeWhole(root / "SFNODE.DAT", node) || !writeWhole(root / "KORVALEN.CFG", config) ||
-      !writeWhole(root / "SF" / "SFSYSTEM.DAT", system) ||
-      !writeUsers(root / "SF" / "SFUSERS.DAT", records, ascending)) {
+  if (!writeWhole(root / kNodeFileName, node) || !writeWhole(root / kConfigFileName, config) ||
+      !writeWhole(root / "SF" / kSystemFileName, system) ||
+      !writeUsers(root / "SF" / kUsersFileName, records, ascending)) {
     std::u8string shown = root.u8string();
     std::fprintf(stderr, "korvalen-bench-bbs: cannot write the board in %s\n",
                  std::string(shown.begin(), shown.end()).c_str());

@@ -1,7 +1,10 @@
 #include "tools/example_bbs.h"
 
+#include <string>
 #include <string_view>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "tools/record_writer.h"
 
 namespace {
@@ -72,12 +75,15 @@ std::vector<std::uint8_t> bytesOf(const std::array<std::uint8_t, N>& record) {
 }  // namespace
 
 std::vector<ExampleFile> exampleBbsFiles() {
+  const std::string bbs = "SF/";
+  const std::string data = "SF/DATA/";
   return {
-      {"SF/SFNODE.DAT",
+      {bbs + std::string(kNodeFileName),
        bytesOf(encodeNodeRecord({.SystemDir = "C:\\SF\\DATA\\", .ScreenDir = "C:\\SF\\TEXT\\"}))},
-      {"SF/KORVALEN.CFG", std::vector<std::uint8_t>(kConfig.begin(), kConfig.end())},
-      {"SF/DATA/SFSYSTEM.DAT",
+      {bbs + std::string(kConfigFileName),
+       std::vector<std::uint8_t>(kConfig.begin(), kConfig.end())},
+      {data + std::string(kSystemFileName),
        bytesOf(encodeSystemRecord({.SysopName = "Dana Whitlock", .SysopName2 = "Sysop"}))},
-      {"SF/DATA/SFUSERS.DAT", encodeUserFile(kUsers)},
+      {data + std::string(kUsersFileName), encodeUserFile(kUsers)},
   };
 }

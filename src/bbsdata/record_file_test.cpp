@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bbsdata/records.h"
 #include "files/error_number.h"
 #include "host/host_files.h"
 #include "host/process_drives.h"
@@ -72,7 +73,7 @@ class DribblingFileSystem : public FileSystem {
     *file = std::make_unique<Dribble>(std::move(inner));
     return 0;
   }
-  int checkWritable(std::string_view) override { return error_number::kAccessDenied; }
+  int prepareScreen(std::string_view) override { return error_number::kAccessDenied; }
   int createReplacement(std::string_view, std::unique_ptr<OutputFile>*) override {
     return error_number::kAccessDenied;
   }
@@ -216,20 +217,20 @@ TEST(RecordFileTest, LastRecordOutlivesTheReadAfterIt) {
 
 TEST(RecordFileTest, OpenReportsAndNeverWrites) {
   MemoryFileSystem files;
-  files.setFile("SFNODE.DAT", countingBytes(256));
+  files.setFile(kNodeFileName, countingBytes(256));
   struct Case {
     std::string_view name;
     std::uint8_t openMode;
     int error;
   } cases[] = {
-      {"SFNODE.DAT", 0x20, 0},
-      {"SFNODE.DAT", 0x40, 0},
-      {"SFNODE.DAT", 0x00, 0},
+      {kNodeFileName, 0x20, 0},
+      {kNodeFileName, 0x40, 0},
+      {kNodeFileName, 0x00, 0},
       {"MISSING.DAT", 0x20, error_number::kFileNotFound},
       // Read-and-write access still only reads; write-only cannot read.
-      {"SFNODE.DAT", 0x02, error_number::kOk},
-      {"SFNODE.DAT", 0x11, error_number::kInvalidAccessCode},
-      {"SFNODE.DAT", 0x41, error_number::kInvalidAccessCode},
+      {kNodeFileName, 0x02, error_number::kOk},
+      {kNodeFileName, 0x11, error_number::kInvalidAccessCode},
+      {kNodeFileName, 0x41, error_number::kInvalidAccessCode},
   };
   for (const Case& c : cases) {
     RecordFile file;
@@ -245,7 +246,7 @@ TEST(RecordFileTest, OpenReportsAndNeverWrites) {
 // record arriving in pieces is neither read nor a short read.
 TEST(RecordFileTest, RecordsAppendedWhileReadingAreNotRead) {
   ScratchDirectory scratch;
-  const std::filesystem::path path = scratch.path() / "SFUSERS.DAT";
+  const std::filesystem::path path = scratch.path() / kUsersFileName;
   const MemoryFileSystem::Bytes bytes = countingBytes(4 * 315);
   writeFileBytes(path, std::string(bytes.begin(), bytes.begin() + 3 * 315));
   // The path is the host's own: on Windows it starts with a drive letter.

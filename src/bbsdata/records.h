@@ -14,6 +14,13 @@
 #include "bbsdata/coding.h"
 #include "util/bounded_text.h"
 
+// The files' names. The node file is found in the directory the program
+// starts in; the system and user files under the node record's SystemDir,
+// its text followed by these as stored.
+inline constexpr std::string_view kNodeFileName = "SFNODE.DAT";
+inline constexpr std::string_view kSystemFileName = "SFSYSTEM.DAT";
+inline constexpr std::string_view kUsersFileName = "SFUSERS.DAT";
+
 inline constexpr std::size_t kNodeRecordSize = 256;
 inline constexpr std::size_t kSystemRecordSize = 256;
 inline constexpr std::size_t kUserRecordSize = 315;

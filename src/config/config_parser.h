@@ -11,7 +11,7 @@
 // Lines end with CR LF, LF or CR, as DOS and other editors leave them, and a
 // Ctrl-Z (0x1A) ends the file. The parser takes the file in pieces of any
 // size and keeps no more than one short line prefix, so a huge or binary file
-// costs nothing; it never fails. It leaves the screen file paths alone.
+// costs nothing; it never fails.
 #pragma once
 
 #include <cstdint>

@@ -32,8 +32,6 @@ void expectParsed(const ConfigParser& parser, const Expected& want) {
   EXPECT_EQ(s.EndCodes, want.endCodes);
   EXPECT_EQ(s.FiveCallers, want.fiveCallers);
   EXPECT_EQ(s.BbsName.view(), want.bbsName);
-  EXPECT_TRUE(s.AsciiScreenPath.empty());
-  EXPECT_TRUE(s.AnsiScreenPath.empty());
 }
 
 // Lines 1 to 8 with every value set, for cases that change one line of it.

@@ -1,12 +1,15 @@
 // Settings are what KORVALEN.CFG says, by position: the two screen base
 // names, the omit rules, the optional control codes and the BBS name for the
-// heading, plus the two screen file names formed from them in the screen
-// directory.
+// heading.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "util/bounded_text.h"
+
+// The configuration file's name, in the directory the program starts in.
+inline constexpr std::string_view kConfigFileName = "KORVALEN.CFG";
 
 struct Settings {
   BoundedText<8> AsciiScreenName;
@@ -19,9 +22,6 @@ struct Settings {
   bool FiveCallers = false;
   // Line 9; a file without one, or with it empty, keeps the default.
   BoundedText<28> BbsName{"THIS BBS"};
-  // ScreenDir + base name + ".BBS" / ".CLR".
-  BoundedText<40> AsciiScreenPath;
-  BoundedText<40> AnsiScreenPath;
 
   // The slots of the recent-callers table the screens show.
   int callerCount() const { return FiveCallers ? 5 : 10; }

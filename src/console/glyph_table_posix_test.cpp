@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "host/terminal.h"
+#include "host/terminal-posix.h"
 #include "testing/emulated_terminal.h"
 
 namespace {

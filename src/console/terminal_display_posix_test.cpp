@@ -14,7 +14,7 @@
 #include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
-#include "host/terminal.h"
+#include "host/terminal-posix.h"
 #include "testing/emulated_terminal.h"
 #include "testing/pseudo_terminal.h"
 #include "testing/test.h"

@@ -1,8 +1,8 @@
 // DOS names on this host. The BBS files and the configuration name files the
 // DOS way ('C:\SF\SFUSERS.DAT'); the program keeps and shows those texts as
 // they are, and a name becomes a host file only when it is opened or
-// created. This part reads a name's text; host/name_resolver.h walks it on
-// disk.
+// created. This part reads a name's text; the host walks it on disk
+// (host/host_files.h).
 //
 // - '\' and '/' both separate path components; empty components are skipped;
 // - a drive prefix 'X:' (any letter, either case) stands for the host
@@ -11,7 +11,7 @@
 //   drive's root ('C:\..' is not found, as on DOS);
 // - a name without a drive is relative to the current directory, or rooted
 //   when it starts with a separator (the current drive's root, see
-//   host/name_resolver.h);
+//   host/host_files.h);
 // - DOS names are case-blind, and files copied from DOS are often lower
 //   case: a component that does not exist under its exact name is matched
 //   without regard to ASCII case in its directory (the first such entry in

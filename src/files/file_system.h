@@ -68,11 +68,15 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens an existing file for reading, at position 0, and remembers it.
   virtual int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) = 0;
-  // Proves that `name` can be replaced without changing any byte of it: the
-  // file is opened for writing (created empty when absent, never truncated)
-  // and a replacement can be created beside it, or, where the host rewrites
-  // it in place, the existing file opens for writing.
-  virtual int checkWritable(std::string_view name) = 0;
+  // The start-up check of the screen `name`, before the run reads a user:
+  // proves that it can be replaced without changing any byte of it (it
+  // opens for writing, never truncated, and a replacement can be created
+  // beside it, or, where the host rewrites it in place, the existing file
+  // opens for writing); creates it empty when it is absent, so from here on
+  // it exists; and, on a real host, removes the hidden replacements that
+  // ended runs left in its directory once they are too old to be a running
+  // one's (host_files.h). The screen itself keeps every byte.
+  virtual int prepareScreen(std::string_view name) = 0;
   // Starts a new file that will replace `name` on commit; until then `name`
   // keeps its bytes (rewritten in place: until the first write). Both the
   // file it replaces and the new one are remembered.

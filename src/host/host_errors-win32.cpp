@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "host/host_errors.h"
+#include "host/host_errors-win32.h"
 
 namespace error_number {
 

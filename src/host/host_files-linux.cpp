@@ -1,3 +1,45 @@
+// The program's files on Linux (host_files.h).
+//
+// Each DOS name is found component by component from a directory handle,
+// links followed only when the effective user or root owns them; a run as
+// root takes nothing that anyone but root can change (name_resolver-linux.cpp) and
+// answers checkRootAlone from the same walk, creating nothing. Everything
+// after works relative to the handle on the file's directory, so a directory
+// swapped for a link during the run cannot redirect an open, a check, a
+// replacement or its removal. errno is turned into the program's error
+// numbers in host_errors.cpp only.
+//
+// Only regular files are opened: a name is first opened as a bare handle
+// (O_PATH) and checked, then reopened through that handle, so a device or a
+// FIFO under a BBS file's or a screen's name is refused without ever being
+// opened; nothing is opened as a controlling terminal.
+//
+// A replacement is an unnamed file in the target's directory (O_TMPFILE)
+// that gets a hidden name ('.korvalen-XXXXXX') only just before it is
+// renamed over the target on commit; where the file system cannot make one,
+// it is a file of that hidden name from the start. It has the permission
+// bits (never set-id or sticky) and, where allowed, the owner of the screen
+// the walk found and checked. A named replacement is registered for removal
+// by an interrupt (interrupts.h) in the same step that creates it, and
+// removed when dropped. A target that is an allowed link is replaced where
+// it points, in the directory it points into. The start-up check removes
+// hidden replacements older than an hour that an ended run left in the
+// screen's directory; younger ones may be another run's, going on now.
+//
+// Where the screen's directory takes no new file (permission denied, or a
+// read-only file system) but the screen exists and opens for writing, the
+// screen is rewritten in place instead: opened as the start-up check opens
+// it (the regular file the walk found, never created), emptied only by the
+// write that brings the whole new screen, and flushed to disk on commit.
+// The start-up check accepts that set-up. A failure while writing then
+// leaves the screen holding the bytes written so far; every other case
+// keeps the replacement.
+//
+// The run's own files (file_system.h) are known by device and inode, and by
+// the directory (device and inode) and entry where the lookup of their name
+// met them first (a link there, if one was followed): a host path that ends
+// at an entry of that directory equal to that one without regard to case
+// would be taken for the file on the next run, and is refused too.
 #include "host/host_files.h"
 
 #include <dirent.h>
@@ -13,8 +55,8 @@
 
 #include "host/file_descriptor.h"
 #include "host/host_errors.h"
-#include "host/interrupts.h"
-#include "host/name_resolver.h"
+#include "host/interrupts-posix.h"
+#include "host/name_resolver-linux.h"
 #include "util/ascii_case.h"
 
 namespace {
@@ -42,12 +84,12 @@ class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {
     // What a run as root makes, root alone may write, whatever umask it was
-    // given: the next run takes only such files (name_resolver.h).
+    // given: the next run takes only such files (name_resolver-linux.cpp).
     if (names_.asRoot()) ::umask(::umask(0) | S_IWGRP | S_IWOTH);
   }
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
-  int checkWritable(std::string_view name) override;
+  int prepareScreen(std::string_view name) override;
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   // A host path is resolved without DOS treatment (NameResolver::resolveHostPath);
   // nothing checked it at start-up, so stale replacements are removed here.
@@ -146,7 +188,7 @@ int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
 // A replacement gets the permissions of the screen the walk found and
 // checked (`name.file`, never whatever holds its name by now) and, where
 // this process may give them, its owner and group, so the screens stay with
-// the user who had them (as root, that is root: name_resolver.h).
+// the user who had them (as root, that is root: name_resolver-linux.cpp).
 // Set-id and sticky bits are never carried over: a bulletin is no program.
 // A new file gets the usual permissions under the umask.
 int takeOverAttributes(int fd, const ResolvedName& name) {
@@ -401,7 +443,7 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
   return kOk;
 }
 
-int PosixFileSystem::checkWritable(std::string_view name) {
+int PosixFileSystem::prepareScreen(std::string_view name) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;

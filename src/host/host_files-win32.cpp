@@ -1,3 +1,26 @@
+// The program's files on Windows (host_files.h), through the wide-character
+// API, so folder names outside the ANSI code page work; Windows errors are
+// turned into the program's error numbers in host_errors-win32.cpp only:
+//
+// - A file is opened for reading with read, write and delete sharing, so
+//   the BBS may hold, write or replace it meanwhile. Only disk files open:
+//   a folder, NUL, CON or another device is refused with error 5, and so is
+//   an entry that turned into a link or junction after the walk.
+// - A replacement is a hidden temporary file ('.korvalen-*.tmp') in the
+//   target's folder, registered for removal by an interrupt in the step that
+//   makes it, written, flushed to disk, given plain attributes (the hidden
+//   one is not carried to the screen) and moved over the target (MoveFileExW,
+//   replacing and writing through). While another program holds the old
+//   screen without delete sharing, the move is retried for
+//   HostFileOptions::heldScreenWait; after that the commit fails with error
+//   5, the old screen stays whole and the temporary is removed.
+// - The start-up check removes temporaries older than an hour that a killed
+//   run (Task Scheduler's "stop the task") left in the screen's folder.
+// - A screen is never rewritten in place: a folder that takes no new file
+//   fails the start-up check.
+// - The run's own files (file_system.h) are known by volume serial number
+//   and file index, which every name of a file shares; Windows matches
+//   names without regard to case itself, so no name can stand in for one.
 #include <windows.h>
 
 #include <algorithm>
@@ -7,10 +30,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_errors.h"
+#include "host/host_errors-win32.h"
 #include "host/host_files.h"
-#include "host/interrupts.h"
-#include "host/name_resolver.h"
+#include "host/interrupts-win32.h"
+#include "host/name_resolver-win32.h"
 
 using error_number::errorNumberFromWindowsError;
 using error_number::kOk;
@@ -246,7 +269,7 @@ class WindowsFileSystem : public FileSystem {
     return kOk;
   }
 
-  int checkWritable(std::string_view name) override {
+  int prepareScreen(std::string_view name) override {
     ResolvedName resolved;
     if (int error = names_.resolve(name, &resolved)) return error;
     // An existing screen opens for writing untouched; a missing one is made

@@ -1,74 +1,40 @@
-// The program's files on this host: FileSystem (file_system.h) on the real
-// files, with DOS names found by a NameResolver (name_resolver.h) from the
-// drives a DriveLookup gives. The run takes it from makeHostFileSystem and
-// knows nothing of which host it is; each host's rules follow.
+// The program's files on this host: FileSystem (files/file_system.h) on the
+// real files, with DOS names found from the drives a DriveLookup gives. The
+// run takes it from makeHostFileSystem and knows nothing of which host it
+// is. Every host gives the same:
 //
-// Linux (host_files-linux.cpp):
+// - A DOS name (files/dos_name.h) is walked one component at a time: a name
+//   on a drive starts from the drive's directory (KORVALEN_DRIVE_X), any
+//   other name from the directory the program was started in or, when
+//   rooted ('\SF\TEXT\'), from the current drive's root. The current drive
+//   is the mapped drive whose directory holds the start directory (the
+//   innermost, if several do); on it, '..' never climbs above the drive's
+//   directory (path not found, as on DOS). A DOS '..' goes back to the
+//   directory the walk came from, as on DOS. A link is followed only where
+//   the host has a rule to trust it by; one it does not follow makes the
+//   name not found, as if the file were absent.
+// - A host path, as the command line gives one, has none of the DOS
+//   treatment: no drive, no case-blind match, no floor under '..'.
+// - Only regular files are opened: a directory, a device or anything else
+//   under a BBS file's or a screen's name is refused with error 5, never
+//   opened as what it is.
+// - A replacement is a file of its own in the target's directory: hidden
+//   (kReplacementPrefix) whenever it has a name, registered for removal by
+//   an interrupt (interrupts.h) in the same step that names it, and removed
+//   when dropped; on commit it is flushed to disk and takes the target's
+//   place, so the old screen stays whole until the new one is.
+// - The start-up check removes hidden replacements that ended runs left in
+//   the screen's directory once they are older than kStaleReplacementSeconds;
+//   younger ones may be another run's, going on now.
+// - The run's own files (file_system.h) are known by the host's identity of
+//   a file, which every name of it shares.
+// - The host's errors become the program's error numbers in host_errors
+//   only.
 //
-// Each DOS name is found component by component from a directory handle,
-// links followed only when the effective user or root owns them; a run as
-// root takes nothing that anyone but root can change (name_resolver.h) and
-// answers checkRootAlone from the same walk, creating nothing. Everything
-// after works relative to the handle on the file's directory, so a directory
-// swapped for a link during the run cannot redirect an open, a check, a
-// replacement or its removal. errno is turned
-// into the program's error numbers in error_number.cpp only.
-//
-// Only regular files are opened: a name is first opened as a bare handle
-// (O_PATH) and checked, then reopened through that handle, so a device or a
-// FIFO under a BBS file's or a screen's name is refused without ever being
-// opened; nothing is opened as a controlling terminal.
-//
-// A replacement is an unnamed file in the target's directory (O_TMPFILE)
-// that gets a hidden name ('.korvalen-XXXXXX') only just before it is
-// renamed over the target on commit; where the file system cannot make one,
-// it is a file of that hidden name from the start. It has the permission
-// bits (never set-id or sticky) and, where allowed, the owner of the screen
-// the walk found and checked. A named replacement is registered
-// for removal by an interrupt (interrupts.h) in the same step that creates
-// it, and removed when dropped. A target that is an allowed link is replaced
-// where it points, in the directory it points into. The start-up check
-// removes hidden replacements older than an hour that an ended run left in
-// the screen's directory; younger ones may be another run's, going on now.
-//
-// Where the screen's directory takes no new file (permission denied, or a
-// read-only file system) but the screen exists and opens for writing, the
-// screen is rewritten in place instead: opened as the start-up check opens
-// it (the regular file the walk found, never created), emptied only by the
-// write that brings the whole new screen, and flushed to disk on commit.
-// The start-up check accepts that set-up. A failure while writing then
-// leaves the screen holding the bytes written so far; every other case
-// keeps the replacement.
-//
-// The run's own files (file_system.h) are known by device and inode, and by
-// the directory (device and inode) and entry where the lookup of their name
-// met them first (a link there, if one was followed): a host path that ends
-// at an entry of that directory equal to that one without regard to case
-// would be taken for the file on the next run, and is refused too.
-//
-// Windows (host_files-win32.cpp), through the wide-character API, so folder
-// names outside the ANSI code page work; Windows errors are turned into the
-// program's error numbers in error_number-win32.cpp only:
-//
-// - A file is opened for reading with read, write and delete sharing, so
-//   the BBS may hold, write or replace it meanwhile. Only disk files open:
-//   a folder, NUL, CON or another device is refused with error 5, and so is
-//   an entry that turned into a link or junction after the walk.
-// - A replacement is a hidden temporary file ('.korvalen-*.tmp') in the
-//   target's folder, registered for removal by an interrupt in the step that
-//   makes it, written, flushed to disk, given plain attributes (the hidden
-//   one is not carried to the screen) and moved over the target (MoveFileExW,
-//   replacing and writing through). While another program holds the old
-//   screen without delete sharing, the move is retried for
-//   HostFileOptions::heldScreenWait; after that the commit fails with error
-//   5, the old screen stays whole and the temporary is removed.
-// - The start-up check removes temporaries older than an hour that a killed
-//   run (Task Scheduler's "stop the task") left in the screen's folder.
-// - A screen is never rewritten in place: a folder that takes no new file
-//   fails the start-up check.
-// - The run's own files (file_system.h) are known by volume serial number
-//   and file index, which every name of a file shares; Windows matches
-//   names without regard to case itself, so no name can stand in for one.
+// How each host does it, and what one does beyond that (rewriting a screen
+// in place, waiting for a screen another program holds, the rule for a run
+// as root), opens that host's files: host_files-linux.cpp and
+// name_resolver-linux.cpp, host_files-win32.cpp and name_resolver-win32.cpp.
 #pragma once
 
 #include <chrono>
@@ -81,8 +47,8 @@
 
 struct HostFileOptions {
   // How long a commit keeps trying while another program holds the old
-  // screen, and the pause between tries. Only Windows refuses to replace a
-  // file that is open; POSIX never waits.
+  // screen so that it cannot be replaced, and the pause between tries; a
+  // host that replaces a file whoever holds it never waits.
   std::chrono::milliseconds heldScreenWait{5000};
   std::chrono::milliseconds heldScreenPause{100};
 };

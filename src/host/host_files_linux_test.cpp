@@ -51,7 +51,7 @@ TEST(HostFilesTest, OpensAndCreatesThroughDosNames) {
   EXPECT_EQ(files.openForReading("C:\\SF\\SFSYSTEM.DAT", &file), error_number::kFileNotFound);
   EXPECT_EQ(files.openForReading("D:\\SF\\SFUSERS.DAT", &file), error_number::kPathNotFound);
 
-  ASSERT_EQ(files.checkWritable("C:\\SF\\SCREENS\\BULLET1.BBS"), 0);
+  ASSERT_EQ(files.prepareScreen("C:\\SF\\SCREENS\\BULLET1.BBS"), 0);
   EXPECT_TRUE(fs::exists(scratch.path() / "c" / "sf" / "screens" / "BULLET1.BBS"));
   std::unique_ptr<OutputFile> out;
   ASSERT_EQ(files.createReplacement("c:\\sf\\screens\\bullet1.bbs", &out), 0);
@@ -86,7 +86,7 @@ TEST(HostFilesTest, OnlyRegularFilesOpen) {
   for (const char* name : {"SFUSERS.DAT", "SFNODE.DAT"}) {
     std::string path = (scratch.path() / name).string();
     EXPECT_EQ(files.openForReading(path, &file), error_number::kAccessDenied) << name;
-    EXPECT_EQ(files.checkWritable(path), error_number::kAccessDenied) << name;
+    EXPECT_EQ(files.prepareScreen(path), error_number::kAccessDenied) << name;
   }
   // Reached through a link the run may follow, a device or a FIFO is
   // refused as well, for reading and writing, and stays what it was.
@@ -97,13 +97,13 @@ TEST(HostFilesTest, OnlyRegularFilesOpen) {
     std::string path = (scratch.path() / name).string();
     std::unique_ptr<OutputFile> out;
     EXPECT_EQ(files.openForReading(path, &file), error_number::kAccessDenied) << name;
-    EXPECT_EQ(files.checkWritable(path), error_number::kAccessDenied) << name;
+    EXPECT_EQ(files.prepareScreen(path), error_number::kAccessDenied) << name;
     EXPECT_EQ(files.createReplacement(path, &out), error_number::kAccessDenied) << name;
   }
   EXPECT_TRUE(fs::is_character_file(device));
   EXPECT_TRUE(fs::is_fifo(scratch.path() / "SFNODE.DAT"));
   std::string withNul = (scratch.path() / "BULLET").string() + std::string("\0.BBS", 5);
-  EXPECT_EQ(files.checkWritable(withNul), error_number::kPathNotFound);
+  EXPECT_EQ(files.prepareScreen(withNul), error_number::kPathNotFound);
   EXPECT_EQ(files.openForReading(withNul, &file), error_number::kPathNotFound);
   EXPECT_EQ(readFileBytes(scratch.path() / "BULLET"), "kept");
 }
@@ -127,14 +127,14 @@ TEST(HostFilesTest, LinkedScreensAreReplacedWhereTheyPoint) {
   std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
   FileSystem& files = *hostFiles;
   std::string linked = (scratch.path() / "text" / "BULLET1.BBS").string();
-  ASSERT_EQ(files.checkWritable(linked), 0);
+  ASSERT_EQ(files.prepareScreen(linked), 0);
   replaceWith(files, linked, "new");
   EXPECT_TRUE(fs::is_symlink(linked));
   EXPECT_EQ(readFileBytes(scratch.path() / "shared" / "b.bbs"), "new");
 
   std::string dangling = (scratch.path() / "text" / "BULLET1.CLR").string();
   std::unique_ptr<OutputFile> out;
-  EXPECT_EQ(files.checkWritable(dangling), error_number::kPathNotFound);
+  EXPECT_EQ(files.prepareScreen(dangling), error_number::kPathNotFound);
   EXPECT_EQ(files.createReplacement(dangling, &out), error_number::kPathNotFound);
   EXPECT_FALSE(fs::exists(scratch.path() / "outside.clr"));
 }
@@ -209,7 +209,7 @@ TEST(HostFilesTest, StartUpCheckRemovesStaleReplacements) {
   fs::last_write_time(dir / ".korvalen-DIR001", twoHoursAgo);
   std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
   FileSystem& files = *hostFiles;
-  ASSERT_EQ(files.checkWritable((dir / "BULLET1.BBS").string()), 0);
+  ASSERT_EQ(files.prepareScreen((dir / "BULLET1.BBS").string()), 0);
   EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{".korvalen-DIR001", ".korvalen-NEW001",
                                                            ".korvalen-notes.txt", "BULLET1.BBS"}));
 }
@@ -257,7 +257,7 @@ TEST(HostFilesTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
     FileSystem& files = *hostFiles;
     const std::string screen = (text / "BULLET1.BBS").string();
     std::unique_ptr<OutputFile> out;
-    expect(files.checkWritable(screen) == 0, "the check refuses the screen");
+    expect(files.prepareScreen(screen) == 0, "the check refuses the screen");
     expect(files.createReplacement(screen, &out) == 0, "no in-place file");
     out.reset();
     expect(readFileBytes(screen) == "old screen", "dropped before writing, the screen changed");
@@ -271,7 +271,7 @@ TEST(HostFilesTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
     expect(readFileBytes(screen) == "newer", "committed, not the new screen");
 
     const std::string linked = (text / "BULLET1.CLR").string();
-    expect(files.checkWritable(linked) == 0, "the check refuses the linked screen");
+    expect(files.prepareScreen(linked) == 0, "the check refuses the linked screen");
     expect(files.createReplacement(linked, &out) == 0 && out->write(bytesOf("new linked")) == 0 &&
                out->commit() == 0,
            "the linked screen was not rewritten");
@@ -279,7 +279,7 @@ TEST(HostFilesTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
     expect(readFileBytes(shared / "b.clr") == "new linked", "not written where the link points");
 
     const std::string absent = (text / "BULLET2.BBS").string();
-    expect(files.checkWritable(absent) == error_number::kAccessDenied,
+    expect(files.prepareScreen(absent) == error_number::kAccessDenied,
            "the check takes an absent screen");
     expect(files.createReplacement(absent, &out) == error_number::kAccessDenied,
            "an absent screen was started");

@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowsFiles, WritingRefusesDevicesAndFolders) {
   fs::create_directories(root_ / "SCREENS" / "LAST.BBS");
   std::unique_ptr<FileSystem> system = files();
-  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\NUL"), error_number::kAccessDenied);
-  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), error_number::kAccessDenied);
+  EXPECT_EQ(system->prepareScreen("T:\\SCREENS\\NUL"), error_number::kAccessDenied);
+  EXPECT_EQ(system->prepareScreen("T:\\SCREENS\\LAST.BBS"), error_number::kAccessDenied);
   EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
 }
 
@@ -159,7 +159,7 @@ TEST_F(WindowsFiles, WritingRefusesDevicesAndFolders) {
 TEST_F(WindowsFiles, ReplacementTakesTheScreensPlaceAsAPlainFile) {
   write(root_ / "SCREENS" / "LAST.BBS", "old screen");
   std::unique_ptr<FileSystem> system = files();
-  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
+  ASSERT_EQ(system->prepareScreen("T:\\SCREENS\\LAST.BBS"), 0);
   EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "old screen");
   ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "new\r\n\x1A"), 0);
   EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "new\r\n\x1A");
@@ -171,7 +171,7 @@ TEST_F(WindowsFiles, ReplacementTakesTheScreensPlaceAsAPlainFile) {
 TEST_F(WindowsFiles, CheckingCreatesAMissingScreenEmptyAndLeavesNoTemporary) {
   fs::create_directories(root_ / "SCREENS");
   std::unique_ptr<FileSystem> system = files();
-  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.CLR"), 0);
+  ASSERT_EQ(system->prepareScreen("T:\\SCREENS\\LAST.CLR"), 0);
   EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.CLR"});
   EXPECT_EQ(fs::file_size(root_ / "SCREENS" / "LAST.CLR"), 0u);
 }
@@ -234,7 +234,7 @@ TEST_F(WindowsFiles, ReplacementRemovesOnlyStaleTemporaries) {
   CloseHandle(old);
 
   std::unique_ptr<FileSystem> system = files();
-  ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
+  ASSERT_EQ(system->prepareScreen("T:\\SCREENS\\LAST.BBS"), 0);
   ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "screen"), 0);
   std::vector<std::string> names = entries(root_ / "SCREENS");
   std::sort(names.begin(), names.end());

@@ -1,4 +1,9 @@
-#include "host/interrupts.h"
+// Interrupts on POSIX (interrupts.h): SIGINT, SIGTERM (a batch or cron),
+// SIGQUIT and SIGHUP (a closed session), handled on the thread they
+// interrupt, each unless it was ignored when the program started. SIGXFSZ
+// and SIGPIPE are ignored, so a file size limit or a closed console fails
+// the write that meets it.
+#include "host/interrupts-posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,10 @@
+// Interrupts on Windows (interrupts.h): Ctrl-C, Ctrl-Break, the console
+// window closing, logoff and shutdown.
 #include <windows.h>
 
 #include <cwchar>
 
-#include "host/interrupts.h"
+#include "host/interrupts-win32.h"
 
 // On Windows the handler runs on a thread of its own while the run goes on.
 // One lock orders it with the run: the handler takes it before it removes

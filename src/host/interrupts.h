@@ -3,38 +3,26 @@
 // set. Once installed, the host's interrupts remove the pending replacement,
 // restore the console when one is drawn on, and then end the process as the
 // interrupt would have. Everything the handler touches is fixed storage, so
-// it is safe at any point.
-//
-// On POSIX the interrupts are SIGINT, SIGTERM (a batch or cron), SIGQUIT and
-// SIGHUP (a closed session), handled on the thread they interrupt. On
-// Windows they are Ctrl-C, Ctrl-Break, the console window closing, logoff
-// and shutdown, handled on a thread of their own while the run goes on.
+// it is safe at any point. Which interrupts a host has and how they are
+// handled opens its file (interrupts-posix.cpp, interrupts-win32.cpp); how
+// the pending file is named to it, its header (interrupts-posix.h,
+// interrupts-win32.h).
 #pragma once
 
 #include <cstddef>
 
-// Installs the handler (on POSIX, for each signal not ignored when the
-// program started) and ignores SIGXFSZ and SIGPIPE where they exist: a file
-// size limit or a closed console must fail the write that meets it, which
-// the run reports, rather than kill the process mid-screen.
+// Installs the handler. From then on a file size limit or a closed console
+// fails the write that meets it, which the run reports, rather than kill the
+// process mid-screen.
 void installSignalHandling();
 
-#ifdef _WIN32
-// The file to remove if the run is interrupted now, by its full path (one
-// at a time; a path longer than the room kept for it is not remembered).
-void setPendingFile(const wchar_t* path);
-#else
-// The file to remove if the run is interrupted now: entry `name` of the
-// directory handle `directory`, which must stay open until forgotten (one at
-// a time; a name longer than the room kept for it is not remembered).
-void setPendingFile(int directory, const char* name);
-#endif
+// Forgets the file to remove that the host's setPendingFile named.
 void forgetPendingFile();
 
 // While one lives, interrupts wait instead of being handled, so a file can
 // be made and registered for removal as one step, with no moment between
 // the two at which an interrupt would leave it behind. What it keeps is the
-// host's own (on POSIX the signal mask it replaced).
+// host's own.
 class InterruptsHeld {
  public:
   InterruptsHeld();

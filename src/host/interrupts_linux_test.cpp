@@ -1,4 +1,4 @@
-#include "host/interrupts.h"
+#include "host/interrupts-posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

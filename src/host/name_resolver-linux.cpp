@@ -1,4 +1,32 @@
-#include "host/name_resolver.h"
+// How NameResolver walks a DOS name on Linux (name_resolver-linux.h), on
+// top of the walk every host keeps (host_files.h):
+//
+// - for anyone but root, the start directory and the drives' directories
+//   are the sysop's own and taken as they are;
+// - started off every mapped drive, a rooted name is a host path and '..'
+//   above the start directory goes to its parent on the host;
+// - a symbolic link met on the way, or at the name's end, is followed only
+//   when it is owned by the effective user or by root: anyone else's link
+//   makes the name not found, as if the file were absent. A link's own text
+//   is a host path, followed component by component under the same rule.
+//
+// A run as root (effective user 0) has one rule instead, for everything it
+// uses: the start directory and each directory above it up to the top of
+// its '..' chain, which must be this process's own '/' (the same device,
+// inode and mount, so a directory reached through another mount namespace,
+// by a link into /proc/PID/root say, is refused); each drive's directory,
+// walked from '/' (or the start directory, for a relative one) component by
+// component; every directory a walk enters or climbs to; and the entry at
+// the name's end. Each must belong to root and be writable by root alone,
+// but for a directory that others may write and that is sticky (/tmp): only
+// an entry's owner may rename or remove it there, and every entry taken is
+// root's. A file with a second name in such a directory is refused too,
+// since anyone may have hard-linked it there. A link is followed only when
+// it is root's, and its text is walked under the same rule. Anything else
+// is error_number::kRootRefused, told by refusal(); an absent last entry in
+// a directory that meets the rule is no refusal. Nothing of this costs a
+// run by anyone else a single call.
+#include "host/name_resolver-linux.h"
 
 #include <dirent.h>
 #include <fcntl.h>

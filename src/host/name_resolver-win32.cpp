@@ -1,10 +1,22 @@
+// How NameResolver walks a DOS name on Windows (name_resolver-win32.h), on
+// top of the walk every host keeps (host_files.h): the path is built from
+// the drive's folder (KORVALEN_DRIVE_X, else the Windows drive itself) and
+// checked folder by folder. Windows matches names without regard to case
+// itself, and a symbolic link or junction (any reparse point) is never
+// followed, on the way (path not found) or at the name's end (not found),
+// since Windows gives no owner rule to trust one by. Started off every
+// mapped drive, a rooted name and a '..' above the start directory are
+// path not found. The file unit opens the last entry without following a
+// reparse point and checks it again; a folder on the way that is swapped
+// for a junction between the check and the open is not caught there, which
+// only someone who may change the BBS's folders can do.
 #include <windows.h>
 
 #include <limits>
 #include <vector>
 
-#include "host/host_errors.h"
-#include "host/name_resolver.h"
+#include "host/host_errors-win32.h"
+#include "host/name_resolver-win32.h"
 #include "host/wide_text.h"
 
 using error_number::kFileNotFound;

@@ -1,4 +1,4 @@
-#include "host/name_resolver.h"
+#include "host/name_resolver-linux.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

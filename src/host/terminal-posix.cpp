@@ -1,5 +1,8 @@
-// The POSIX terminal: the code set from the locale, glyphs through iconv,
-// the terminal and its size from the descriptor, SIGWINCH for a resize.
+// The POSIX terminal (terminal.h): a smart terminal (the descriptor is a tty
+// and TERM is not "dumb") gets AnsiDisplay, anything else PlainDisplay. The
+// locale gives the code set, glyphs go out through iconv, and a terminal's
+// size is read from the descriptor at the first draw and again after each
+// SIGWINCH, whose handler only notes that one came.
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -15,7 +18,7 @@
 #include <cstring>
 
 #include "host/interrupts.h"
-#include "host/terminal.h"
+#include "host/terminal-posix.h"
 
 namespace {
 

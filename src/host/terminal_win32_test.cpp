@@ -20,7 +20,7 @@
 #include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
-#include "host/terminal.h"
+#include "host/terminal-win32.h"
 #include "testing/in_own_console.h"
 #include "testing/test.h"
 

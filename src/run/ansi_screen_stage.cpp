@@ -6,6 +6,6 @@
 Status writeAnsiScreen(RunState& run) {
   RowColours colours(run.random);
   return writeScreenFile(run, {kCreateAnsiScreen, kWriteAnsiScreen, kCommitAnsiScreen},
-                         run.settings.AnsiScreenPath, "   Creating ANSI screen.           ",
+                         run.AnsiScreenPath, "   Creating ANSI screen.           ",
                          buildAnsiScreen(run.settings, run.recentCallers, colours));
 }

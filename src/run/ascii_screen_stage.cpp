@@ -5,6 +5,6 @@
 
 Status writeAsciiScreen(RunState& run) {
   return writeScreenFile(run, {kCreateAsciiScreen, kWriteAsciiScreen, kCommitAsciiScreen},
-                         run.settings.AsciiScreenPath, "   Creating ASCII screen.       ",
+                         run.AsciiScreenPath, "   Creating ASCII screen.       ",
                          buildAsciiScreen(run.settings, run.recentCallers));
 }

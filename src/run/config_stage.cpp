@@ -6,6 +6,7 @@
 
 #include "config/config_parser.h"
 #include "config/dos_base_name.h"
+#include "config/settings.h"
 #include "console/status_box.h"
 #include "files/error_number.h"
 #include "run/run_state.h"
@@ -95,8 +96,8 @@ Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailu
 // screens and the --json file. SFNODE.DAT, SFSYSTEM.DAT and KORVALEN.CFG met
 // it when they were read, the start directory and the drives before that.
 Status checkWhatTheRunWillUse(RunState& run) {
-  for (std::string_view name : {run.UsersPath.view(), run.settings.AsciiScreenPath.view(),
-                                run.settings.AnsiScreenPath.view()}) {
+  for (std::string_view name :
+       {run.UsersPath.view(), run.AsciiScreenPath.view(), run.AnsiScreenPath.view()}) {
     if (run.files.checkRootAlone(name) != 0) return refuseRootRun(run);
   }
   if (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0) {
@@ -127,8 +128,8 @@ Status readConfiguration(RunState& run) {
 
   Settings& settings = run.settings;
   settings = parser.settings();
-  settings.AsciiScreenPath = screenPath(run.ScreenDir, settings.AsciiScreenName, ".BBS");
-  settings.AnsiScreenPath = screenPath(run.ScreenDir, settings.AnsiScreenName, ".CLR");
+  run.AsciiScreenPath = screenPath(run.ScreenDir, settings.AsciiScreenName, ".BBS");
+  run.AnsiScreenPath = screenPath(run.ScreenDir, settings.AnsiScreenName, ".CLR");
 
   // A name DOS would refuse names no screen: both are looked at before
   // either screen is made, so a refused name leaves nothing created.
@@ -139,11 +140,11 @@ Status readConfiguration(RunState& run) {
     return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
   }
   if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
-  if (int error = run.files.checkWritable(settings.AsciiScreenPath)) {
+  if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     return refuseScreen(run, settings.AsciiScreenName, kAsciiFailure);
   }
-  if (int error = run.files.checkWritable(settings.AnsiScreenPath)) {
+  if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "config/settings.h"
 #include "files/error_number.h"
 #include "host/host_files.h"
 #include "testing/program_runner.h"
@@ -31,7 +32,7 @@ struct StageRun : TestRun {
     run.ScreenDir.assign(kScreenDir);
   }
   Status read(std::string_view config) {
-    files.setFile("KORVALEN.CFG", config);
+    files.setFile(kConfigFileName, config);
     return readConfiguration(run);
   }
   std::string_view text(int column, int row, std::size_t length) const {
@@ -67,11 +68,12 @@ TEST(ConfigFileTest, ReadsSettingsNamesAndProvesBothScreens) {
   EXPECT_FALSE(settings.ClearScreen);
   EXPECT_TRUE(settings.EndCodes);
   EXPECT_EQ(settings.callerCount(), 5);
-  EXPECT_EQ(settings.AsciiScreenPath, kAsciiPath);
-  EXPECT_EQ(settings.AnsiScreenPath, kAnsiPath);
+  EXPECT_EQ(s.run.AsciiScreenPath, kAsciiPath);
+  EXPECT_EQ(s.run.AnsiScreenPath, kAnsiPath);
   EXPECT_EQ(s.run.settings.BbsName, "The Grey Wolf");
   // Absent screens are created empty, and nothing else is left on the disk.
-  EXPECT_EQ(s.files.fileNames(), (std::vector<std::string>{kAsciiPath, kAnsiPath, "KORVALEN.CFG"}));
+  EXPECT_EQ(s.files.fileNames(),
+            (std::vector<std::string>{kAsciiPath, kAnsiPath, std::string(kConfigFileName)}));
   EXPECT_TRUE(s.files.file(kAsciiPath).empty());
   EXPECT_TRUE(s.files.file(kAnsiPath).empty());
 }
@@ -91,7 +93,7 @@ TEST(ConfigFileTest, NamesWithoutANinthLine) {
     StageRun s;
     ASSERT_FALSE(s.read(c.config).ended());
     EXPECT_EQ(s.run.settings.BbsName, c.bbsName);
-    EXPECT_EQ(s.run.settings.AsciiScreenPath, c.asciiPath);
+    EXPECT_EQ(s.run.AsciiScreenPath, c.asciiPath);
   }
 }
 
@@ -137,13 +139,13 @@ const ScreenFailureCase kScreenFailures[] = {
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
      " BULLETA", false},
     {"AsciiScreenRefused",
-     [](StageRun& s) { s.faulty.failCheck(".BBS", error_number::kAccessDenied); }, 3,
+     [](StageRun& s) { s.faulty.failPrepareScreen(".BBS", error_number::kAccessDenied); }, 3,
      "Could NOT open the ASCII screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
      " BULLETA", false},
     {"AnsiScreenAloneRefused",
-     [](StageRun& s) { s.faulty.failCheck(".CLR", error_number::kAccessDenied); }, 4,
+     [](StageRun& s) { s.faulty.failPrepareScreen(".CLR", error_number::kAccessDenied); }, 4,
      "Could Not open the ANSI Screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(12, ' '),
@@ -175,12 +177,12 @@ TEST(ConfigFileTest, ScreenThatCannotBeWrittenEndsTheRun) {
 
 TEST(ConfigFileTest, ReadFailureIsARunError) {
   StageRun s;
-  s.faulty.failReadAfter("KORVALEN.CFG", 5, error_number::kDiskReadError);
+  s.faulty.failReadAfter(std::string(kConfigFileName), 5, error_number::kDiskReadError);
   Status status = s.read(kNineLines);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 100);
   EXPECT_EQ(s.text(1, 11, 31), "Runtime error 100 at 0004:0001.");
-  EXPECT_EQ(s.files.fileNames(), std::vector<std::string>{"KORVALEN.CFG"});
+  EXPECT_EQ(s.files.fileNames(), std::vector<std::string>{std::string(kConfigFileName)});
 }
 
 // Runs the stage on this host's files from a scratch directory, the way the
@@ -188,7 +190,7 @@ TEST(ConfigFileTest, ReadFailureIsARunError) {
 class PosixConfigFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    writeFileBytes("KORVALEN.CFG", kNineLines);
+    writeFileBytes(kConfigFileName, kNineLines);
     std::filesystem::create_directory(scratch_.path() / "SCREENS");
   }
 

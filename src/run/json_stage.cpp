@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "files/error_number.h"
 #include "run/run_state.h"
 #include "run/stages.h"
@@ -48,12 +50,9 @@ std::string_view ownFileTitle(const RunState& run, std::string_view name) {
     std::string_view name;
     std::string_view title;
   } titles[] = {
-      {kNodeFileName, kNodeFileName},
-      {kConfigFileName, kConfigFileName},
-      {run.SystemPath, kSystemFileName},
-      {run.UsersPath, kUsersFileName},
-      {run.settings.AsciiScreenPath, "the .BBS screen"},
-      {run.settings.AnsiScreenPath, "the .CLR screen"},
+      {kNodeFileName, kNodeFileName},           {kConfigFileName, kConfigFileName},
+      {run.SystemPath, kSystemFileName},        {run.UsersPath, kUsersFileName},
+      {run.AsciiScreenPath, "the .BBS screen"}, {run.AnsiScreenPath, "the .CLR screen"},
   };
   for (const auto& title : titles) {
     if (title.name == name) return title.title;

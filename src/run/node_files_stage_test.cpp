@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bbsdata/records.h"
 #include "testing/run_fixture.h"
 #include "testing/test.h"
 #include "tools/record_writer.h"
@@ -12,7 +13,8 @@ namespace {
 
 struct NodeStage : testing::Test, TestRun {
   void setNode(std::string_view systemDir, std::string_view screenDir = "C:\\SF\\SCREENS\\") {
-    files.setFile("SFNODE.DAT", encodeNodeRecord({.SystemDir = systemDir, .ScreenDir = screenDir}));
+    files.setFile(kNodeFileName,
+                  encodeNodeRecord({.SystemDir = systemDir, .ScreenDir = screenDir}));
   }
   void setSystem(const std::string& path, std::string_view name, std::string_view name2) {
     files.setFile(path, encodeSystemRecord({.SysopName = name, .SysopName2 = name2}));
@@ -103,7 +105,7 @@ TEST_F(NodeStage, ShortRecordsAreRunErrors) {
     TestRun t;
     auto node = encodeNodeRecord({.SystemDir = "C:\\SF\\"});
     auto system = encodeSystemRecord({.SysopName = "A"});
-    t.files.setFile("SFNODE.DAT", std::span(node).first(c.nodeBytes));
+    t.files.setFile(kNodeFileName, std::span(node).first(c.nodeBytes));
     t.files.setFile("C:\\SF\\SFSYSTEM.DAT", std::span(system).first(c.systemBytes));
     Status status = readNodeAndSystemFiles(t.run);
     ASSERT_TRUE(status.ended());
@@ -118,7 +120,7 @@ TEST_F(NodeStage, OnlyTheFirstRecordCounts) {
   MemoryFileSystem::Bytes node(first.begin(), first.end());
   node.insert(node.end(), second.begin(), second.end());
   node.push_back(0x55);
-  files.setFile("SFNODE.DAT", node);
+  files.setFile(kNodeFileName, node);
   setSystem("C:\\SF\\SFSYSTEM.DAT", "A", "B");
   ASSERT_FALSE(readNodeAndSystemFiles(run).ended());
   EXPECT_EQ(run.SystemDir, "C:\\SF\\");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/records.h"
+#include "config/settings.h"
 #include "files/error_number.h"
 #include "run/driver.h"
 #include "run/stop.h"
@@ -109,10 +111,10 @@ TEST(RootRefusal, EndsTheRunBeforeAnythingIsWrittenWhereverItIsMet) {
     std::string pattern;      // the names refused, as a root run's host refuses them
     std::string createFault;  // or a replacement that meets a refusal only then
   } cases[] = {
-      {"SFNODE.DAT", "SFNODE.DAT", ""},
-      {"SFSYSTEM.DAT", "SFSYSTEM.DAT", ""},
-      {"KORVALEN.CFG", "KORVALEN.CFG", ""},
-      {"SFUSERS.DAT", "SFUSERS.DAT", ""},
+      {"SFNODE.DAT", std::string(kNodeFileName), ""},
+      {"SFSYSTEM.DAT", std::string(kSystemFileName), ""},
+      {"KORVALEN.CFG", std::string(kConfigFileName), ""},
+      {"SFUSERS.DAT", std::string(kUsersFileName), ""},
       {"the plain screen", "BULLET1.BBS", ""},
       {"the colour screen", "BULLET1.CLR", ""},
       {"the JSON file", "www/", ""},

@@ -1,8 +1,9 @@
 // RunState is everything one run knows, owned by the driver for the whole
 // process and passed to each stage in turn: the host's console, files and
 // random numbers, what the command line asked for and when the run started,
-// the directories and sysop names from the BBS files, the settings, the
-// recent-callers table and how many users the scan read.
+// the directories and sysop names from the BBS files, the settings and the
+// screen paths formed from them, the recent-callers table and how many users
+// the scan read.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,11 @@ struct RunState {
   BoundedText<40> SysopName2;
 
   Settings settings;
+  // ScreenDir + the settings' base name + ".BBS" / ".CLR", formed by the
+  // configuration stage.
+  BoundedText<40> AsciiScreenPath;
+  BoundedText<40> AnsiScreenPath;
+
   RecentCallers recentCallers;
   // The user records the scan read, those left out included.
   std::uint64_t usersScanned = 0;

@@ -98,8 +98,8 @@ TEST(ScreenStages, ShowStatusThenDone) {
 struct HostRun {
   explicit HostRun(const Layout& l) {
     setScreenLayout(on.run, l);
-    on.run.settings.AsciiScreenPath.assign("BULLET1.BBS");
-    on.run.settings.AnsiScreenPath.assign("BULLET1.CLR");
+    on.run.AsciiScreenPath.assign("BULLET1.BBS");
+    on.run.AnsiScreenPath.assign("BULLET1.CLR");
   }
   std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
   FileSystem& files = *hostFiles;

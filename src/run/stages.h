@@ -9,13 +9,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "util/status.h"
 
 struct RunState;
 
-// The stage numbers: each stage's step in the run, the two screens counted apart.
+// The stage numbers are the steps of a run counted from 1, step 1 being
+// main's setting up of the console and the RunState before the driver runs
+// any stage (so the first stage is 2), the title box a step of its own and
+// the two screens counted apart.
 enum StageNumber : std::uint16_t {
   kNodeFilesStage = 2,
   kTitleStage = 3,
@@ -27,14 +29,6 @@ enum StageNumber : std::uint16_t {
   kJsonStage = 9,
   kFinishStage = 10,
 };
-
-// The names of the files the run reads. The node file and the configuration
-// are opened under these names in the current directory; the system and user
-// files under the system directory's text followed by theirs.
-inline constexpr std::string_view kNodeFileName = "SFNODE.DAT";
-inline constexpr std::string_view kConfigFileName = "KORVALEN.CFG";
-inline constexpr std::string_view kSystemFileName = "SFSYSTEM.DAT";
-inline constexpr std::string_view kUsersFileName = "SFUSERS.DAT";
 
 // SFNODE.DAT in the current directory names the system and screen
 // directories; SFSYSTEM.DAT there gives the sysop names. A missing file ends

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/records.h"
 #include "testing/run_fixture.h"
 #include "testing/test.h"
 #include "tools/record_writer.h"
@@ -142,7 +143,7 @@ TEST_F(UserScan, TrailingPieceIsARunErrorAfterTheLastRecord) {
 
 TEST_F(UserScan, ReadFailureIsARunErrorWithItsNumber) {
   setUsers({{.Name = "ONE"}, {.Name = "TWO"}, {.Name = "THREE"}});
-  faulty.failReadAfter("SFUSERS", 315, 23);
+  faulty.failReadAfter(std::string(kUsersFileName), 315, 23);
   Status status = scanUsers(run);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 23);

@@ -1,0 +1,86 @@
+// NameResolver on Linux: finds the host file a DOS name (files/dos_name.h)
+// stands for by the walk every host keeps (host_files.h), one component at
+// a time from a directory handle, so no text of a name can reach a file the
+// walk itself did not step to. What it hands back is a handle on the
+// directory that holds the file and the file's name in it, with an O_PATH
+// handle on the file when it exists: everything after works relative to
+// those, never to a path again. How it walks, and the rule for a run as
+// root, open name_resolver-linux.cpp. Only Linux code includes this.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/dos_name.h"
+#include "files/file_system.h"
+#include "host/file_descriptor.h"
+
+// An entry as a walk found it: the identity (device and inode) of the
+// directory that holds it, and its name there. A place that could not be
+// taken holds inode 0, which is no directory's.
+struct EntryPlace {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string entry;
+};
+
+// The place of entry `entry` of directory handle `directory`.
+EntryPlace entryPlace(int directory, std::string_view entry);
+
+struct ResolvedName {
+  FileDescriptor directory;  // the directory holding the entry (O_PATH)
+  std::string entry;         // the entry's name in it; "." for the directory itself
+  FileDescriptor file;       // the entry itself (O_PATH) when it exists; never a link
+  bool throughLink = false;  // the entry is where a link at the name's end pointed
+  // With throughLink: where the name's own last component found the first
+  // link it followed, the entry a lookup of that name meets first.
+  EntryPlace linkPlace;
+};
+
+class NameResolver {
+ public:
+  // Opens a handle on the current directory and finds the current drive;
+  // both stay as they are for the resolver's life. As root, this is where
+  // the start directory's chain and the drives' directories are checked: a
+  // refusal there is the answer to every name after.
+  explicit NameResolver(DriveLookup drives);
+
+  // Resolves `name` with the error numbers below.
+  int resolve(std::string_view name, ResolvedName* resolved);
+  // The same for a host path as a person types it: '/' separates, names are
+  // exact, '..' is the parent on the host, and a relative path starts in the
+  // start directory; links are followed under the same rule. An empty path
+  // is not found (3); one ending in '/' names the directory itself.
+  int resolveHostPath(std::string_view path, ResolvedName* resolved);
+
+  // Whether the run is root's, under the root rule (name_resolver-linux.cpp).
+  bool asRoot() const { return self_ == 0; }
+  // Why the last kRootRefused came; null before any.
+  const RootRefusal* refusal() const { return refusal_ ? &*refusal_ : nullptr; }
+
+ private:
+  int checkStartDirectory();
+  int openDrive(char letter, FileDescriptor* drive);
+
+  DriveLookup drives_;
+  uid_t self_;  // the effective user, for the whole run
+  FileDescriptor startDirectory_;
+  FileDescriptor currentDriveRoot_;  // open when the start directory lies on a drive
+  int depthOnDrive_ = 0;             // how many directories below that root it lies
+  // Why every name fails from the start: the start directory, or a
+  // directory that finds the current drive, could not be opened (no
+  // descriptor left, say), or, as root, it or a drive is refused. 0: none.
+  int startFailure_ = 0;
+  std::optional<RootRefusal> refusal_;
+};
+
+// resolve() returns 0, or the error number that makes the name not found:
+// 3 (path not found) for a directory on the way that is missing, refused or
+// above a drive's root, or for an unmapped drive; 2 for a refused link at
+// the end; as root, kRootRefused for anything the root rule refuses. An
+// absent last component is no error (the entry is marked absent), so a file
+// can be created there.

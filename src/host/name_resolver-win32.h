@@ -1,0 +1,39 @@
+// NameResolver on Windows: finds the file a DOS name (files/dos_name.h)
+// stands for by the walk every host keeps (host_files.h), as a full UTF-16
+// path checked folder by folder. How, opens name_resolver-win32.cpp. Only
+// Windows code includes this.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "files/dos_name.h"
+
+struct ResolvedName {
+  std::wstring path;    // the entry's full path
+  std::wstring folder;  // the folder holding it
+  bool exists = false;  // the entry is there (and is no reparse point)
+};
+
+class NameResolver {
+ public:
+  // Takes the current directory as the start directory and finds the
+  // current drive; both stay as they are for the resolver's life.
+  explicit NameResolver(DriveLookup drives);
+
+  // Resolves `name` with the error numbers below.
+  int resolve(std::string_view name, ResolvedName* resolved) const;
+  // A host path (UTF-8), relative to the start directory unless absolute.
+  int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
+
+ private:
+  DriveLookup drives_;
+  std::wstring startDirectory_;    // without a trailing separator
+  std::wstring currentDriveRoot_;  // empty when the start directory lies on no drive
+};
+
+// resolve() returns 0, or the error number that makes the name not found:
+// 3 (path not found) for a folder on the way that is missing, a link or
+// junction, or above a drive's root, or for an unmapped drive; 2 for a link
+// or junction at the end. An absent last component is no error (the entry
+// is marked absent), so a file can be created there.
