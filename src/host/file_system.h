@@ -47,9 +47,10 @@ class FileSystem {
   // Opens an existing file for reading, at position 0.
   virtual int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) = 0;
   // Proves that `name` can be replaced without changing any byte of it: the
-  // file is opened for writing (created empty when absent, never truncated)
-  // and a replacement can be created beside it, or, where the host rewrites
-  // it in place, the existing file opens for writing.
+  // file is opened for writing, or where the host asks for no more, for what
+  // replacing it takes (created empty when absent, never truncated), and a
+  // replacement can be created beside it; or, where the host rewrites it in
+  // place, the existing file opens for writing.
   virtual int checkWritable(std::string_view name) = 0;
   // Starts a new file that will replace `name` on commit; until then `name`
   // keeps its bytes (rewritten in place: until the first write).

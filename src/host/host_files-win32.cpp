@@ -29,9 +29,10 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // on a disk: a folder fails to open, a device (NUL, CON, COM1, a pipe) is
 // refused, as DOS refuses one for a data file, and so is a link or junction
 // that took the entry's place since the walk (it is opened, not followed).
-int openDiskFile(const std::wstring& path, DWORD access, DWORD disposition, Operation operation,
-                 HANDLE* handle) {
-  *handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+// `*attributes`, when asked for, are the file's.
+int openDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                 Operation operation, HANDLE* handle, DWORD* attributes = nullptr) {
+  *handle = CreateFileW(path.c_str(), access, share, nullptr, disposition,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (*handle == INVALID_HANDLE_VALUE) return failure(operation);
   BY_HANDLE_FILE_INFORMATION information;
@@ -43,7 +44,41 @@ int openDiskFile(const std::wstring& path, DWORD access, DWORD disposition, Oper
     *handle = INVALID_HANDLE_VALUE;
     return error_number::kAccessDenied;
   }
+  if (attributes != nullptr) *attributes = information.dwFileAttributes;
   return kOk;
+}
+
+// Tries `attempt` until it answers anything but another program's hold on
+// the file, or `options.heldFileWait` has passed; its last answer.
+template <typename Attempt>
+int waitingOutHolds(const HostFileOptions& options, Attempt attempt) {
+  auto deadline = std::chrono::steady_clock::now() + options.heldFileWait;
+  while (true) {
+    int error = attempt();
+    if (!error_number::heldByAnotherProgram(error) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      return error;
+    }
+    std::this_thread::sleep_for(options.heldFilePause);
+  }
+}
+
+// Whether the existing screen at `path` can be replaced now, asked without
+// write access to it: a disk file, not read-only, that opens with delete
+// access (the right to replace it) and without read sharing. Windows renames
+// nothing over a file another program has open, whatever that program
+// shares (Wine, and NTFS without POSIX-style renames, refuse), so every
+// such program shows here as a sharing violation; the handle goes at once.
+int checkReplaceable(const std::wstring& path) {
+  HANDLE handle;
+  DWORD attributes = 0;
+  if (int error =
+          openDiskFile(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       OPEN_EXISTING, Operation::kCreate, &handle, &attributes)) {
+    return error;
+  }
+  CloseHandle(handle);
+  return attributes & FILE_ATTRIBUTE_READONLY ? error_number::kAccessDenied : kOk;
 }
 
 class WindowsInputFile : public InputFile {
@@ -128,13 +163,6 @@ int createTemporary(const std::wstring& folder, HANDLE* handle, std::wstring* te
   return error_number::kAccessDenied;
 }
 
-// Another program holding the target open without delete sharing (the BBS
-// showing the old screen) keeps it from being replaced; that ends soon.
-bool heldByAnother(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_LOCK_VIOLATION;
-}
-
 class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(HANDLE handle, std::wstring temporary, std::wstring target,
@@ -174,21 +202,29 @@ class WindowsOutputFile : public OutputFile {
     if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
       return failure(Operation::kClose);
     }
-    auto deadline = std::chrono::steady_clock::now() + options_.heldScreenWait;
-    while (!MoveFileExW(temporary_.c_str(), target_.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      DWORD error = GetLastError();
-      if (!heldByAnother(error) || std::chrono::steady_clock::now() >= deadline) {
-        return errorNumberFromWindowsError(error, Operation::kClose);
-      }
-      std::this_thread::sleep_for(options_.heldScreenPause);
-    }
+    if (int error = waitingOutHolds(options_, [this] { return moveIntoPlace(); })) return error;
     committed_ = true;
     forgetPendingFile();
     return kOk;
   }
 
  private:
+  // One try at putting the temporary in the target's place. Windows answers
+  // a move over a file that another program has open with "access denied",
+  // the same as a refusal that stays; the target then tells which it is.
+  int moveIntoPlace() {
+    if (MoveFileExW(temporary_.c_str(), target_.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return kOk;
+    }
+    int error = failure(Operation::kClose);
+    if (error == error_number::kAccessDenied &&
+        checkReplaceable(target_) == error_number::kSharingViolation) {
+      return error_number::kSharingViolation;
+    }
+    return error;
+  }
+
   HANDLE handle_;
   std::wstring temporary_;
   std::wstring target_;
@@ -206,8 +242,8 @@ class WindowsFileSystem : public FileSystem {
     if (int error = names_.resolve(name, &resolved)) return error;
     if (!resolved.exists) return error_number::kFileNotFound;
     HANDLE handle;
-    if (int error =
-            openDiskFile(resolved.path, GENERIC_READ, OPEN_EXISTING, Operation::kOpen, &handle)) {
+    if (int error = openDiskFile(resolved.path, GENERIC_READ, kShareAll, OPEN_EXISTING,
+                                 Operation::kOpen, &handle)) {
       return error;
     }
     *file = std::make_unique<WindowsInputFile>(handle);
@@ -217,15 +253,21 @@ class WindowsFileSystem : public FileSystem {
   int checkWritable(std::string_view name) override {
     ResolvedName resolved;
     if (int error = names_.resolve(name, &resolved)) return error;
-    // An existing screen opens for writing untouched; a missing one is made
-    // here and only here, empty.
     HANDLE handle;
-    if (int error =
-            openDiskFile(resolved.path, GENERIC_WRITE, resolved.exists ? OPEN_EXISTING : CREATE_NEW,
-                         Operation::kCreate, &handle)) {
-      return error;
+    if (resolved.exists) {
+      // Replacing a screen takes no write access to it, so one that a
+      // caller or a viewer is reading passes once they let go of it.
+      if (int error = waitingOutHolds(options_, [&] { return checkReplaceable(resolved.path); })) {
+        return error;
+      }
+    } else {
+      // A missing screen is made here and only here, empty.
+      if (int error = openDiskFile(resolved.path, GENERIC_WRITE, kShareAll, CREATE_NEW,
+                                   Operation::kCreate, &handle)) {
+        return error;
+      }
+      CloseHandle(handle);
     }
-    CloseHandle(handle);
     removeStaleTemporaries(resolved.folder);
     std::wstring temporary;
     if (int error = createTemporary(resolved.folder, &handle, &temporary)) return error;
@@ -254,7 +296,8 @@ class WindowsFileSystem : public FileSystem {
     if (resolved.exists) {
       // Only a disk file is replaced: not a folder or a device under its name.
       HANDLE probe;
-      if (int error = openDiskFile(resolved.path, 0, OPEN_EXISTING, Operation::kCreate, &probe)) {
+      if (int error = openDiskFile(resolved.path, 0, kShareAll, OPEN_EXISTING, Operation::kCreate,
+                                   &probe)) {
         return error;
       }
       CloseHandle(probe);

@@ -52,10 +52,15 @@
 //   target's folder, registered for removal by an interrupt in the step that
 //   makes it, written, flushed to disk, given plain attributes (the hidden
 //   one is not carried to the screen) and moved over the target (MoveFileExW,
-//   replacing and writing through). While another program holds the old
-//   screen without delete sharing, the move is retried for
-//   HostFileOptions::heldScreenWait; after that the commit fails with error
-//   5, the old screen stays whole and the temporary is removed.
+//   replacing and writing through).
+// - Another program that has the old screen open, whatever it shares (the
+//   BBS showing it, a viewer), keeps it from being replaced. The start-up
+//   check asks for what replacing needs, not for write access: the screen
+//   opens with delete access and without read sharing (so any reader shows
+//   as a sharing violation), and is not read-only. While another program
+//   holds it, the check, and the move at commit, are tried again for
+//   HostFileOptions::heldFileWait; after that they fail with error 32
+//   (sharing violation), the old screen whole and no temporary left.
 // - The start-up check removes temporaries older than an hour that a killed
 //   run (Task Scheduler's "stop the task") left in the screen's folder.
 // - A screen is never rewritten in place: a folder that takes no new file
@@ -71,11 +76,12 @@
 #include "host/file_system.h"
 
 struct HostFileOptions {
-  // How long a commit keeps trying while another program holds the old
-  // screen, and the pause between tries. Only Windows refuses to replace a
-  // file that is open; POSIX never waits.
-  std::chrono::milliseconds heldScreenWait{5000};
-  std::chrono::milliseconds heldScreenPause{100};
+  // How long an operation keeps trying while another program holds its file
+  // (error_number::heldByAnotherProgram), and the pause between tries. Only
+  // Windows keeps a file from a program that another one has open; POSIX
+  // never waits.
+  std::chrono::milliseconds heldFileWait{5000};
+  std::chrono::milliseconds heldFilePause{100};
 };
 
 // A hidden replacement's name starts so on every host, and one older than

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/error_number.h"
@@ -39,15 +40,15 @@ class WindowsFiles : public testing::Test {
   }
 
   // A file system with drive T: on the scratch folder and a short wait for
-  // a held screen.
-  std::unique_ptr<FileSystem> files() {
+  // a held file, or `wait`.
+  std::unique_ptr<FileSystem> files(
+      std::chrono::milliseconds wait = std::chrono::milliseconds(300)) {
     std::string drive = utf8(root_);
     return makeHostFileSystem(
         [drive](char letter) {
           return letter == 'T' ? std::optional<std::string>(drive) : std::nullopt;
         },
-        {.heldScreenWait = std::chrono::milliseconds(300),
-         .heldScreenPause = std::chrono::milliseconds(20)});
+        {.heldFileWait = wait, .heldFilePause = std::chrono::milliseconds(20)});
   }
 
   void write(const fs::path& path, const std::string& bytes) {
@@ -189,31 +190,79 @@ TEST_F(WindowsFiles, DroppedReplacementLeavesTheOldScreenAndNoTemporary) {
   EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
 }
 
-// A reader of the old screen that does not share it for deletion (the BBS
-// showing it, an editor) holds the replacement off; after the wait the
-// commit fails with the old screen whole and nothing left over. One that
-// shares deletion may or may not be waited out, as the file system allows
-// (Windows before POSIX-style renames, and Wine, refuse); either way the
-// screen is whole.
-TEST_F(WindowsFiles, ReaderHoldingTheScreen) {
-  for (bool sharesDelete : {false, true}) {
-    SCOPED_TRACE(sharesDelete ? "sharing delete" : "not sharing delete");
-    write(root_ / "SCREENS" / "LAST.BBS", "old screen");
-    DWORD share = FILE_SHARE_READ | (sharesDelete ? FILE_SHARE_DELETE : 0);
-    HANDLE reader = CreateFileW((root_ / "SCREENS" / "LAST.BBS").c_str(), GENERIC_READ, share,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    std::unique_ptr<FileSystem> system = files();
-    int result = replace(*system, "T:\\SCREENS\\LAST.BBS", "new screen");
+// Every way a reader may share the screen it holds open (the BBS showing
+// it, a viewer, an editor): Windows renames nothing over a file that is
+// open, so each keeps the screen from being replaced.
+struct Sharing {
+  const char* name;
+  DWORD share;
+};
+constexpr Sharing kReaderSharing[] = {
+    {"nothing", 0},
+    {"read", FILE_SHARE_READ},
+    {"read and delete", FILE_SHARE_READ | FILE_SHARE_DELETE},
+    {"read and write", FILE_SHARE_READ | FILE_SHARE_WRITE},
+    {"read, write and delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+};
+
+HANDLE openReader(const fs::path& path, DWORD share) {
+  return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// Held by a reader, the screen fails the start-up check and the commit alike,
+// each after the wait, with the sharing violation; the old screen stays whole
+// and nothing is left beside it. Once the reader has let go, both pass.
+TEST_F(WindowsFiles, AReaderWithAnySharingHoldsOffTheCheckAndTheReplacement) {
+  fs::path screen = root_ / "SCREENS" / "LAST.BBS";
+  write(screen, "old screen");
+  std::unique_ptr<FileSystem> system = files();
+  for (const Sharing& sharing : kReaderSharing) {
+    SCOPED_TRACE(sharing.name);
+    HANDLE reader = openReader(screen, sharing.share);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
+    EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), error_number::kSharingViolation);
+    EXPECT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "new screen"),
+              error_number::kSharingViolation);
     CloseHandle(reader);
-    if (sharesDelete && result == 0) {
-      EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "new screen");
-    } else {
-      EXPECT_EQ(result, error_number::kAccessDenied);
-      EXPECT_EQ(read(root_ / "SCREENS" / "LAST.BBS"), "old screen");
-    }
+    EXPECT_EQ(read(screen), "old screen");
     EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
   }
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
+  ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "new screen"), 0);
+  EXPECT_EQ(read(screen), "new screen");
+}
+
+// A reader that lets go while the check waits is waited out.
+TEST_F(WindowsFiles, TheCheckWaitsForAReaderToLetGo) {
+  fs::path screen = root_ / "SCREENS" / "LAST.BBS";
+  write(screen, "old screen");
+  std::unique_ptr<FileSystem> system = files(std::chrono::seconds(30));
+  HANDLE reader = openReader(screen, FILE_SHARE_READ);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
+  std::thread letGo([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    CloseHandle(reader);
+  });
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
+  letGo.join();
+  EXPECT_EQ(read(screen), "old screen");
+}
+
+// The check needs no write access to the screen: a screen another program
+// may only read still passes, as it can be replaced. A read-only one cannot.
+TEST_F(WindowsFiles, TheCheckAsksForTheRightToReplaceNotToWrite) {
+  fs::path screen = root_ / "SCREENS" / "LAST.BBS";
+  write(screen, "old screen");
+  std::unique_ptr<FileSystem> system = files();
+  HANDLE writer =
+      CreateFileW(screen.c_str(), FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0) << "a handle on its attributes";
+  CloseHandle(writer);
+  ASSERT_TRUE(SetFileAttributesW(screen.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), error_number::kAccessDenied);
+  SetFileAttributesW(screen.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(read(screen), "old screen");
 }
 
 // A temporary an hour old is what a killed run left, and the next run's

@@ -6,6 +6,7 @@
 #include "config/config_parser.h"
 #include "config/dos_base_name.h"
 #include "console/status_box.h"
+#include "host/error_number.h"
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
@@ -34,6 +35,18 @@ constexpr ScreenFailure kAsciiFailure = {
 constexpr ScreenFailure kAnsiFailure = {
     "Could Not open the ANSI Screen file. Please check the configuration file.     ",
     "Make sure the filename you have specified is a valid DOS filename.            ",
+    ExitCode::kAnsiScreenFailed,
+};
+// A screen that another program holds open (on Windows, a caller or a viewer
+// reading it) is no configuration fault, and the message says so.
+constexpr ScreenFailure kAsciiInUse = {
+    "Could NOT replace the ASCII screen file: another program has it open.          ",
+    "Korvalen waited; run it again once that program has closed the file.           ",
+    ExitCode::kAsciiScreenFailed,
+};
+constexpr ScreenFailure kAnsiInUse = {
+    "Could NOT replace the ANSI screen file: another program has it open.           ",
+    "Korvalen waited; run it again once that program has closed the file.           ",
     ExitCode::kAnsiScreenFailed,
 };
 
@@ -112,11 +125,13 @@ Status readConfiguration(RunState& run) {
   if (!isDosBaseName(settings.AnsiScreenName)) {
     return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
   }
-  if (run.files.checkWritable(settings.AsciiScreenPath) != 0) {
-    return refuseScreen(run, settings.AsciiScreenName, kAsciiFailure);
+  if (int error = run.files.checkWritable(settings.AsciiScreenPath)) {
+    return refuseScreen(run, settings.AsciiScreenName,
+                        error_number::heldByAnotherProgram(error) ? kAsciiInUse : kAsciiFailure);
   }
-  if (run.files.checkWritable(settings.AnsiScreenPath) != 0) {
-    return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
+  if (int error = run.files.checkWritable(settings.AnsiScreenPath)) {
+    return refuseScreen(run, settings.AnsiScreenName,
+                        error_number::heldByAnotherProgram(error) ? kAnsiInUse : kAnsiFailure);
   }
   return Status::proceed();
 }

@@ -1,0 +1,62 @@
+// The real korvalen.exe on Windows as a sysop meets it: a screen another
+// program has open, names beyond ASCII on the command line, in the
+// environment and in the BBS files, names Windows keeps for its devices,
+// drives given in another form of the same folder, deep folders, and the
+// batch files and consoles that start it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/bbs_fixture.h"
+#include "testing/test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every way a reader may share the screen it holds open: each keeps the
+// screen from being replaced, since Windows renames nothing over an open file.
+struct Sharing {
+  const char* name;
+  DWORD share;
+};
+
+class HeldScreen : public testing::TestWithParam<Sharing> {};
+
+// The start-up check waits for the reader, then ends the run with exit 3 and
+// a message that says the screen is in use; nothing is changed.
+TEST_P(HeldScreen, EndsTheRunAtTheStartUpCheckSayingSo) {
+  BbsFixture bbs;
+  ProgramResult first = bbs.run();
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const auto before = bbs.snapshot();
+  HANDLE reader = CreateFileW((bbs.screenDirectory() / "BULLET1.BBS").c_str(), GENERIC_READ,
+                              GetParam().share, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
+  ProgramResult held = bbs.run();
+  CloseHandle(reader);
+  EXPECT_EQ(held.exitCode, 3) << held.output;
+  EXPECT_EQ(screenRow(held, 16),
+            "Could NOT replace the ASCII screen file: another program has it open.")
+      << held.output;
+  EXPECT_EQ(screenRow(held, 17),
+            "Korvalen waited; run it again once that program has closed the file.");
+  EXPECT_EQ(bbs.snapshot(), before);
+  EXPECT_EQ(directoryNames(bbs.screenDirectory()),
+            (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, HeldScreen,
+    testing::Values(Sharing{"Nothing", 0}, Sharing{"Read", FILE_SHARE_READ},
+                    Sharing{"ReadAndDelete", FILE_SHARE_READ | FILE_SHARE_DELETE},
+                    Sharing{"ReadAndWrite", FILE_SHARE_READ | FILE_SHARE_WRITE},
+                    Sharing{"ReadWriteAndDelete",
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
