@@ -18,6 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string utf8(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The board maker built beside korvalen.exe.
+std::string exampleBinary() {
+  return utf8(fs::path(korvalenBinary()).parent_path() / "korvalen-example.exe");
+}
+
 // Every way a reader may share the screen it holds open: each keeps the
 // screen from being replaced, since Windows renames nothing over an open file.
 struct Sharing {
@@ -58,5 +68,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Sharing{"ReadWriteAndDelete",
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Names that the ANSI code page of a Western Windows has no room for (its
+// own accented letters come through it, the others do not) reach the run
+// whole, from the command line and from the environment.
+const char8_t* const kNamesBeyondAscii[] = {u8"café.json", u8"Ωμέγα Жук.json"};
+
+TEST(NamesBeyondAscii, ReachTheJsonFileFromTheCommandLine) {
+  for (const char8_t* name : kNamesBeyondAscii) {
+    BbsFixture bbs;
+    std::string argument = utf8(name);
+    SCOPED_TRACE(argument);
+    ProgramResult result =
+        runProgramWithArguments(korvalenBinary(), {"--json", argument}, bbs.root());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::is_regular_file(bbs.root() / fs::path(name)));
+  }
+}
+
+// The example board written into a folder of such a name, and run there with
+// KORVALEN_DRIVE_C naming it.
+TEST(NamesBeyondAscii, ReachTheDriveFolderAndTheExampleMaker) {
+  ScratchDirectory scratch;
+  fs::path drive = scratch.path() / fs::path(u8"Диск Ωμέγα é");
+  ProgramResult made = runProgramWithArguments(exampleBinary(), {utf8(drive)}, scratch.path());
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  ASSERT_TRUE(fs::is_regular_file(drive / "SF" / "SFNODE.DAT"));
+  ProgramResult run = runProgramWithArguments(korvalenBinary(), {}, drive / "SF",
+                                              {"KORVALEN_DRIVE_C=" + utf8(drive)});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(directoryNames(drive / "SF" / "text").size(), 2u);
+}
 
 }  // namespace

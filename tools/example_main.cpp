@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/host_arguments.h"
 #include "tools/example_bbs.h"
 
 namespace {
@@ -18,11 +19,13 @@ std::string shown(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  HostArguments line(argc, argv);
+  if (line.count() != 2) {
     std::fprintf(stderr, "usage: korvalen-example DIR\n");
     return 2;
   }
-  std::filesystem::path drive = argv[1];
+  std::string_view folder = line.values()[1];
+  std::filesystem::path drive = std::u8string(folder.begin(), folder.end());
   std::error_code error;
   std::filesystem::create_directories(drive / kExampleScreenDirectory, error);
   for (const ExampleFile& file : exampleBbsFiles()) {

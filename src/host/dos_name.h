@@ -51,7 +51,7 @@ std::optional<std::string> caseBlindMatch(const std::vector<std::string>& entrie
 // environment `getVariable` reads (getenv's contract); unset or empty is unmapped.
 DriveLookup drivesFromEnvironment(std::function<const char*(const char*)> getVariable);
 // The same for this process's environment. On Windows a variable is read as
-// UTF-16 (_wgetenv), so a folder name outside the ANSI code page survives,
+// UTF-16 (GetEnvironmentVariableW), so a folder name outside the ANSI code page survives,
 // and handed on as UTF-8; a drive without one is the Windows drive itself
 // ("X:\"), so a sysop who runs the BBS on a real drive sets nothing.
 DriveLookup drivesFromProcessEnvironment();
