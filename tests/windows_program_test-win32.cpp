@@ -100,4 +100,15 @@ TEST(NamesBeyondAscii, ReachTheDriveFolderAndTheExampleMaker) {
   EXPECT_EQ(directoryNames(drive / "SF" / "text").size(), 2u);
 }
 
+// A screen name beyond ASCII in KORVALEN.CFG is code page 437 text, as the
+// board under DOS wrote it: 0x90 is 'É'.
+TEST(NamesBeyondAscii, NameTheScreensInCodePage437) {
+  BbsFixture bbs;
+  bbs.writeConfig("CAF\x90\r\nCAF\x90\r\nN\r\n0\r\nN\r\nN\r\nN\r\nN\r\n");
+  ProgramResult result = bbs.run();
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(directoryNames(bbs.screenDirectory()),
+            (std::vector<std::string>{"CAFÉ.BBS", "CAFÉ.CLR"}));
+}
+
 }  // namespace

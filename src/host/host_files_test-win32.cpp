@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -288,6 +289,23 @@ TEST_F(WindowsFiles, ReplacementRemovesOnlyStaleTemporaries) {
   std::vector<std::string> names = entries(root_ / "SCREENS");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".korvalen-new.tmp", "LAST.BBS"}));
+}
+
+// A DOS name is code page 437 text: its bytes from 0x80 up are the letters
+// a PC shows for them, matched without regard to case as Windows matches
+// names, in a folder and a file name alike, and a new file is made so.
+TEST_F(WindowsFiles, DosNamesBeyondAsciiAreCodePage437) {
+  write(root_ / fs::path(u8"BÜLLETIN") / fs::path(u8"CAFÉ.DAT"), "café");
+  std::unique_ptr<FileSystem> system = files();
+  for (const char* name : {"T:\\B\x9ALLETIN\\CAF\x90.DAT", "T:\\b\x81lletin\\caf\x82.dat"}) {
+    std::string bytes;
+    EXPECT_EQ(readAll(*system, name, &bytes), 0) << name;
+    EXPECT_EQ(bytes, "café") << name;
+  }
+  ASSERT_EQ(system->checkWritable("T:\\B\x9ALLETIN\\\xE1\x9B.BBS"), 0);
+  std::vector<std::string> names = entries(root_ / fs::path(u8"BÜLLETIN"));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CAFÉ.DAT", "ß¢.BBS"}));
 }
 
 // Folder names outside the ANSI code page (the drive's folder as UTF-8).

@@ -1,8 +1,10 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "console/cp437.h"
 #include "host/error_number.h"
 #include "host/name_resolver.h"
 #include "host/wide_text.h"
@@ -56,6 +58,19 @@ std::wstring join(const std::wstring& root, const std::vector<std::wstring>& com
 // A drive's own root ("C:") is a folder to open as "C:\".
 std::wstring asFolder(const std::wstring& path) {
   return path.size() == 2 && path[1] == L':' ? path + L'\\' : path;
+}
+
+// A DOS name's component as Windows names it: DOS names are code page 437
+// text, so a byte from 0x80 up is the character a PC shows for it (0x90 is
+// 'É'); ASCII stays as it is.
+std::wstring dosComponent(std::string_view component) {
+  std::wstring wide;
+  for (char c : component) {
+    auto byte = static_cast<std::uint8_t>(c);
+    wide.push_back(byte < 0x80 ? static_cast<wchar_t>(byte)
+                               : static_cast<wchar_t>(cp437::toUnicode(byte)));
+  }
+  return wide;
 }
 
 int windowsFailure() {
@@ -120,9 +135,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
       break;
   }
   for (std::size_t i = 0; i < parsed.components.size(); ++i) {
-    std::wstring component;
-    // A name that is not UTF-8 names no file.
-    if (!widen(std::string(parsed.components[i]), &component)) return kPathNotFound;
+    std::wstring component = dosComponent(parsed.components[i]);
     bool last = i + 1 == parsed.components.size();
     if (component == L".") {
       continue;

@@ -39,7 +39,10 @@
 //
 // On Windows (name_resolver-win32.cpp) the same rules give a full UTF-16
 // path instead, built from the drive's folder (KORVALEN_DRIVE_X, else the
-// Windows drive itself) and checked folder by folder: Windows matches names
+// Windows drive itself) and checked folder by folder. A DOS name's bytes are
+// code page 437 text there, so 0x80-0xFF become the characters a PC shows
+// for them ('CAF\x90' names CAFÉ); on POSIX they stay the host name's bytes
+// as they are, as DOSBox hands them on. Windows matches names
 // without regard to case itself, and a symbolic link or junction (any
 // reparse point) is never followed, on the way (path not found) or at the
 // name's end (not found), since Windows gives no owner rule to trust one

@@ -1,8 +1,8 @@
 // Text between the program's UTF-8 host paths and Windows' UTF-16 API. The
 // program keeps every host path as UTF-8 (the drive folders of
-// KORVALEN_DRIVE_X, a DOS name's components as they are); a path becomes
-// UTF-16 only at the API, and a UTF-16 text the API gives back becomes
-// UTF-8. Windows only.
+// KORVALEN_DRIVE_X, the --json path); a path becomes UTF-16 only at the API,
+// and a UTF-16 text the API gives back becomes UTF-8. (A DOS name is code
+// page 437 text, which the name walk turns into UTF-16 itself.) Windows only.
 #pragma once
 
 #include <string>
