@@ -45,9 +45,11 @@
 // program's error numbers in error_number-win32.cpp only:
 //
 // - A file is opened for reading with read, write and delete sharing, so
-//   the BBS may hold, write or replace it meanwhile. Only disk files open:
-//   a folder, NUL, CON or another device is refused with error 5, and so is
-//   an entry that turned into a link or junction after the walk.
+//   the BBS may hold, write or replace it meanwhile. A name Windows keeps
+//   for a device (NUL, COM5) or a stream is not found before anything is
+//   opened (name_resolver.h); only disk files open: a folder or anything
+//   else that is no disk file is refused with error 5, and so is an entry
+//   that turned into a link or junction after the walk.
 // - A replacement is a hidden temporary file ('.korvalen-*.tmp') in the
 //   target's folder, registered for removal by an interrupt in the step that
 //   makes it, written, flushed to disk, given plain attributes (the hidden

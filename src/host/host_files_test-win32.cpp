@@ -143,15 +143,36 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Missing", "T:\\SFNODE.DAT", error_number::kFileNotFound},
         RefusedCase{"MissingFolder", "T:\\NONE\\SFNODE.DAT", error_number::kPathNotFound},
         RefusedCase{"Folder", "T:\\SF\\SFUSERS.DAT", error_number::kAccessDenied},
-        RefusedCase{"NulDevice", "T:\\SF\\NUL", error_number::kAccessDenied},
-        RefusedCase{"NulDeviceInLowerCase", "T:\\nul", error_number::kAccessDenied},
+        // Names Windows keeps for devices and streams are never handed to
+        // it, wherever they stand: COM5 may be the BBS's modem.
+        RefusedCase{"NulDevice", "T:\\SF\\NUL", error_number::kFileNotFound},
+        RefusedCase{"NulDeviceInLowerCase", "T:\\nul", error_number::kFileNotFound},
+        RefusedCase{"PortBeyondDos", "T:\\SF\\COM5", error_number::kFileNotFound},
+        RefusedCase{"PortWithAnExtension", "T:\\com9.dat", error_number::kFileNotFound},
+        RefusedCase{"PrinterBeyondDos", "T:\\LPT4", error_number::kFileNotFound},
+        RefusedCase{"PrinterZero", "T:\\lpt0.txt", error_number::kFileNotFound},
+        RefusedCase{"PortWithASuperscript", "T:\\COM\xFD.DAT", error_number::kFileNotFound},
+        RefusedCase{"ConsoleInput", "T:\\CONIN$", error_number::kFileNotFound},
+        RefusedCase{"ConsoleOutput", "T:\\conout$.dat", error_number::kFileNotFound},
+        RefusedCase{"DeviceWithSpacesAndDots", "T:\\AUX .DAT. .", error_number::kFileNotFound},
+        RefusedCase{"DeviceAsAFolder", "T:\\NUL\\SFNODE.DAT", error_number::kPathNotFound},
+        RefusedCase{"PortAsAFolder", "T:\\COM7.D\\SFNODE.DAT", error_number::kPathNotFound},
+        RefusedCase{"StreamOfAFile", "T:\\SFNODE.DAT:hidden", error_number::kFileNotFound},
         RefusedCase{"AboveTheDrive", "T:\\..\\SFNODE.DAT", error_number::kPathNotFound}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(WindowsFiles, WritingRefusesDevicesAndFolders) {
   fs::create_directories(root_ / "SCREENS" / "LAST.BBS");
   std::unique_ptr<FileSystem> system = files();
-  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\NUL"), error_number::kAccessDenied);
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\NUL"), error_number::kFileNotFound);
+  EXPECT_EQ(system->checkWritable("T:\\SCREENS\\COM5.BBS"), error_number::kFileNotFound);
+  std::unique_ptr<OutputFile> file;
+  EXPECT_EQ(system->createReplacement("T:\\SCREENS\\lpt9.clr", &file), error_number::kFileNotFound);
+  EXPECT_EQ(system->createHostReplacement(utf8(root_ / "SCREENS" / "COM5.json"), &file),
+            error_number::kFileNotFound);
+  EXPECT_EQ(system->createHostReplacement(utf8(root_ / "CONOUT$" / "x.json"), &file),
+            error_number::kPathNotFound);
+  EXPECT_EQ(file, nullptr);
   EXPECT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), error_number::kAccessDenied);
   EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
 }

@@ -73,6 +73,87 @@ std::wstring dosComponent(std::string_view component) {
   return wide;
 }
 
+// Whether Windows takes a path component for something other than an entry
+// of its folder: a device (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM and
+// LPT with a superscript 1, 2 or 3, CONIN$, CONOUT$, in any case, alone or
+// before an extension, with the spaces, dots and spaces Windows drops), or a
+// stream of a file ('name:stream'). Windows would open the device (COM5 and
+// up are often a BBS's modems) or the stream, so such a name is never
+// handed to it.
+bool namesNoPlainEntry(std::wstring_view component) {
+  if (component.find(L':') != std::wstring_view::npos) return true;
+  std::size_t end = component.find_last_not_of(L". ");
+  if (end == std::wstring_view::npos) return false;
+  std::wstring_view base = component.substr(0, end + 1);
+  base = base.substr(0, base.find(L'.'));
+  base = base.substr(0, base.find_last_not_of(L' ') + 1);
+  std::wstring upper;
+  for (wchar_t c : base)
+    upper.push_back(c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c);
+  for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+    if (upper == device) return true;
+  }
+  if (upper.size() != 4 || (!upper.starts_with(L"COM") && !upper.starts_with(L"LPT"))) {
+    return false;
+  }
+  wchar_t number = upper[3];
+  return (number >= L'0' && number <= L'9') || number == L'\u00B9' || number == L'\u00B2' ||
+         number == L'\u00B3';
+}
+
+// The length of a full path's root, the part that names a drive or a share
+// rather than a folder on it: "C:\", "\\server\share\", "\\?\C:\",
+// "\\?\UNC\server\share\" or "\\?\Volume{...}\"; 0 for a path with no
+// such root (a device's, "\\.\COM1", among them).
+std::size_t rootLength(std::wstring_view path) {
+  auto letterDrive = [](std::wstring_view at) {
+    return at.size() >= 3 && ((at[0] | 0x20) >= L'a' && (at[0] | 0x20) <= L'z') && at[1] == L':' &&
+           isSeparator(at[2]);
+  };
+  // The end of `count` components from `from` on, past the separator after them.
+  auto afterComponents = [&](std::size_t from, int count) -> std::size_t {
+    for (int i = 0; i < count; ++i) {
+      std::size_t end = path.find_first_of(L"\\/", from);
+      if (end == from || end == std::wstring_view::npos) return 0;
+      from = end + 1;
+    }
+    return from;
+  };
+  if (letterDrive(path)) return 3;
+  if (path.starts_with(L"\\\\?\\")) {
+    std::wstring_view rest = path.substr(4);
+    if (letterDrive(rest)) return 7;
+    if (rest.size() > 4 && rest.substr(0, 3) == L"UNC" && isSeparator(rest[3])) {
+      return afterComponents(8, 2);
+    }
+    if (rest.starts_with(L"Volume{")) return afterComponents(4, 1);
+    return 0;
+  }
+  if (path.size() > 2 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] != L'.' &&
+      path[2] != L'?') {
+    return afterComponents(2, 2);
+  }
+  return 0;
+}
+
+// A typed path's components, below its root or its drive ('C:' before a
+// path on that drive's current folder), looked at as the walk looks at a DOS
+// name's, before Windows makes anything of the path: it would turn
+// 'x\\COM5.json' into the device itself. Returns 0 or the error number.
+int devicesRefused(std::wstring_view path) {
+  std::size_t from = rootLength(path);
+  if (from == 0 && path.size() >= 2 && path[1] == L':') from = 2;
+  while (from < path.size()) {
+    std::size_t end = path.find_first_of(L"\\/", from);
+    bool last = end == std::wstring_view::npos;
+    if (last) end = path.size();
+    if (namesNoPlainEntry(path.substr(from, end - from)))
+      return last ? kFileNotFound : kPathNotFound;
+    from = end + 1;
+  }
+  return kOk;
+}
+
 int windowsFailure() {
   return error_number::errorNumberFromWindowsError(GetLastError(), error_number::Operation::kOpen);
 }
@@ -137,6 +218,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
   for (std::size_t i = 0; i < parsed.components.size(); ++i) {
     std::wstring component = dosComponent(parsed.components[i]);
     bool last = i + 1 == parsed.components.size();
+    if (namesNoPlainEntry(component)) return last ? kFileNotFound : kPathNotFound;
     if (component == L".") {
       continue;
     }
@@ -184,19 +266,23 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
       !widen(std::string(path), &wide)) {
     return kPathNotFound;
   }
+  if (int error = devicesRefused(wide)) return error;
   bool absolute =
       isSeparator(wide[0]) || (wide.size() >= 3 && wide[1] == L':' && isSeparator(wide[2]));
   std::wstring full = fullFolder(absolute ? wide : startDirectory_ + L'\\' + wide);
+  std::size_t root = rootLength(full);
   std::size_t split = full.find_last_of(L"\\/");
-  if (full.empty() || split == std::wstring::npos || split + 1 == full.size()) return kPathNotFound;
+  if (root == 0 || split == std::wstring::npos || split + 1 < root || split + 1 == full.size()) {
+    return kPathNotFound;
+  }
   ResolvedName result;
   result.path = full;
   result.folder = asFolder(full.substr(0, split));
   // No folder on the way and not the file itself may be a link or junction:
   // each is looked at from the path's root down.
-  for (std::size_t at = full.find_first_of(L"\\/", 3); at != std::wstring::npos;
+  for (std::size_t at = full.find_first_of(L"\\/", root); at != std::wstring::npos;
        at = full.find_first_of(L"\\/", at + 1)) {
-    DWORD attributes = GetFileAttributesW(asFolder(full.substr(0, at)).c_str());
+    DWORD attributes = GetFileAttributesW(full.substr(0, at).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       return kPathNotFound;

@@ -42,7 +42,12 @@
 // Windows drive itself) and checked folder by folder. A DOS name's bytes are
 // code page 437 text there, so 0x80-0xFF become the characters a PC shows
 // for them ('CAF\x90' names CAFÉ); on POSIX they stay the host name's bytes
-// as they are, as DOSBox hands them on. Windows matches names
+// as they are, as DOSBox hands them on. A component Windows would take for a
+// device (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9 and COM, LPT with a
+// superscript 1-3, CONIN$, CONOUT$, with any extension) or for a file's
+// stream (a ':' in it) is never handed to Windows: on the way it is path not
+// found, at the end not found, in a DOS name and a host path alike. Windows
+// matches names
 // without regard to case itself, and a symbolic link or junction (any
 // reparse point) is never followed, on the way (path not found) or at the
 // name's end (not found), since Windows gives no owner rule to trust one
