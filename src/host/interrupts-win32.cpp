@@ -3,14 +3,17 @@
 #include <cwchar>
 
 #include "host/interrupts.h"
+#include "util/exit_code.h"
 
 // On Windows the handler runs on a thread of its own while the run goes on.
 // One lock orders it with the run: the handler takes it before it removes
 // the pending file, and the run holds it while it makes and registers one
 // (InterruptsHeld) and whenever it changes the registration, so the handler
 // never meets half a name nor a file made but not yet registered. Having
-// cleaned up, the handler ends the process at once, with the code Windows
-// gives a process ended by Ctrl-C, so nothing runs on to make another file.
+// cleaned up, the handler ends the process at once, with the exit code of an
+// interrupted run, so nothing runs on to make another file. (Windows' own
+// code for a process Ctrl-C ended, 0xC000013A, is negative to a batch file,
+// whose "if errorlevel 1" would take it for success.)
 namespace {
 
 // Room for the longest path Windows takes.
@@ -27,8 +30,7 @@ struct InterruptLock {
   CRITICAL_SECTION section;
 } lock;
 
-// The code of a process that Ctrl-C ended (STATUS_CONTROL_C_EXIT).
-constexpr UINT kEndedByInterrupt = 0xC000013A;
+constexpr UINT kEndedByInterrupt = static_cast<UINT>(ExitCode::kInterrupted);
 
 BOOL WINAPI onInterrupt(DWORD) {
   EnterCriticalSection(&lock.section);
