@@ -23,6 +23,8 @@ int errorNumberFromWindowsError(unsigned long code, Operation operation) {
     case ERROR_TOO_MANY_OPEN_FILES:
       return kTooManyOpenFiles;
     case ERROR_SHARING_VIOLATION:
+    // A program that maps the file (a viewer) holds it as an open one does.
+    case ERROR_USER_MAPPED_FILE:
       return kSharingViolation;
     case ERROR_LOCK_VIOLATION:
       return kLockViolation;

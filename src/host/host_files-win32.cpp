@@ -83,17 +83,21 @@ int checkReplaceable(const std::wstring& path) {
 
 class WindowsInputFile : public InputFile {
  public:
-  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {}
+  WindowsInputFile(HANDLE handle, HostFileOptions options) : handle_(handle), options_(options) {}
   ~WindowsInputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(into.size(), 1u << 30));
-    DWORD got = 0;
     *count = 0;
-    if (!ReadFile(handle_, into.data(), wanted, &got, nullptr)) return failure(Operation::kRead);
-    *count = got;
-    return kOk;
+    // A part the BBS has locked while it writes a record is read once the
+    // BBS lets go of it.
+    return waitingOutHolds(options_, [&] {
+      DWORD got = 0;
+      if (!ReadFile(handle_, into.data(), wanted, &got, nullptr)) return failure(Operation::kRead);
+      *count = got;
+      return kOk;
+    });
   }
   int length(std::uint64_t* bytes) override {
     LARGE_INTEGER size;
@@ -109,6 +113,7 @@ class WindowsInputFile : public InputFile {
 
  private:
   HANDLE handle_;
+  HostFileOptions options_;
 };
 
 // The names of replacements start so; a run killed without clean-up (Task
@@ -136,7 +141,9 @@ void removeStaleTemporaries(const std::wstring& folder) {
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
       continue;
-    if (ticks(now) - ticks(found.ftLastWriteTime) < kStaleAge) continue;
+    // One dated after now (a clock set back since) may be a run's going on.
+    std::uint64_t written = ticks(found.ftLastWriteTime);
+    if (written > ticks(now) || ticks(now) - written < kStaleAge) continue;
     DeleteFileW(inFolder(folder, found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -198,10 +205,6 @@ class WindowsOutputFile : public OutputFile {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle)) return failure(Operation::kClose);
-    // The screen is a plain file; hiding was for the temporary only.
-    if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
-      return failure(Operation::kClose);
-    }
     if (int error = waitingOutHolds(options_, [this] { return moveIntoPlace(); })) return error;
     committed_ = true;
     forgetPendingFile();
@@ -209,15 +212,22 @@ class WindowsOutputFile : public OutputFile {
   }
 
  private:
-  // One try at putting the temporary in the target's place. Windows answers
-  // a move over a file that another program has open with "access denied",
-  // the same as a refusal that stays; the target then tells which it is.
+  // One try at putting the temporary in the target's place. The screen is a
+  // plain file, so the temporary sheds its hidden attribute just before, and
+  // takes it back when the move fails: a run killed while it waits leaves a
+  // hidden temporary, as the next run expects. Windows answers a move over a
+  // file that another program has open with "access denied", the same as a
+  // refusal that stays; the target then tells which it is.
   int moveIntoPlace() {
+    if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+      return failure(Operation::kClose);
+    }
     if (MoveFileExW(temporary_.c_str(), target_.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return kOk;
     }
     int error = failure(Operation::kClose);
+    SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_HIDDEN);
     if (error == error_number::kAccessDenied &&
         checkReplaceable(target_) == error_number::kSharingViolation) {
       return error_number::kSharingViolation;
@@ -241,12 +251,16 @@ class WindowsFileSystem : public FileSystem {
     ResolvedName resolved;
     if (int error = names_.resolve(name, &resolved)) return error;
     if (!resolved.exists) return error_number::kFileNotFound;
+    // The BBS holds a file for itself alone for a moment (the user file as
+    // a caller logs off): it is opened once the BBS lets go of it.
     HANDLE handle;
-    if (int error = openDiskFile(resolved.path, GENERIC_READ, kShareAll, OPEN_EXISTING,
-                                 Operation::kOpen, &handle)) {
+    if (int error = waitingOutHolds(options_, [&] {
+          return openDiskFile(resolved.path, GENERIC_READ, kShareAll, OPEN_EXISTING,
+                              Operation::kOpen, &handle);
+        })) {
       return error;
     }
-    *file = std::make_unique<WindowsInputFile>(handle);
+    *file = std::make_unique<WindowsInputFile>(handle, options_);
     return kOk;
   }
 

@@ -45,16 +45,19 @@
 // program's error numbers in error_number-win32.cpp only:
 //
 // - A file is opened for reading with read, write and delete sharing, so
-//   the BBS may hold, write or replace it meanwhile. A name Windows keeps
+//   the BBS may hold, write or replace it meanwhile; one the BBS holds for
+//   itself alone for a moment, or a part of it the BBS has locked, is tried
+//   again for HostFileOptions::heldFileWait, then fails with error 32 or 33. A name Windows keeps
 //   for a device (NUL, COM5) or a stream is not found before anything is
 //   opened (name_resolver.h); only disk files open: a folder or anything
 //   else that is no disk file is refused with error 5, and so is an entry
 //   that turned into a link or junction after the walk.
 // - A replacement is a hidden temporary file ('.korvalen-*.tmp') in the
 //   target's folder, registered for removal by an interrupt in the step that
-//   makes it, written, flushed to disk, given plain attributes (the hidden
-//   one is not carried to the screen) and moved over the target (MoveFileExW,
-//   replacing and writing through).
+//   makes it, written, flushed to disk, and moved over the target
+//   (MoveFileExW, replacing and writing through); it sheds its hidden
+//   attribute only for each try at the move, so the screen is a plain file
+//   and a temporary left while a try waits is still a hidden one.
 // - Another program that has the old screen open, whatever it shares (the
 //   BBS showing it, a viewer), keeps it from being replaced. The start-up
 //   check asks for what replacing needs, not for write access: the screen
@@ -62,9 +65,12 @@
 //   as a sharing violation), and is not read-only. While another program
 //   holds it, the check, and the move at commit, are tried again for
 //   HostFileOptions::heldFileWait; after that they fail with error 32
-//   (sharing violation), the old screen whole and no temporary left.
+//   (sharing violation), the old screen whole and no temporary left. Only
+//   holds are waited for (error_number::heldByAnotherProgram): any other
+//   refusal fails at once.
 // - The start-up check removes temporaries older than an hour that a killed
-//   run (Task Scheduler's "stop the task") left in the screen's folder.
+//   run (Task Scheduler's "stop the task") left in the screen's folder; one
+//   dated after now (the clock set back) stays.
 // - A screen is never rewritten in place: a folder that takes no new file
 //   fails the start-up check.
 #pragma once

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,6 +272,45 @@ TEST_F(WindowsFiles, TheCheckWaitsForAReaderToLetGo) {
   EXPECT_EQ(read(screen), "old screen");
 }
 
+// The BBS holds a file for itself alone for a moment (the user file while a
+// caller logs off): opening it waits for the BBS, then fails with the
+// sharing violation, which the stage reports as the file it cannot open.
+TEST_F(WindowsFiles, ABbsFileHeldAloneIsWaitedFor) {
+  write(root_ / "SF" / "SFUSERS.DAT", "users");
+  HANDLE bbs = CreateFileW((root_ / "SF" / "SFUSERS.DAT").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(bbs, INVALID_HANDLE_VALUE) << GetLastError();
+  std::unique_ptr<InputFile> file;
+  EXPECT_EQ(files()->openForReading("T:\\SF\\SFUSERS.DAT", &file), error_number::kSharingViolation);
+  std::thread letGo([bbs] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    CloseHandle(bbs);
+  });
+  std::string bytes;
+  EXPECT_EQ(readAll(*files(std::chrono::seconds(30)), "T:\\SF\\SFUSERS.DAT", &bytes), 0);
+  letGo.join();
+  EXPECT_EQ(bytes, "users");
+}
+
+// Only another program's hold is waited for: a refusal that stays (here a
+// folder that took the screen's name after the replacement was started)
+// fails the commit at once.
+TEST_F(WindowsFiles, ARefusalThatStaysIsNotWaitedFor) {
+  write(root_ / "SCREENS" / "LAST.BBS", "old screen");
+  std::unique_ptr<FileSystem> system = files(std::chrono::seconds(20));
+  std::unique_ptr<OutputFile> file;
+  ASSERT_EQ(system->createReplacement("T:\\SCREENS\\LAST.BBS", &file), 0);
+  fs::remove(root_ / "SCREENS" / "LAST.BBS");
+  fs::create_directory(root_ / "SCREENS" / "LAST.BBS");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(file->commit(), error_number::kAccessDenied);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+      << "waited as if another program held it";
+  file.reset();
+  EXPECT_TRUE(fs::is_directory(root_ / "SCREENS" / "LAST.BBS"));
+  EXPECT_EQ(entries(root_ / "SCREENS"), std::vector<std::string>{"LAST.BBS"});
+}
+
 // The check needs no write access to the screen: a screen another program
 // may only read still passes, as it can be replaced. A read-only one cannot.
 TEST_F(WindowsFiles, TheCheckAsksForTheRightToReplaceNotToWrite) {
@@ -287,29 +328,66 @@ TEST_F(WindowsFiles, TheCheckAsksForTheRightToReplaceNotToWrite) {
   EXPECT_EQ(read(screen), "old screen");
 }
 
-// A temporary an hour old is what a killed run left, and the next run's
-// start-up check removes it; a newer one may be another run's, still being
-// written.
-TEST_F(WindowsFiles, ReplacementRemovesOnlyStaleTemporaries) {
-  write(root_ / "SCREENS" / ".korvalen-old.tmp", "left behind");
-  write(root_ / "SCREENS" / ".korvalen-new.tmp", "being written");
-  HANDLE old = CreateFileW((root_ / "SCREENS" / ".korvalen-old.tmp").c_str(), FILE_WRITE_ATTRIBUTES,
-                           0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(old, INVALID_HANDLE_VALUE);
+// Sets the file's last-write time `seconds` from now, before or after.
+void dateFromNow(const fs::path& path, std::int64_t seconds) {
+  HANDLE file =
+      CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   ULARGE_INTEGER then{.LowPart = now.dwLowDateTime, .HighPart = now.dwHighDateTime};
-  then.QuadPart -= 3601ull * 10'000'000ull;
-  FILETIME stale{.dwLowDateTime = then.LowPart, .dwHighDateTime = then.HighPart};
-  ASSERT_TRUE(SetFileTime(old, nullptr, nullptr, &stale));
-  CloseHandle(old);
+  then.QuadPart += static_cast<std::uint64_t>(seconds * 10'000'000);
+  FILETIME time{.dwLowDateTime = then.LowPart, .dwHighDateTime = then.HighPart};
+  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+  CloseHandle(file);
+}
+
+// A temporary an hour old is what a killed run left, and the next run's
+// start-up check removes it; a newer one may be another run's, still being
+// written, and so may one dated after now (the clock was set back since).
+TEST_F(WindowsFiles, ReplacementRemovesOnlyStaleTemporaries) {
+  write(root_ / "SCREENS" / ".korvalen-old.tmp", "left behind");
+  write(root_ / "SCREENS" / ".korvalen-new.tmp", "being written");
+  write(root_ / "SCREENS" / ".korvalen-ahead.tmp", "being written before the clock went back");
+  dateFromNow(root_ / "SCREENS" / ".korvalen-old.tmp", -3601);
+  dateFromNow(root_ / "SCREENS" / ".korvalen-ahead.tmp", 24 * 3600);
 
   std::unique_ptr<FileSystem> system = files();
   ASSERT_EQ(system->checkWritable("T:\\SCREENS\\LAST.BBS"), 0);
   ASSERT_EQ(replace(*system, "T:\\SCREENS\\LAST.BBS", "screen"), 0);
   std::vector<std::string> names = entries(root_ / "SCREENS");
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".korvalen-new.tmp", "LAST.BBS"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".korvalen-ahead.tmp", ".korvalen-new.tmp", "LAST.BBS"}));
+}
+
+// While the commit waits for a reader, its temporary stays hidden, so a run
+// killed then leaves the hidden temporary a later run tells for its own.
+TEST_F(WindowsFiles, TheTemporaryStaysHiddenWhileTheCommitWaits) {
+  fs::path screen = root_ / "SCREENS" / "LAST.BBS";
+  write(screen, "old screen");
+  std::unique_ptr<FileSystem> system = files(std::chrono::seconds(30));
+  std::unique_ptr<OutputFile> file;
+  ASSERT_EQ(system->createReplacement("T:\\SCREENS\\LAST.BBS", &file), 0);
+  ASSERT_EQ(
+      file->write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("new"), 3)),
+      0);
+  HANDLE reader = openReader(screen, FILE_SHARE_READ);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
+  int committed = -1;
+  std::thread commit([&] { committed = file->commit(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::vector<std::string> names = entries(root_ / "SCREENS");
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(names[0].starts_with(".korvalen-")) << names[0];
+  DWORD attributes = GetFileAttributesW((root_ / "SCREENS" / fs::path(names[0])).c_str());
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u) << attributes;
+  CloseHandle(reader);
+  commit.join();
+  EXPECT_EQ(committed, 0);
+  EXPECT_EQ(read(screen), "new");
+  EXPECT_EQ(GetFileAttributesW(screen.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
 // A DOS name is code page 437 text: its bytes from 0x80 up are the letters
