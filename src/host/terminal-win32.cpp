@@ -29,6 +29,13 @@ class WindowsConsoleDisplay : public Display {
     drawnOnce_ = true;
     draw(console);
   }
+  // As the terminal display's due(): the gap since the last draw has passed,
+  // the clock asked only every kQuestionsPerClock-th time.
+  bool due() override {
+    if (--questionsLeft_ > 0) return false;
+    questionsLeft_ = kQuestionsPerClock;
+    return !drawnOnce_ || GetTickCount64() - lastDraw_ >= kMillisBetweenDraws;
+  }
   // The final state, the cursor where the console's is and visible again, and
   // the colours the console had before the run.
   void finish(const Console& console) override {
@@ -42,6 +49,8 @@ class WindowsConsoleDisplay : public Display {
 
  private:
   static constexpr ULONGLONG kMillisBetweenDraws = 40;
+  // A question comes with every user record; as for AnsiDisplay (terminal.h).
+  static constexpr int kQuestionsPerClock = 64;
 
   void draw(const Console& console) {
     CONSOLE_CURSOR_INFO hidden = cursorAtStart_;
@@ -85,6 +94,7 @@ class WindowsConsoleDisplay : public Display {
   CHAR_INFO cells_[Console::kColumns * Console::kRows]{};
   ULONGLONG lastDraw_ = 0;
   bool drawnOnce_ = false;
+  int questionsLeft_ = kQuestionsPerClock;
 };
 
 }  // namespace

@@ -160,6 +160,29 @@ TEST(WindowsConsoleDisplay, CellsReadBackAreTheModelsGlyphsAndAttributes) {
   CloseHandle(buffer);
 }
 
+// A long scan shows its progress on a console as on a terminal: the display
+// asks the clock every 64th question only, and is due then when nothing is
+// drawn yet or the gap since the last draw has passed.
+TEST(WindowsConsoleDisplay, IsDueAsTheTerminalDisplayIs) {
+  if (!inItsOwnConsole()) return;
+  HANDLE buffer = newScreenBuffer(Console::kColumns, Console::kRows);
+  std::unique_ptr<Display> display = makeConsoleDisplay(buffer, true);
+  auto questionsUntilDue = [&] {
+    int questions = 1;
+    while (!display->due() && questions < 1000)
+      ++questions;
+    return questions;
+  };
+  EXPECT_EQ(questionsUntilDue(), 64) << "nothing drawn yet";
+  Console console(display.get());
+  drawSampleRun(console);
+  console.flush();
+  Sleep(100);
+  EXPECT_EQ(questionsUntilDue(), 64) << "the gap since the draw has passed";
+  console.finish();
+  CloseHandle(buffer);
+}
+
 // The model stands in the console's window wherever that is in the buffer
 // (a shell's earlier output has moved it down), and at the end the cursor
 // stands where the model's is, visible, with the console's colours back.
