@@ -51,6 +51,9 @@ void installSignalHandling() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   consoleKnown =
       GetConsoleScreenBufferInfo(out, &consoleAtStart) && GetConsoleCursorInfo(out, &cursorAtStart);
+  // A parent that turned Ctrl-C off (a process group of its own, or a batch
+  // tool that ignores it for itself) hands that on; the run takes it back.
+  SetConsoleCtrlHandler(nullptr, FALSE);
   SetConsoleCtrlHandler(onInterrupt, TRUE);
 }
 

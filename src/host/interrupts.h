@@ -1,9 +1,10 @@
 // What an interrupted run must not leave behind: the half-written
 // replacement of a screen, and a console with its cursor hidden and colours
 // set. Once installed, the host's interrupts remove the pending replacement,
-// restore the console when one is drawn on, and then end the process as the
-// interrupt would have. Everything the handler touches is fixed storage, so
-// it is safe at any point.
+// restore the console when one is drawn on, and then end the process: on
+// POSIX as the signal would have, on Windows with exit code 130
+// (ExitCode::kInterrupted). Everything the handler touches is fixed storage,
+// so it is safe at any point.
 //
 // On POSIX the interrupts are SIGINT, SIGTERM (a batch or cron), SIGQUIT and
 // SIGHUP (a closed session), handled on the thread they interrupt. On
@@ -14,7 +15,8 @@
 #include <cstddef>
 
 // Installs the handler (on POSIX, for each signal not ignored when the
-// program started) and ignores SIGXFSZ and SIGPIPE where they exist: a file
+// program started; on Windows with Ctrl-C turned back on, whatever the
+// parent left it) and ignores SIGXFSZ and SIGPIPE where they exist: a file
 // size limit or a closed console must fail the write that meets it, which
 // the run reports, rather than kill the process mid-screen.
 void installSignalHandling();
