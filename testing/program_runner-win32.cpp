@@ -63,6 +63,27 @@ std::wstring programEnvironment(const std::vector<std::string>& extra) {
   return block;
 }
 
+// A run without a console (CREATE_NO_WINDOW) prints its plain final screen
+// in the OEM code page with CR LF line ends, as cmd's type shows a file; the
+// tests that every build shares read it as the Linux build prints it, in
+// UTF-8 with LF line ends. A test of the bytes themselves reads a file the
+// program wrote its output to.
+std::string asTheLinuxBuildPrintsIt(const std::string& bytes) {
+  std::wstring wide(bytes.size(), L'\0');
+  int length = bytes.empty()
+                   ? 0
+                   : MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+  wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  std::string text = narrow(wide);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
 }  // namespace
 
 void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
@@ -115,6 +136,7 @@ ProgramResult runProgramWithArguments(const std::string& binary,
   while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
     result.output.append(buffer, got);
   CloseHandle(readEnd);
+  result.output = asTheLinuxBuildPrintsIt(result.output);
   WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(process, &code);

@@ -108,8 +108,9 @@ class PlainDisplay : public Display {
 // whose handler only notes that one came. On Windows a console gets its
 // window blanked and the model's cells written at its top left with the
 // console API (each glyph as its UTF-16 character, the PC attribute byte as
-// the console attribute), and anything else the plain final screen in
-// UTF-8, as a UTF-8 host gets it.
+// the console attribute), and anything else the plain final screen as cmd's
+// type shows a file: in the console's code page (the OEM one without a
+// console), each line ending in CR LF.
 std::unique_ptr<Display> makeHostDisplay(int fd);
 
 #ifdef _WIN32
