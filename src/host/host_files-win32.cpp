@@ -217,22 +217,25 @@ class WindowsOutputFile : public OutputFile {
   // takes it back when the move fails: a run killed while it waits leaves a
   // hidden temporary, as the next run expects. Windows answers a move over a
   // file that another program has open with "access denied", the same as a
-  // refusal that stays; the target then tells which it is.
+  // refusal that stays; the target then tells which it is, and one that
+  // nobody holds any more gets the move once again at once.
   int moveIntoPlace() {
-    if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
-      return failure(Operation::kClose);
+    for (int tries = 2;; --tries) {
+      if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+        return failure(Operation::kClose);
+      }
+      if (MoveFileExW(temporary_.c_str(), target_.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return kOk;
+      }
+      int error = failure(Operation::kClose);
+      SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_HIDDEN);
+      if (error != error_number::kAccessDenied) return error;
+      if (error_number::heldByAnotherProgram(checkReplaceable(target_))) {
+        return error_number::kSharingViolation;
+      }
+      if (tries == 1) return error;
     }
-    if (MoveFileExW(temporary_.c_str(), target_.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return kOk;
-    }
-    int error = failure(Operation::kClose);
-    SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_HIDDEN);
-    if (error == error_number::kAccessDenied &&
-        checkReplaceable(target_) == error_number::kSharingViolation) {
-      return error_number::kSharingViolation;
-    }
-    return error;
   }
 
   HANDLE handle_;
