@@ -111,4 +111,23 @@ TEST(NamesBeyondAscii, NameTheScreensInCodePage437) {
             (std::vector<std::string>{"CAFÉ.BBS", "CAFÉ.CLR"}));
 }
 
+// KORVALEN_DRIVE_C as the 8.3 short name of the folder the run starts in,
+// or as its \\?\ path: that folder is drive C all the same, so the rooted
+// names of SFNODE.DAT start there, as they do under the long name.
+TEST(CurrentDrive, IsTheDriveWhoseFolderHoldsTheStartInAnyFormOfItsPath) {
+  BbsFixture bbs;
+  bbs.writeNode({.SystemDir = "\\SF\\", .ScreenDir = "\\SCREENS\\"});
+  std::wstring shortName(32768, L'\0');
+  shortName.resize(GetShortPathNameW(bbs.root().c_str(), shortName.data(), 32768));
+  ASSERT_NE(fs::path(shortName), bbs.root()) << "no short name to try";
+  for (const fs::path& drive :
+       {bbs.root(), fs::path(shortName), fs::path(L"\\\\?\\" + bbs.root().wstring())}) {
+    SCOPED_TRACE(utf8(drive));
+    ProgramResult result = bbs.run({"KORVALEN_DRIVE_C=" + utf8(drive)});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(directoryNames(bbs.screenDirectory()),
+              (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "host/error_number.h"
 #include "host/host_files.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -405,6 +406,50 @@ TEST_F(WindowsFiles, DosNamesBeyondAsciiAreCodePage437) {
   std::vector<std::string> names = entries(root_ / fs::path(u8"BÜLLETIN"));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"CAFÉ.DAT", "ß¢.BBS"}));
+}
+
+// The current drive is the one whose folder holds the start directory, in
+// whatever form the drive's variable gives that folder: its 8.3 short name,
+// a \\?\ path. A rooted name then starts at the drive's folder, and '..'
+// stops there.
+TEST_F(WindowsFiles, TheCurrentDriveIsFoundByItsFolderNotItsText) {
+  write(root_ / "SF" / "SFSYSTEM.DAT", "system");
+  std::wstring shortName(32768, L'\0');
+  shortName.resize(GetShortPathNameW(root_.c_str(), shortName.data(), 32768));
+  ASSERT_FALSE(shortName.empty()) << GetLastError();
+  ASSERT_NE(fs::path(shortName), root_) << "no short name to try";
+  InDirectory inSf(root_ / "SF");
+  for (const fs::path& folder : {fs::path(shortName), fs::path(L"\\\\?\\" + root_.wstring())}) {
+    SCOPED_TRACE(utf8(folder));
+    std::unique_ptr<FileSystem> system = makeHostFileSystem(
+        [drive = utf8(folder)](char letter) {
+          return letter == 'C' ? std::optional<std::string>(drive) : std::nullopt;
+        },
+        {});
+    std::string bytes;
+    EXPECT_EQ(readAll(*system, "\\SF\\SFSYSTEM.DAT", &bytes), 0);
+    EXPECT_EQ(bytes, "system");
+    EXPECT_EQ(readAll(*system, "..\\SF\\SFSYSTEM.DAT", &bytes), 0);
+    EXPECT_EQ(readAll(*system, "..\\..\\SF\\SFSYSTEM.DAT", &bytes), error_number::kPathNotFound)
+        << "above the drive's root";
+  }
+}
+
+// A drive's value that is a drive alone ('C:') is that drive's root, not the
+// folder that is current on it.
+TEST_F(WindowsFiles, ADriveValueOfADriveAloneIsItsRoot) {
+  write(root_ / "SF" / "SFSYSTEM.DAT", "system");
+  fs::path below = root_.relative_path();
+  std::string drive = utf8(root_.root_name());
+  InDirectory inSf(root_ / "SF");
+  std::unique_ptr<FileSystem> system = makeHostFileSystem(
+      [drive](char letter) {
+        return letter == 'T' ? std::optional<std::string>(drive) : std::nullopt;
+      },
+      {});
+  std::string bytes;
+  EXPECT_EQ(readAll(*system, "T:\\" + utf8(below / "SF" / "SFSYSTEM.DAT"), &bytes), 0);
+  EXPECT_EQ(bytes, "system");
 }
 
 // Folder names outside the ANSI code page (the drive's folder as UTF-8).

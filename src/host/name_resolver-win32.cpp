@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "console/cp437.h"
@@ -154,6 +155,37 @@ int devicesRefused(std::wstring_view path) {
   return kOk;
 }
 
+// The full folder a drive's value names ('D:' is the root of D:, not its
+// current folder); empty when it names none.
+std::wstring driveFolder(const std::optional<std::string>& value) {
+  std::wstring wide;
+  if (!value.has_value() || value->empty() || !widen(*value, &wide)) return {};
+  if (wide.size() == 2 && wide[1] == L':') wide.push_back(L'\\');
+  return fullFolder(wide);
+}
+
+// Which folder a path names, whatever form the path takes: its volume and
+// its file index. None when the folder does not open.
+struct FolderIdentity {
+  DWORD volume;
+  DWORD indexHigh;
+  DWORD indexLow;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
+std::optional<FolderIdentity> folderIdentity(const std::wstring& folder) {
+  HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  bool known = GetFileInformationByHandle(handle, &information);
+  CloseHandle(handle);
+  if (!known || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  return FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                        information.nFileIndexLow};
+}
+
 int windowsFailure() {
   return error_number::errorNumberFromWindowsError(GetLastError(), error_number::Operation::kOpen);
 }
@@ -165,17 +197,62 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
   std::wstring current(length, L'\0');
   current.resize(GetCurrentDirectoryW(length, current.data()));
   startDirectory_ = fullFolder(current);
-  if (!drives_) return;
+  if (!drives_ || startDirectory_.empty()) return;
+  // The start directory's root and its folders below it: the folders from
+  // the start directory up are that root and the first `count` of them.
+  std::size_t rootEnd = rootLength(startDirectory_ + L'\\');
+  std::wstring startRoot = startDirectory_.substr(0, rootEnd > 0 ? rootEnd - 1 : 0);
+  std::vector<std::wstring> below;
+  for (std::size_t at = rootEnd; rootEnd > 0 && at < startDirectory_.size();) {
+    std::size_t end = startDirectory_.find_first_of(L"\\/", at);
+    if (end == std::wstring::npos) end = startDirectory_.size();
+    if (end > at) below.push_back(startDirectory_.substr(at, end - at));
+    at = end + 1;
+  }
+  auto upFrom = [&](std::size_t count) {
+    std::wstring folder = startRoot;
+    for (std::size_t i = 0; i < count; ++i)
+      folder += L'\\' + below[i];
+    return folder;
+  };
+  std::vector<std::optional<FolderIdentity>> identities(below.size() + 1);
+  bool identitiesKnown = false;
   // The current drive is the drive whose folder holds the start directory,
-  // the innermost if several do.
+  // the innermost if several do, one named by its own variable before a
+  // Windows drive as it is. A folder is the same in any form of its path
+  // (an 8.3 short name, a subst drive, a UNC or \\?\ path), so where the
+  // texts differ the folders themselves are compared; a Windows drive that
+  // stands for itself is never opened for that (it may be a floppy or a
+  // network drive that is gone).
+  std::size_t bestDepth = below.size() + 1;
+  bool bestIsItself = true;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    std::optional<std::string> folder = drives_(letter);
-    std::wstring wide;
-    if (!folder.has_value() || folder->empty() || !widen(*folder, &wide)) continue;
-    std::wstring root = fullFolder(wide);
-    if (!root.empty() && liesOn(startDirectory_, root) && root.size() > currentDriveRoot_.size()) {
-      currentDriveRoot_ = root;
+    std::wstring root = driveFolder(drives_(letter));
+    if (root.empty()) continue;
+    bool itself = root.size() == 2 && upper(root[0]) == static_cast<wchar_t>(letter);
+    std::optional<std::size_t> depth;
+    for (std::size_t count = below.size() + 1; count-- > 0 && !depth;) {
+      std::wstring folder = upFrom(count);
+      if (folder.size() == root.size() && liesOn(folder, root)) depth = below.size() - count;
     }
+    if (!depth && !itself) {
+      if (!identitiesKnown) {
+        for (std::size_t count = 0; count <= below.size(); ++count)
+          identities[count] = folderIdentity(asFolder(upFrom(count)));
+        identitiesKnown = true;
+      }
+      std::optional<FolderIdentity> identity = folderIdentity(asFolder(root));
+      for (std::size_t count = below.size() + 1; identity && count-- > 0 && !depth;) {
+        if (identities[count] == identity) depth = below.size() - count;
+      }
+    }
+    if (!depth || *depth > bestDepth || (*depth == bestDepth && (itself || !bestIsItself))) {
+      continue;
+    }
+    bestDepth = *depth;
+    bestIsItself = itself;
+    currentDriveRoot_ = root;
+    startOnDrive_.assign(below.end() - static_cast<std::ptrdiff_t>(*depth), below.end());
   }
 }
 
@@ -186,15 +263,10 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
   std::wstring root;
   std::vector<std::wstring> walked;
   switch (parsed.start) {
-    case DosName::Start::kDrive: {
-      std::optional<std::string> folder =
-          drives_ ? drives_(parsed.drive) : std::optional<std::string>();
-      std::wstring wide;
-      if (!folder.has_value() || folder->empty() || !widen(*folder, &wide)) return kPathNotFound;
-      root = fullFolder(wide);
+    case DosName::Start::kDrive:
+      root = driveFolder(drives_ ? drives_(parsed.drive) : std::nullopt);
       if (root.empty()) return kPathNotFound;
       break;
-    }
     case DosName::Start::kRoot:
       if (currentDriveRoot_.empty()) return kPathNotFound;
       root = currentDriveRoot_;
@@ -206,13 +278,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
         break;
       }
       root = currentDriveRoot_;
-      // The start directory's own folders below the drive's root.
-      for (std::size_t at = root.size(); at < startDirectory_.size();) {
-        std::size_t end = startDirectory_.find_first_of(L"\\/", at + 1);
-        if (end == std::wstring::npos) end = startDirectory_.size();
-        if (end > at + 1) walked.push_back(startDirectory_.substr(at + 1, end - at - 1));
-        at = end;
-      }
+      walked = startOnDrive_;
       break;
   }
   for (std::size_t i = 0; i < parsed.components.size(); ++i) {

@@ -59,15 +59,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/dos_name.h"
 
 #ifdef _WIN32
 
 struct ResolvedName {
-  std::wstring path;         // the entry's full path
-  std::wstring folder;       // the folder holding it
-  bool exists = false;       // the entry is there (and is no reparse point)
+  std::wstring path;    // the entry's full path
+  std::wstring folder;  // the folder holding it
+  bool exists = false;  // the entry is there (and is no reparse point)
 };
 
 class NameResolver {
@@ -83,8 +84,9 @@ class NameResolver {
 
  private:
   DriveLookup drives_;
-  std::wstring startDirectory_;    // without a trailing separator
-  std::wstring currentDriveRoot_;  // empty when the start directory lies on no drive
+  std::wstring startDirectory_;             // without a trailing separator
+  std::wstring currentDriveRoot_;           // empty when the start directory lies on no drive
+  std::vector<std::wstring> startOnDrive_;  // the start directory's folders below that root
 };
 
 #else
