@@ -130,4 +130,15 @@ TEST(CurrentDrive, IsTheDriveWhoseFolderHoldsTheStartInAnyFormOfItsPath) {
   }
 }
 
+// --json takes a Windows path in its long form too, whose folders are
+// looked at from its root ("\\?\C:\"), not from "\\?".
+TEST(JsonPath, TakesTheLongForm) {
+  BbsFixture bbs;
+  std::wstring path = L"\\\\?\\" + (bbs.root() / "callers.json").wstring();
+  ProgramResult result =
+      runProgramWithArguments(korvalenBinary(), {"--json", utf8(fs::path(path))}, bbs.root());
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(fs::is_regular_file(bbs.root() / "callers.json"));
+}
+
 }  // namespace

@@ -56,10 +56,12 @@ class FileSystem {
   // keeps its bytes (rewritten in place: until the first write).
   virtual int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) = 0;
   // The same for a host path ('callers.json', 'www/callers.json', an
-  // absolute one): '/' alone separates, names are exact, there are no
-  // drives, and a relative path starts in the directory the program was
-  // started in. The rules for links and for what may be replaced are those
-  // of a DOS name.
+  // absolute one): on POSIX '/' alone separates, names are exact, there are
+  // no drives; on Windows it is a Windows path, in any form Windows takes
+  // ('\' or '/', names matched without regard to case, drive letters,
+  // UNC and \\?\ paths). A relative path starts in the directory the
+  // program was started in. The rules for links and for what may be
+  // replaced are those of a DOS name.
   virtual int createHostReplacement(std::string_view hostPath,
                                     std::unique_ptr<OutputFile>* file) = 0;
 };

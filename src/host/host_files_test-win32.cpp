@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -450,6 +451,49 @@ TEST_F(WindowsFiles, ADriveValueOfADriveAloneIsItsRoot) {
   std::string bytes;
   EXPECT_EQ(readAll(*system, "T:\\" + utf8(below / "SF" / "SFSYSTEM.DAT"), &bytes), 0);
   EXPECT_EQ(bytes, "system");
+}
+
+// A host path (the --json file) means what it means to Windows, in each
+// form Windows takes; a relative one starts in the start directory.
+TEST_F(WindowsFiles, AHostPathInEachFormWindowsTakes) {
+  fs::create_directories(root_ / "www");
+  InDirectory inRoot(root_);
+  std::unique_ptr<FileSystem> system = files();
+  std::wstring full = (root_ / "www").wstring();
+  std::wstring drive = root_.root_name().wstring();
+  std::wstring rooted = full.substr(drive.size());  // the path on the current drive
+  const struct {
+    const char* form;
+    std::wstring path;
+  } cases[] = {
+      {"absolute", full + L"\\a.json"},
+      {"absolute with slashes", fs::path(full + L"/b.json").generic_wstring()},
+      {"long form", L"\\\\?\\" + full + L"\\c.json"},
+      {"relative", L"www\\d.json"},
+      {"relative, another case", L"WWW/e.json"},
+      {"relative, through ..", L"..\\" + root_.filename().wstring() + L"\\www\\f.json"},
+      {"on the current drive's root", rooted + L"\\g.json"},
+      {"on a drive's current folder", drive + L"www\\h.json"},
+  };
+  std::vector<std::string> made;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    std::unique_ptr<OutputFile> file;
+    ASSERT_EQ(system->createHostReplacement(utf8(fs::path(c.path)), &file), 0);
+    ASSERT_EQ(file->write(std::span<const std::uint8_t>(
+                  reinterpret_cast<const std::uint8_t*>(c.form), std::strlen(c.form))),
+              0);
+    ASSERT_EQ(file->commit(), 0);
+    made.push_back(utf8(fs::path(c.path).filename()));
+  }
+  std::vector<std::string> names = entries(root_ / "www");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, made);
+  EXPECT_EQ(read(root_ / "www" / "c.json"), "long form");
+  // A device's path names no file.
+  std::unique_ptr<OutputFile> file;
+  EXPECT_NE(system->createHostReplacement("\\\\.\\COM5", &file), 0);
+  EXPECT_EQ(file, nullptr);
 }
 
 // Folder names outside the ANSI code page (the drive's folder as UTF-8).

@@ -333,9 +333,11 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
     return kPathNotFound;
   }
   if (int error = devicesRefused(wide)) return error;
-  bool absolute =
-      isSeparator(wide[0]) || (wide.size() >= 3 && wide[1] == L':' && isSeparator(wide[2]));
-  std::wstring full = fullFolder(absolute ? wide : startDirectory_ + L'\\' + wide);
+  // Every form Windows takes means what it means to Windows; only a path
+  // with neither a root nor a drive ('www\\callers.json') is taken from the
+  // start directory, whatever the process's current folder is by now.
+  bool relative = !isSeparator(wide[0]) && !(wide.size() >= 2 && wide[1] == L':');
+  std::wstring full = fullFolder(relative ? startDirectory_ + L'\\' + wide : wide);
   std::size_t root = rootLength(full);
   std::size_t split = full.find_last_of(L"\\/");
   if (root == 0 || split == std::wstring::npos || split + 1 < root || split + 1 == full.size()) {
