@@ -3,7 +3,8 @@
 # windows-test, toolchain cmake/mingw-w64.cmake):
 #
 #   scripts/windows.sh build   the programs, checked to import only DLLs that
-#                              come with Windows, packed with the README into
+#                              come with Windows (korvalen.exe to carry its
+#                              manifest), packed with the README into
 #                              build/windows/korvalen-VERSION-win64.zip
 #   scripts/windows.sh test    the tests, built for Windows and run under Wine
 #                              (scripts/wine.sh, a prefix of its own in build/)
@@ -31,6 +32,14 @@ check_imports() {
   done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 }
 
+# korvalen.exe carries its manifest (src/run/korvalen.manifest, long paths).
+check_manifest() {
+  if ! grep -q '<ws2:longPathAware>true</ws2:longPathAware>' "$1"; then
+    echo "$1 carries no manifest asking for long paths" >&2
+    return 1
+  fi
+}
+
 build() {
   cmake --preset windows >/dev/null
   cmake --build --preset windows
@@ -46,6 +55,7 @@ build() {
     echo "the Windows build made no ${missing[*]}; no zip packed" >&2
     exit 1
   fi
+  check_manifest "$dir/korvalen.exe"
   local version
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
   local package="korvalen-$version-win64"

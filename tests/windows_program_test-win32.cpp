@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/wide_text.h"
 #include "testing/bbs_fixture.h"
 #include "testing/test.h"
 
@@ -139,6 +141,62 @@ TEST(JsonPath, TakesTheLongForm) {
       runProgramWithArguments(korvalenBinary(), {"--json", utf8(fs::path(path))}, bbs.root());
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(fs::is_regular_file(bbs.root() / "callers.json"));
+}
+
+// korvalen.exe carries a manifest that lets Windows take its paths past
+// MAX_PATH (where LongPathsEnabled is set) and runs it as whoever starts it.
+TEST(LongPaths, TheProgramsManifestAsksForThem) {
+  std::wstring binary;
+  ASSERT_TRUE(widen(korvalenBinary(), &binary));
+  HMODULE program = LoadLibraryExW(binary.c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(program, nullptr) << GetLastError();
+  HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_NE(found, nullptr) << "no manifest";
+  HGLOBAL loaded = LoadResource(program, found);
+  std::string manifest(static_cast<const char*>(LockResource(loaded)),
+                       SizeofResource(program, found));
+  FreeLibrary(program);
+  EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos)
+      << manifest;
+  EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+}
+
+// The names in a folder of any depth, sorted (the C runtime's own folder
+// listing, under std::filesystem, stops at MAX_PATH).
+std::vector<std::string> longFolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((L"\\\\?\\" + folder.wstring() + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(narrow(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A board whose folders lie deeper than MAX_PATH: the drive's folder, the
+// BBS files and screens in it and the --json file all past 260 characters.
+TEST(LongPaths, ADeepBoardRunsAsAShallowOne) {
+  BbsFixture bbs;
+  fs::path drive = bbs.root();
+  while (drive.wstring().size() < 300)
+    drive /= "a-folder-deep-in-the-drive";
+  fs::create_directories(drive);
+  fs::rename(bbs.systemDirectory(), drive / "SF");
+  fs::rename(bbs.screenDirectory(), drive / "SCREENS");
+  bbs.writeNode({.SystemDir = "D:\\SF\\", .ScreenDir = "D:\\SCREENS\\"});
+  fs::path json = drive / "callers.json";
+  ASSERT_GT(json.wstring().size(), 300u);
+  ProgramResult result = runProgramWithArguments(korvalenBinary(), {"--json", utf8(json)},
+                                                 bbs.root(), {"KORVALEN_DRIVE_D=" + utf8(drive)});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(longFolderNames(drive / "SCREENS"),
+            (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+  EXPECT_TRUE(fs::is_regular_file(json));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/host_files.h"
 #include "host/interrupts.h"
 #include "host/name_resolver.h"
+#include "host/wide_text.h"
 
 using error_number::errorNumberFromWindowsError;
 using error_number::kOk;
@@ -32,7 +33,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // `*attributes`, when asked for, are the file's.
 int openDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
                  Operation operation, HANDLE* handle, DWORD* attributes = nullptr) {
-  *handle = CreateFileW(path.c_str(), access, share, nullptr, disposition,
+  *handle = CreateFileW(apiPath(path).c_str(), access, share, nullptr, disposition,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (*handle == INVALID_HANDLE_VALUE) return failure(operation);
   BY_HANDLE_FILE_INFORMATION information;
@@ -134,7 +135,7 @@ std::wstring inFolder(const std::wstring& folder, const std::wstring& name) {
 void removeStaleTemporaries(const std::wstring& folder) {
   std::wstring pattern = inFolder(folder, kTemporaryPrefix + L"*" + kTemporarySuffix);
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  HANDLE search = FindFirstFileW(apiPath(pattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
@@ -144,7 +145,7 @@ void removeStaleTemporaries(const std::wstring& folder) {
     // One dated after now (a clock set back since) may be a run's going on.
     std::uint64_t written = ticks(found.ftLastWriteTime);
     if (written > ticks(now) || ticks(now) - written < kStaleAge) continue;
-    DeleteFileW(inFolder(folder, found.cFileName).c_str());
+    DeleteFileW(apiPath(inFolder(folder, found.cFileName)).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
@@ -156,7 +157,8 @@ int createTemporary(const std::wstring& folder, HANDLE* handle, std::wstring* te
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t unique[32];
     std::swprintf(unique, 32, L"%lx-%x", GetCurrentProcessId(), ++counter);
-    std::wstring name = inFolder(folder, kTemporaryPrefix + unique + kTemporarySuffix);
+    // In the API's form from here on: every later use, the interrupt's removal among them.
+    std::wstring name = apiPath(inFolder(folder, kTemporaryPrefix + unique + kTemporarySuffix));
     InterruptsHeld held;
     *handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_HIDDEN, nullptr);
@@ -323,7 +325,7 @@ class WindowsFileSystem : public FileSystem {
     std::wstring temporary;
     if (int error = createTemporary(resolved.folder, &handle, &temporary)) return error;
     *file = std::make_unique<WindowsOutputFile>(handle, std::move(temporary),
-                                                std::move(resolved.path), options_);
+                                                apiPath(resolved.path), options_);
     return kOk;
   }
 

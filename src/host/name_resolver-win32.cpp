@@ -174,7 +174,7 @@ struct FolderIdentity {
 };
 
 std::optional<FolderIdentity> folderIdentity(const std::wstring& folder) {
-  HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+  HANDLE handle = CreateFileW(apiPath(folder).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -298,7 +298,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
       result.folder = asFolder(join(root, walked));
       walked.push_back(component);
       result.path = join(root, walked);
-      DWORD attributes = GetFileAttributesW(result.path.c_str());
+      DWORD attributes = GetFileAttributesW(apiPath(result.path).c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND) return windowsFailure();
@@ -311,7 +311,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {
       return kOk;
     }
     walked.push_back(component);
-    DWORD attributes = GetFileAttributesW(join(root, walked).c_str());
+    DWORD attributes = GetFileAttributesW(apiPath(join(root, walked)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       return kPathNotFound;
@@ -350,13 +350,13 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
   // each is looked at from the path's root down.
   for (std::size_t at = full.find_first_of(L"\\/", root); at != std::wstring::npos;
        at = full.find_first_of(L"\\/", at + 1)) {
-    DWORD attributes = GetFileAttributesW(full.substr(0, at).c_str());
+    DWORD attributes = GetFileAttributesW(apiPath(full.substr(0, at)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       return kPathNotFound;
     }
   }
-  DWORD attributes = GetFileAttributesW(full.c_str());
+  DWORD attributes = GetFileAttributesW(apiPath(full).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) return windowsFailure();
   } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {

@@ -13,3 +13,12 @@ bool widen(const std::string& text, std::wstring* wide);
 
 // The UTF-8 form of `wide`.
 std::string narrow(const std::wstring& wide);
+
+// `path`, a full path, in a form the API takes at any length: from near
+// MAX_PATH on, the \\?\ form ("\\?\C:\...", "\\?\UNC\server\share\..."),
+// which every Windows version takes past that old limit (where the
+// program's manifest and the system's LongPathsEnabled setting do not lift
+// it); a shorter path stays as it is, so its names read as they always have.
+// In the \\?\ form Windows takes each name as it is: a trailing dot or
+// space is part of it.
+std::wstring apiPath(const std::wstring& path);
