@@ -2,6 +2,7 @@
 #define _WIN32_WINNT 0x0A00
 #define NTDDI_VERSION 0x0A000006
 #include "testing/own_console.h"
+#include "testing/program_runner.h"
 
 #include <windows.h>
 
@@ -53,9 +54,7 @@ std::string runAttachedTo(HPCON console, const std::string& testName, DWORD exit
   start.StartupInfo.hStdError = inheritable(STD_ERROR_HANDLE);
   start.lpAttributeList = list;
 
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + wide(testName);
+  std::wstring line = L"\"" + thisProgramPath() + L"\" --gtest_filter=" + wide(testName);
   SetEnvironmentVariableW(kInConsole, L"1");
   PROCESS_INFORMATION child{};
   BOOL started =

@@ -4,6 +4,7 @@
 // would start it.
 #include <windows.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "host/wide_text.h"
@@ -84,20 +85,14 @@ std::string asTheLinuxBuildPrintsIt(const std::string& bytes) {
   return out;
 }
 
-}  // namespace
-
-void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& directory,
-                   const std::vector<std::string>& environment, void* output, bool withWindow) {
+// Starts `line` (its program `application`, or its first word when null)
+// as startProgram says.
+HANDLE startLine(const wchar_t* application, std::wstring line,
+                 const std::filesystem::path& directory,
+                 const std::vector<std::string>& environment, HANDLE output, bool withWindow) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE null = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                             OPEN_EXISTING, 0, nullptr);
-  std::wstring line;
-  appendQuoted(line, wide(binary));
-  for (const std::string& argument : arguments) {
-    line.push_back(L' ');
-    appendQuoted(line, wide(argument));
-  }
   std::wstring block = programEnvironment(environment);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -107,7 +102,7 @@ void* startProgram(const std::string& binary, const std::vector<std::string>& ar
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
   DWORD flags = CREATE_UNICODE_ENVIRONMENT | (withWindow ? 0 : CREATE_NO_WINDOW);
-  BOOL started = CreateProcessW(wide(binary).c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+  BOOL started = CreateProcessW(application, line.data(), nullptr, nullptr, TRUE, flags,
                                 block.data(), directory.c_str(), &startup, &process);
   CloseHandle(null);
   if (!started) return nullptr;
@@ -115,15 +110,13 @@ void* startProgram(const std::string& binary, const std::vector<std::string>& ar
   return process.hProcess;
 }
 
-ProgramResult runProgramWithArguments(const std::string& binary,
-                                      const std::vector<std::string>& arguments,
-                                      const std::filesystem::path& directory,
-                                      const std::vector<std::string>& environment) {
+// Runs what `start` starts with its output on a pipe, read to the end.
+ProgramResult runReadingOutput(const std::function<HANDLE(HANDLE output)>& start) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd, writeEnd;
   if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) throw std::runtime_error("CreatePipe");
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  HANDLE process = startProgram(binary, arguments, directory, environment, writeEnd, false);
+  HANDLE process = start(writeEnd);
   CloseHandle(writeEnd);
   ProgramResult result;
   if (process == nullptr) {
@@ -145,6 +138,51 @@ ProgramResult runProgramWithArguments(const std::string& binary,
   return result;
 }
 
+}  // namespace
+
+void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& directory,
+                   const std::vector<std::string>& environment, void* output, bool withWindow) {
+  std::wstring line;
+  appendQuoted(line, wide(binary));
+  for (const std::string& argument : arguments) {
+    line.push_back(L' ');
+    appendQuoted(line, wide(argument));
+  }
+  return startLine(wide(binary).c_str(), std::move(line), directory, environment, output,
+                   withWindow);
+}
+
+ProgramResult runProgramWithArguments(const std::string& binary,
+                                      const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& directory,
+                                      const std::vector<std::string>& environment) {
+  return runReadingOutput([&](HANDLE output) {
+    return static_cast<HANDLE>(
+        startProgram(binary, arguments, directory, environment, output, false));
+  });
+}
+
+ProgramResult runCommandLine(const std::wstring& line, const std::filesystem::path& directory,
+                             const std::vector<std::string>& environment) {
+  return runReadingOutput([&](HANDLE output) {
+    return startLine(nullptr, line, directory, environment, output, false);
+  });
+}
+
+std::wstring thisProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    // Cut to the room given: there is more.
+    path.resize(path.size() * 2);
+  }
+}
+
 ScratchDirectory::ScratchDirectory() {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -164,10 +202,8 @@ ScratchDirectory::ScratchDirectory() {
 // host folder that the Windows side (Wine, or a copy on Windows) may not.
 const char* korvalenBinary() {
   static const std::string path = [] {
-    wchar_t self[MAX_PATH * 4];
-    DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
     std::filesystem::path binary =
-        std::filesystem::path(std::wstring(self, length)).parent_path() / L"korvalen.exe";
+        std::filesystem::path(thisProgramPath()).parent_path() / L"korvalen.exe";
     std::u8string text = binary.u8string();
     return std::string(text.begin(), text.end());
   }();

@@ -39,6 +39,15 @@ ProgramResult runProgramWithArguments(const std::string& binary,
 void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
                    const std::filesystem::path& directory,
                    const std::vector<std::string>& environment, void* output, bool withWindow);
+
+// As runProgramWithArguments for a command line given whole, as Task
+// Scheduler hands one over (its first word the program, nothing quoted for
+// it): for cmd /c lines, which cmd parses in its own way.
+ProgramResult runCommandLine(const std::wstring& line, const std::filesystem::path& directory,
+                             const std::vector<std::string>& environment = {});
+
+// This program's own path, at any length.
+std::wstring thisProgramPath();
 #else
 // The same as user `uid` with group `gid` alone, from a child of this
 // process, which keeps its own identity: the child takes them for good

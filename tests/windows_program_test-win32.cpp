@@ -199,4 +199,67 @@ TEST(LongPaths, ADeepBoardRunsAsAShallowOne) {
   EXPECT_TRUE(fs::is_regular_file(json));
 }
 
+// --help gives the Windows form of a drive's folder, not a Linux one.
+TEST(WindowsForms, TheUsageNamesADriveAsAWindowsFolder) {
+  ScratchDirectory empty;
+  ProgramResult help = runProgramWithArguments(korvalenBinary(), {"--help"}, empty.path());
+  EXPECT_NE(help.output.find("KORVALEN_DRIVE_C=D:\\DOSBOX\\C"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("/home/"), std::string::npos) << help.output;
+}
+
+// The line the example maker prints runs as it stands in cmd, from a batch
+// file, with spaces in the board's folder; only "korvalen" is given as the
+// program built here.
+TEST(WindowsForms, TheExampleMakersLineRunsInCmd) {
+  ScratchDirectory scratch;
+  fs::path drive = scratch.path() / "my example board";
+  ProgramResult made = runProgramWithArguments(exampleBinary(), {utf8(drive)}, scratch.path());
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  std::string printed = screenRow(made, 2);
+  ASSERT_TRUE(printed.starts_with("  cd /d \"")) << printed;
+  ASSERT_TRUE(printed.ends_with(" && korvalen")) << printed;
+  std::string line = printed.substr(2, printed.size() - 2 - std::string("korvalen").size()) + "\"" +
+                     korvalenBinary() + "\"";
+  writeFileBytes(scratch.path() / "run.cmd", "@echo off\r\n" + line + "\r\n");
+  ProgramResult run =
+      runCommandLine(L"cmd /c " + (scratch.path() / "run.cmd").wstring(), scratch.path());
+  EXPECT_EQ(run.exitCode, 0) << line << "\n" << run.output;
+  EXPECT_EQ(directoryNames(drive / "SF" / "text"),
+            (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+}
+
+// The command README gives Task Scheduler (schtasks /TR "cmd /c \"...\""),
+// as cmd gets it, with a space in every path: it runs korvalen in the BBS
+// folder with the drive set, appends the final screen to the log as the cron
+// line does, and ends with korvalen's own exit code, so a failed run is seen.
+TEST(WindowsForms, TheScheduledTasksLineRunsAndLogs) {
+  BbsFixture bbs;
+  ScratchDirectory scratch;
+  fs::path drive = scratch.path() / "DOS BOX";
+  fs::path program = scratch.path() / "Program Files" / "korvalen";
+  fs::create_directories(program);
+  fs::copy_file(korvalenBinary(), program / "korvalen.exe");
+  bbs.writeNode({.SystemDir = "C:\\SPITFIRE\\SF\\", .ScreenDir = "C:\\SPITFIRE\\SCREENS\\"});
+  // The board moves into the folder with spaces; its scratch folder then
+  // finds nothing left to remove.
+  fs::create_directories(drive);
+  fs::rename(bbs.root(), drive / "SPITFIRE");
+  fs::path log = scratch.path() / "DOS BOX" / "korvalen.log";
+  std::wstring line = L"cmd /c \"cd /d \"" + (drive / "SPITFIRE").wstring() +
+                      L"\" && set \"KORVALEN_DRIVE_C=" + drive.wstring() + L"\" && \"" +
+                      (program / "korvalen.exe").wstring() + L"\" >>\"" + log.wstring() +
+                      L"\" 2>&1\"";
+  ProgramResult first = runCommandLine(line, scratch.path());
+  EXPECT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(directoryNames(drive / "SPITFIRE" / "SCREENS"),
+            (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+  std::string logged = readFileBytes(log);
+  EXPECT_NE(logged.find("Spitfire KORVALENERS Program"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("\r\n"), std::string::npos);
+  fs::remove(drive / "SPITFIRE" / "SF" / "SFUSERS.DAT");
+  ProgramResult failed = runCommandLine(line, scratch.path());
+  EXPECT_EQ(failed.exitCode, 1) << failed.output;
+  EXPECT_GT(readFileBytes(log).size(), logged.size()) << "the second run's screen is appended";
+}
+
 }  // namespace

@@ -39,8 +39,18 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The line as the host's shell takes it: on Windows cmd's, whose "cd /d"
+  // changes the drive too and whose quoted "set" keeps no trailing space.
+  std::string bbs = shown(drive / kExampleBbsDirectory);
+  std::string root = shown(std::filesystem::absolute(drive));
+#ifdef _WIN32
+  std::printf(
+      "Example BBS written. Run it with:\n  cd /d \"%s\" && set \"KORVALEN_DRIVE_C=%s\" && "
+      "korvalen\n",
+      bbs.c_str(), root.c_str());
+#else
   std::printf("Example BBS written. Run it with:\n  cd %s && KORVALEN_DRIVE_C=%s korvalen\n",
-              shown(drive / kExampleBbsDirectory).c_str(),
-              shown(std::filesystem::absolute(drive)).c_str());
+              bbs.c_str(), root.c_str());
+#endif
   return 0;
 }
