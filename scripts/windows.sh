@@ -19,7 +19,19 @@ programs=(korvalen korvalen-example korvalen-bench-bbs)
 # libgcc, winpthread); anything beyond the system's own would be missing on a
 # sysop's machine.
 check_imports() {
-  local exe=$1 dll
+  local exe=$1 dll listing dlls
+  # A failed objdump (missing, or a file it cannot read) lists no DLL and
+  # must not pass for a program that imports none; a program always imports
+  # some (kernel32.dll at least).
+  if ! listing=$(x86_64-w64-mingw32-objdump -p "$exe"); then
+    echo "cannot read the imports of $exe" >&2
+    return 1
+  fi
+  dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$listing")
+  if [ -z "$dlls" ]; then
+    echo "found no imported DLL in $exe: objdump's listing is not understood" >&2
+    return 1
+  fi
   while read -r dll; do
     case "${dll,,}" in
       kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ntdll.dll | \
@@ -29,7 +41,7 @@ check_imports() {
         return 1
         ;;
     esac
-  done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  done <<<"$dlls"
 }
 
 # korvalen.exe carries its manifest (src/run/korvalen.manifest, long paths).
