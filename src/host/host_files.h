@@ -73,6 +73,9 @@
 //   dated after now (the clock set back) stays.
 // - A screen is never rewritten in place: a folder that takes no new file
 //   fails the start-up check.
+// - Every path from near MAX_PATH on goes to Windows in its \\?\ form
+//   (apiPath, wide_text.h), so a board deeper than 260 characters works on
+//   every Windows version; korvalen.exe's manifest asks for long paths too.
 #pragma once
 
 #include <chrono>

@@ -77,8 +77,8 @@ std::wstring dosComponent(std::string_view component) {
 // Whether Windows takes a path component for something other than an entry
 // of its folder: a device (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM and
 // LPT with a superscript 1, 2 or 3, CONIN$, CONOUT$, in any case, alone or
-// before an extension, with the spaces, dots and spaces Windows drops), or a
-// stream of a file ('name:stream'). Windows would open the device (COM5 and
+// before an extension, and with the dots and spaces Windows drops after
+// them), or a stream of a file ('name:stream'). Windows would open the device (COM5 and
 // up are often a BBS's modems) or the stream, so such a name is never
 // handed to it.
 bool namesNoPlainEntry(std::wstring_view component) {
@@ -88,16 +88,14 @@ bool namesNoPlainEntry(std::wstring_view component) {
   std::wstring_view base = component.substr(0, end + 1);
   base = base.substr(0, base.find(L'.'));
   base = base.substr(0, base.find_last_not_of(L' ') + 1);
-  std::wstring upper;
+  std::wstring name;
   for (wchar_t c : base)
-    upper.push_back(c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c);
+    name.push_back(upper(c));
   for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
-    if (upper == device) return true;
+    if (name == device) return true;
   }
-  if (upper.size() != 4 || (!upper.starts_with(L"COM") && !upper.starts_with(L"LPT"))) {
-    return false;
-  }
-  wchar_t number = upper[3];
+  if (name.size() != 4 || (!name.starts_with(L"COM") && !name.starts_with(L"LPT"))) return false;
+  wchar_t number = name[3];
   return (number >= L'0' && number <= L'9') || number == L'\u00B9' || number == L'\u00B2' ||
          number == L'\u00B3';
 }
@@ -140,7 +138,7 @@ std::size_t rootLength(std::wstring_view path) {
 // A typed path's components, below its root or its drive ('C:' before a
 // path on that drive's current folder), looked at as the walk looks at a DOS
 // name's, before Windows makes anything of the path: it would turn
-// 'x\\COM5.json' into the device itself. Returns 0 or the error number.
+// 'x\COM5.json' into the device itself. Returns 0 or the error number.
 int devicesRefused(std::wstring_view path) {
   std::size_t from = rootLength(path);
   if (from == 0 && path.size() >= 2 && path[1] == L':') from = 2;
