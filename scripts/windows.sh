@@ -3,7 +3,8 @@
 # windows-test, toolchain cmake/mingw-w64.cmake):
 #
 #   scripts/windows.sh build   the programs, checked to import only DLLs that
-#                              come with Windows, packed with the README, the
+#                              come with Windows (korvalen.exe to carry its
+#                              manifest), packed with the README, the
 #                              release notes and the licence into
 #                              build/windows/korvalen-VERSION-win64.zip
 #   scripts/windows.sh test    the tests, built for Windows and run under Wine
@@ -19,7 +20,19 @@ programs=(korvalen korvalen-example korvalen-bench-bbs)
 # libgcc, winpthread); anything beyond the system's own would be missing on a
 # sysop's machine.
 check_imports() {
-  local exe=$1 dll
+  local exe=$1 dll listing dlls
+  # A failed objdump (missing, or a file it cannot read) lists no DLL and
+  # must not pass for a program that imports none; a program always imports
+  # some (kernel32.dll at least).
+  if ! listing=$(x86_64-w64-mingw32-objdump -p "$exe"); then
+    echo "cannot read the imports of $exe" >&2
+    return 1
+  fi
+  dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$listing")
+  if [ -z "$dlls" ]; then
+    echo "found no imported DLL in $exe: objdump's listing is not understood" >&2
+    return 1
+  fi
   while read -r dll; do
     case "${dll,,}" in
       kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ntdll.dll | \
@@ -29,7 +42,15 @@ check_imports() {
         return 1
         ;;
     esac
-  done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  done <<<"$dlls"
+}
+
+# korvalen.exe carries its manifest (src/run/korvalen.manifest, long paths).
+check_manifest() {
+  if ! grep -q '<ws2:longPathAware>true</ws2:longPathAware>' "$1"; then
+    echo "$1 carries no manifest asking for long paths" >&2
+    return 1
+  fi
 }
 
 build() {
@@ -47,6 +68,7 @@ build() {
     echo "the Windows build made no ${missing[*]}; no zip packed" >&2
     exit 1
   fi
+  check_manifest "$dir/korvalen.exe"
   local version
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
   local package="korvalen-$version-win64"

@@ -2,6 +2,7 @@
 #define _WIN32_WINNT 0x0A00
 #define NTDDI_VERSION 0x0A000006
 #include "testing/own_console.h"
+#include "testing/program_runner.h"
 
 #include <windows.h>
 
@@ -36,7 +37,7 @@ HANDLE inheritable(DWORD which) {
 }
 
 // Runs test `testName` in a child attached to `console`; what failed, or "".
-std::string runAttachedTo(HPCON console, const std::string& testName) {
+std::string runAttachedTo(HPCON console, const std::string& testName, DWORD exitCode) {
   SIZE_T size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::string listBytes(size, '\0');
@@ -53,9 +54,7 @@ std::string runAttachedTo(HPCON console, const std::string& testName) {
   start.StartupInfo.hStdError = inheritable(STD_ERROR_HANDLE);
   start.lpAttributeList = list;
 
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + wide(testName);
+  std::wstring line = L"\"" + thisProgramPath() + L"\" --gtest_filter=" + wide(testName);
   SetEnvironmentVariableW(kInConsole, L"1");
   PROCESS_INFORMATION child{};
   BOOL started =
@@ -74,7 +73,7 @@ std::string runAttachedTo(HPCON console, const std::string& testName) {
     TerminateProcess(child.hProcess, 1);
     WaitForSingleObject(child.hProcess, INFINITE);
     failure = "the child did not end within a minute";
-  } else if (!GetExitCodeProcess(child.hProcess, &code) || code != 0) {
+  } else if (!GetExitCodeProcess(child.hProcess, &code) || code != exitCode) {
     failure = "the child failed with exit code " + std::to_string(code);
   }
   CloseHandle(child.hThread);
@@ -88,7 +87,7 @@ bool inOwnConsole() {
   return GetEnvironmentVariableW(kInConsole, nullptr, 0) != 0;
 }
 
-std::string runInOwnConsole(const std::string& testName) {
+std::string runInOwnConsole(const std::string& testName, unsigned long exitCode) {
   HANDLE inputRead, inputWrite, outputRead, outputWrite;
   if (!CreatePipe(&inputRead, &inputWrite, nullptr, 0))
     return "no pipe: error " + std::to_string(GetLastError());
@@ -112,7 +111,7 @@ std::string runInOwnConsole(const std::string& testName) {
   });
   std::string failure;
   if (SUCCEEDED(made)) {
-    failure = runAttachedTo(console, testName);
+    failure = runAttachedTo(console, testName, exitCode);
     ClosePseudoConsole(console);
   } else {
     std::ostringstream text;

@@ -15,6 +15,7 @@
 bool inOwnConsole();
 
 // Runs test `testName` ("Suite.Name") of this program in its own console;
-// "" when it passed, otherwise what failed. A child that has not ended
-// within a minute is ended and counts as failed.
-std::string runInOwnConsole(const std::string& testName);
+// "" when it passed (ended with `exitCode`, 0 unless a test that ends the
+// process itself expects another), otherwise what failed. A child that has
+// not ended within a minute is ended and counts as failed.
+std::string runInOwnConsole(const std::string& testName, unsigned long exitCode = 0);

@@ -4,6 +4,7 @@
 // would start it.
 #include <windows.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "host/wide_text.h"
@@ -63,20 +64,35 @@ std::wstring programEnvironment(const std::vector<std::string>& extra) {
   return block;
 }
 
-}  // namespace
+// A run without a console (CREATE_NO_WINDOW) prints its plain final screen
+// in the OEM code page with CR LF line ends, as cmd's type shows a file; the
+// tests that every build shares read it as the Linux build prints it, in
+// UTF-8 with LF line ends. A test of the bytes themselves reads a file the
+// program wrote its output to.
+std::string asTheLinuxBuildPrintsIt(const std::string& bytes) {
+  std::wstring wide(bytes.size(), L'\0');
+  int length = bytes.empty()
+                   ? 0
+                   : MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+  wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  std::string text = narrow(wide);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
 
-void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& directory,
-                   const std::vector<std::string>& environment, void* output, bool withWindow) {
+// Starts `line` (its program `application`, or its first word when null)
+// as startProgram says.
+HANDLE startLine(const wchar_t* application, std::wstring line,
+                 const std::filesystem::path& directory,
+                 const std::vector<std::string>& environment, HANDLE output, bool withWindow) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE null = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                             OPEN_EXISTING, 0, nullptr);
-  std::wstring line;
-  appendQuoted(line, wide(binary));
-  for (const std::string& argument : arguments) {
-    line.push_back(L' ');
-    appendQuoted(line, wide(argument));
-  }
   std::wstring block = programEnvironment(environment);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -86,7 +102,7 @@ void* startProgram(const std::string& binary, const std::vector<std::string>& ar
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
   DWORD flags = CREATE_UNICODE_ENVIRONMENT | (withWindow ? 0 : CREATE_NO_WINDOW);
-  BOOL started = CreateProcessW(wide(binary).c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+  BOOL started = CreateProcessW(application, line.data(), nullptr, nullptr, TRUE, flags,
                                 block.data(), directory.c_str(), &startup, &process);
   CloseHandle(null);
   if (!started) return nullptr;
@@ -94,15 +110,13 @@ void* startProgram(const std::string& binary, const std::vector<std::string>& ar
   return process.hProcess;
 }
 
-ProgramResult runProgramWithArguments(const std::string& binary,
-                                      const std::vector<std::string>& arguments,
-                                      const std::filesystem::path& directory,
-                                      const std::vector<std::string>& environment) {
+// Runs what `start` starts with its output on a pipe, read to the end.
+ProgramResult runReadingOutput(const std::function<HANDLE(HANDLE output)>& start) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd, writeEnd;
   if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) throw std::runtime_error("CreatePipe");
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  HANDLE process = startProgram(binary, arguments, directory, environment, writeEnd, false);
+  HANDLE process = start(writeEnd);
   CloseHandle(writeEnd);
   ProgramResult result;
   if (process == nullptr) {
@@ -115,12 +129,58 @@ ProgramResult runProgramWithArguments(const std::string& binary,
   while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
     result.output.append(buffer, got);
   CloseHandle(readEnd);
+  result.output = asTheLinuxBuildPrintsIt(result.output);
   WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(process, &code);
   CloseHandle(process);
   result.exitCode = static_cast<int>(code);
   return result;
+}
+
+}  // namespace
+
+void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& directory,
+                   const std::vector<std::string>& environment, void* output, bool withWindow) {
+  std::wstring line;
+  appendQuoted(line, wide(binary));
+  for (const std::string& argument : arguments) {
+    line.push_back(L' ');
+    appendQuoted(line, wide(argument));
+  }
+  return startLine(wide(binary).c_str(), std::move(line), directory, environment, output,
+                   withWindow);
+}
+
+ProgramResult runProgramWithArguments(const std::string& binary,
+                                      const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& directory,
+                                      const std::vector<std::string>& environment) {
+  return runReadingOutput([&](HANDLE output) {
+    return static_cast<HANDLE>(
+        startProgram(binary, arguments, directory, environment, output, false));
+  });
+}
+
+ProgramResult runCommandLine(const std::wstring& line, const std::filesystem::path& directory,
+                             const std::vector<std::string>& environment) {
+  return runReadingOutput([&](HANDLE output) {
+    return startLine(nullptr, line, directory, environment, output, false);
+  });
+}
+
+std::wstring thisProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    // Cut to the room given: there is more.
+    path.resize(path.size() * 2);
+  }
 }
 
 ScratchDirectory::ScratchDirectory() {
@@ -142,10 +202,8 @@ ScratchDirectory::ScratchDirectory() {
 // host folder that the Windows side (Wine, or a copy on Windows) may not.
 const char* korvalenBinary() {
   static const std::string path = [] {
-    wchar_t self[MAX_PATH * 4];
-    DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
     std::filesystem::path binary =
-        std::filesystem::path(std::wstring(self, length)).parent_path() / L"korvalen.exe";
+        std::filesystem::path(thisProgramPath()).parent_path() / L"korvalen.exe";
     std::u8string text = binary.u8string();
     return std::string(text.begin(), text.end());
   }();

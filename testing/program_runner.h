@@ -39,6 +39,15 @@ ProgramResult runProgramWithArguments(const std::string& binary,
 void* startProgram(const std::string& binary, const std::vector<std::string>& arguments,
                    const std::filesystem::path& directory,
                    const std::vector<std::string>& environment, void* output, bool withWindow);
+
+// As runProgramWithArguments for a command line given whole, as Task
+// Scheduler hands one over (its first word the program, nothing quoted for
+// it): for cmd /c lines, which cmd parses in its own way.
+ProgramResult runCommandLine(const std::wstring& line, const std::filesystem::path& directory,
+                             const std::vector<std::string>& environment = {});
+
+// This program's own path, at any length.
+std::wstring thisProgramPath();
 #else
 // The same with `prepareInChild` run first in the child that becomes the
 // binary (a limit of that run's own, say); where it fails, the binary does

@@ -31,7 +31,8 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"src/screens", {"util", "console", "config", "ranking"}},
     {"src/host", {"util", "console", "files"}},
     {"src/run", {"util", "console", "files", "bbsdata", "config", "ranking", "screens", "host"}},
-    {"tools", {"util", "bbsdata", "config"}},
+    // The board makers' programs take their command line from the host.
+    {"tools", {"util", "files", "bbsdata", "config", "host"}},
 };
 
 // Test code by the one rule the build reads too: the name ends in _test or

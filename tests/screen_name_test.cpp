@@ -39,8 +39,14 @@ TEST(ScreenNames, ARefusedNameEndsTheRunAndCreatesNothing) {
       {"a clock device", "CLOCK$", "BULLET1", 3, "CLOCK$"},
       {"an empty name", "", "BULLET1", 3, ""},
       {"spaces only", "   ", "BULLET1", 3, ""},
-      // The console shows the byte as its code page 437 glyph, never as a control.
+  // The console shows the byte as its code page 437 glyph, never as a
+  // control; Windows' redirected output, in code page 437 there, has no
+  // such glyph but the control itself, and shows '?'.
+#ifdef _WIN32
+      {"a control byte", "A\x1B", "BULLET1", 3, "A?"},
+#else
       {"a control byte", "A\x1B", "BULLET1", 3, "A\u2190"},
+#endif
       {"the colour screen's device name", "BULLET1", "AUX", 4, "AUX"},
       {"the colour screen's separator", "BULLET1", "A\\B", 4, "A\\B"},
       // Both names are looked at first: a plain screen that would be new is

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/host_arguments.h"
 #include "tools/example_bbs.h"
 
 namespace {
@@ -18,11 +19,13 @@ std::string shown(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  HostArguments line(argc, argv);
+  if (line.count() != 2) {
     std::fprintf(stderr, "usage: korvalen-example DIR\n");
     return 2;
   }
-  std::filesystem::path drive = argv[1];
+  std::string_view folder = line.values()[1];
+  std::filesystem::path drive = std::u8string(folder.begin(), folder.end());
   std::error_code error;
   std::filesystem::create_directories(drive / kExampleScreenDirectory, error);
   for (const ExampleFile& file : exampleBbsFiles()) {
@@ -36,8 +39,18 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The line as the host's shell takes it: on Windows cmd's, whose "cd /d"
+  // changes the drive too and whose quoted "set" keeps no trailing space.
+  std::string bbs = shown(drive / kExampleBbsDirectory);
+  std::string root = shown(std::filesystem::absolute(drive));
+#ifdef _WIN32
+  std::printf(
+      "Example BBS written. Run it with:\n  cd /d \"%s\" && set \"KORVALEN_DRIVE_C=%s\" && "
+      "korvalen\n",
+      bbs.c_str(), root.c_str());
+#else
   std::printf("Example BBS written. Run it with:\n  cd %s && KORVALEN_DRIVE_C=%s korvalen\n",
-              shown(drive / kExampleBbsDirectory).c_str(),
-              shown(std::filesystem::absolute(drive)).c_str());
+              bbs.c_str(), root.c_str());
+#endif
   return 0;
 }

@@ -8,7 +8,9 @@
 
 // Whether DOS takes `name` as a file's base name: not empty, no byte below
 // 0x20, no DEL, no space, none of " * + , . / : ; < = > ? [ \ ] |, and not a
-// device (CON, PRN, AUX, NUL, COM1-COM4, LPT1-LPT3, CLOCK$, in any case).
+// device (CON, PRN, AUX, NUL, COM1-COM4, LPT1-LPT3, CLOCK$, in any case), nor
+// one Windows keeps besides (COM0, COM5-COM9, LPT0, LPT4-LPT9, COM and LPT
+// with code page 437's superscript two, CONIN$, CONOUT$), whatever the host.
 // Trailing spaces are not part of a DOS name; drop them first.
 bool isDosBaseName(std::string_view name);
 

@@ -17,7 +17,9 @@ TEST(DosBaseName, TakesWhatDosTakesAndRefusesTheRest) {
       {"LAST-10", true},
       {"\x82T\xE9", true},
       {"CONS", true},
-      {"COM5", true},
+      {"COM10", true},
+      {"LPT\xFC", true},
+      {"CONIN", true},
       {"$", true},
       {"", false},
       {"A*", false},
@@ -49,6 +51,17 @@ TEST(DosBaseName, TakesWhatDosTakesAndRefusesTheRest) {
       {"LPT1", false},
       {"LPT3", false},
       {"clock$", false},
+      // Windows' devices beyond DOS's, refused on every host alike.
+      {"COM0", false},
+      {"COM5", false},
+      {"com9", false},
+      {"LPT0", false},
+      {"lpt4", false},
+      {"LPT9", false},
+      {"COM\xFD", false},
+      {"lpt\xFD", false},
+      {"CONIN$", false},
+      {"conout$", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(isDosBaseName(c.name), c.taken) << '"' << c.name << '"';

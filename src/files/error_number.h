@@ -15,6 +15,11 @@ inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kInvalidHandle = 6;
 inline constexpr int kInvalidAccessCode = 12;
+// Another program has the file open in a way that keeps this use out (on
+// Windows, by its sharing mode or a mapping), or has locked the part wanted.
+// Both end when that program lets go, so a host may wait for them a while.
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kLockViolation = 33;
 inline constexpr int kDiskReadError = 100;   // also: a read shorter than a record
 inline constexpr int kDiskWriteError = 101;  // also: disk full
 // Not a DOS number and never shown as one: the host path a replacement was
@@ -36,6 +41,7 @@ inline constexpr Meaning kMeanings[] = {
     {kFileNotFound, "file not found"},          {kPathNotFound, "path not found"},
     {kTooManyOpenFiles, "too many open files"}, {kAccessDenied, "access denied"},
     {kInvalidHandle, "invalid file handle"},    {kInvalidAccessCode, "invalid file access code"},
+    {kSharingViolation, "sharing violation"},   {kLockViolation, "lock violation"},
     {kDiskReadError, "disk read error"},        {kDiskWriteError, "disk write error"},
     {kRunsOwnFile, "a file of the run's own"},  {kRootRefused, "changeable by others than root"},
 };
@@ -49,6 +55,12 @@ std::string_view meaningOf(int number);
 // denied) is told apart, since the file may well be there.
 constexpr bool meansAbsent(int number) {
   return number == kFileNotFound || number == kPathNotFound;
+}
+
+// Whether `error` says another program holds the file (32 or 33), which
+// ends, rather than a refusal that stays.
+constexpr bool heldByAnotherProgram(int error) {
+  return error == kSharingViolation || error == kLockViolation;
 }
 
 // kOpen opens an existing file; kCreate makes a new one, so it counts as writing.

@@ -70,7 +70,8 @@ class FileSystem {
   virtual int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) = 0;
   // The start-up check of the screen `name`, before the run reads a user:
   // proves that it can be replaced without changing any byte of it (it
-  // opens for writing, never truncated, and a replacement can be created
+  // opens for writing, or where the host asks for no more, for what
+  // replacing it takes; never truncated; and a replacement can be created
   // beside it, or, where the host rewrites it in place, the existing file
   // opens for writing); creates it empty when it is absent, so from here on
   // it exists; and, on a real host, removes the hidden replacements that
@@ -82,10 +83,12 @@ class FileSystem {
   // file it replaces and the new one are remembered.
   virtual int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) = 0;
   // The same for a host path ('callers.json', 'www/callers.json', an
-  // absolute one): '/' alone separates, names are exact, there are no
-  // drives, and a relative path starts in the directory the program was
-  // started in. The rules for links and for what may be replaced are those
-  // of a DOS name. A path that leads to a remembered file (the same file by
+  // absolute one): on POSIX '/' alone separates, names are exact, there are
+  // no drives; on Windows it is a Windows path, in any form Windows takes
+  // ('\' or '/', names matched without regard to case, drive letters, UNC
+  // and \\?\ paths). A relative path starts in the directory the program
+  // was started in. The rules for links and for what may be replaced are
+  // those of a DOS name. A path that leads to a remembered file (the same file by
   // the host's identity, through any name, link or '..'), or that names in
   // its directory an entry that a DOS name's case-blind lookup would take
   // for one (it would stand in for that file on the next run), is refused

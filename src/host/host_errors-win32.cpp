@@ -22,9 +22,13 @@ int errorNumberFromWindowsError(unsigned long code, Operation operation) {
       return kPathNotFound;
     case ERROR_TOO_MANY_OPEN_FILES:
       return kTooManyOpenFiles;
-    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
+    // A program that maps the file (a viewer) holds it as an open one does.
+    case ERROR_USER_MAPPED_FILE:
+      return kSharingViolation;
     case ERROR_LOCK_VIOLATION:
+      return kLockViolation;
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:

@@ -8,7 +8,8 @@ namespace error_number {
 
 // The same for a Windows error code (GetLastError), turned into these in one
 // place as well (host_errors-win32.cpp): 2 to 6 are DOS's own numbers there
-// too; sharing and lock violations are 5, a full disk 101.
+// too, and so are sharing and lock violations (32, 33; a file another
+// program maps is in use as well); a full disk is 101.
 int errorNumberFromWindowsError(unsigned long code, Operation operation);
 
 }  // namespace error_number

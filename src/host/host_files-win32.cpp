@@ -3,21 +3,37 @@
 // turned into the program's error numbers in host_errors-win32.cpp only:
 //
 // - A file is opened for reading with read, write and delete sharing, so
-//   the BBS may hold, write or replace it meanwhile. Only disk files open:
-//   a folder, NUL, CON or another device is refused with error 5, and so is
-//   an entry that turned into a link or junction after the walk.
+//   the BBS may hold, write or replace it meanwhile; one the BBS holds for
+//   itself alone for a moment, or a part of it the BBS has locked, is tried
+//   again for HostFileOptions::heldFileWait, then fails with error 32 or
+//   33. A name Windows keeps for a device (NUL, COM5) or a stream is not
+//   found before anything is opened (name_resolver-win32.cpp); only disk files open: a folder or
+//   anything else that is no disk file is refused with error 5, and so is an entry that turned into
+//   a link or junction after the walk.
 // - A replacement is a hidden temporary file ('.korvalen-*.tmp') in the
 //   target's folder, registered for removal by an interrupt in the step that
-//   makes it, written, flushed to disk, given plain attributes (the hidden
-//   one is not carried to the screen) and moved over the target (MoveFileExW,
-//   replacing and writing through). While another program holds the old
-//   screen without delete sharing, the move is retried for
-//   HostFileOptions::heldScreenWait; after that the commit fails with error
-//   5, the old screen stays whole and the temporary is removed.
+//   makes it, written, flushed to disk, and moved over the target
+//   (MoveFileExW, replacing and writing through); it sheds its hidden
+//   attribute only for each try at the move, so the screen is a plain file
+//   and a temporary left while a try waits is still a hidden one.
+// - Another program that has the old screen open, whatever it shares (the
+//   BBS showing it, a viewer), keeps it from being replaced. The start-up
+//   check asks for what replacing needs, not for write access: the screen
+//   opens with delete access and without read sharing (so any reader shows
+//   as a sharing violation), and is not read-only. While another program
+//   holds it, the check, and the move at commit, are tried again for
+//   HostFileOptions::heldFileWait; after that they fail with error 32
+//   (sharing violation), the old screen whole and no temporary left. Only
+//   holds are waited for (error_number::heldByAnotherProgram): any other
+//   refusal fails at once.
 // - The start-up check removes temporaries older than an hour that a killed
-//   run (Task Scheduler's "stop the task") left in the screen's folder.
+//   run (Task Scheduler's "stop the task") left in the screen's folder; one
+//   dated after now (the clock set back) stays.
 // - A screen is never rewritten in place: a folder that takes no new file
 //   fails the start-up check.
+// - Every path from near MAX_PATH on goes to Windows in its \\?\ form
+//   (apiPath, wide_text.h), so a board deeper than 260 characters works on
+//   every Windows version; korvalen.exe's manifest asks for long paths too.
 // - The run's own files (file_system.h) are known by volume serial number
 //   and file index, which every name of a file shares; Windows matches
 //   names without regard to case itself, so no name can stand in for one.
@@ -34,6 +50,7 @@
 #include "host/host_files.h"
 #include "host/interrupts-win32.h"
 #include "host/name_resolver-win32.h"
+#include "host/wide_text.h"
 
 using error_number::errorNumberFromWindowsError;
 using error_number::kOk;
@@ -80,10 +97,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // on a disk: a folder fails to open, a device (NUL, CON, COM1, a pipe) is
 // refused, as DOS refuses one for a data file, and so is a link or junction
 // that took the entry's place since the walk (it is opened, not followed).
-// `*identity`, when asked for, is the file's.
-int openDiskFile(const std::wstring& path, DWORD access, DWORD disposition, Operation operation,
-                 HANDLE* handle, FileIdentity* identity = nullptr) {
-  *handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+// `*attributes` and `*identity`, when asked for, are the file's.
+int openDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                 Operation operation, HANDLE* handle, DWORD* attributes = nullptr,
+                 FileIdentity* identity = nullptr) {
+  *handle = CreateFileW(apiPath(path).c_str(), access, share, nullptr, disposition,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (*handle == INVALID_HANDLE_VALUE) return failure(operation);
   BY_HANDLE_FILE_INFORMATION information;
@@ -95,23 +113,61 @@ int openDiskFile(const std::wstring& path, DWORD access, DWORD disposition, Oper
     *handle = INVALID_HANDLE_VALUE;
     return error_number::kAccessDenied;
   }
+  if (attributes != nullptr) *attributes = information.dwFileAttributes;
   if (identity != nullptr) *identity = identityOf(information);
   return kOk;
 }
 
+// Tries `attempt` until it answers anything but another program's hold on
+// the file, or `options.heldFileWait` has passed; its last answer.
+template <typename Attempt>
+int waitingOutHolds(const HostFileOptions& options, Attempt attempt) {
+  auto deadline = std::chrono::steady_clock::now() + options.heldFileWait;
+  while (true) {
+    int error = attempt();
+    if (!error_number::heldByAnotherProgram(error) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      return error;
+    }
+    std::this_thread::sleep_for(options.heldFilePause);
+  }
+}
+
+// Whether the existing screen at `path` can be replaced now, asked without
+// write access to it: a disk file, not read-only, that opens with delete
+// access (the right to replace it) and without read sharing. Windows renames
+// nothing over a file another program has open, whatever that program
+// shares (Wine, and NTFS without POSIX-style renames, refuse), so every
+// such program shows here as a sharing violation; the handle goes at once.
+int checkReplaceable(const std::wstring& path) {
+  HANDLE handle;
+  DWORD attributes = 0;
+  if (int error =
+          openDiskFile(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       OPEN_EXISTING, Operation::kCreate, &handle, &attributes)) {
+    return error;
+  }
+  CloseHandle(handle);
+  return attributes & FILE_ATTRIBUTE_READONLY ? error_number::kAccessDenied : kOk;
+}
+
 class WindowsInputFile : public InputFile {
  public:
-  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {}
+  WindowsInputFile(HANDLE handle, HostFileOptions options) : handle_(handle), options_(options) {}
   ~WindowsInputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(into.size(), 1u << 30));
-    DWORD got = 0;
     *count = 0;
-    if (!ReadFile(handle_, into.data(), wanted, &got, nullptr)) return failure(Operation::kRead);
-    *count = got;
-    return kOk;
+    // A part the BBS has locked while it writes a record is read once the
+    // BBS lets go of it.
+    return waitingOutHolds(options_, [&] {
+      DWORD got = 0;
+      if (!ReadFile(handle_, into.data(), wanted, &got, nullptr)) return failure(Operation::kRead);
+      *count = got;
+      return kOk;
+    });
   }
   int length(std::uint64_t* bytes) override {
     LARGE_INTEGER size;
@@ -127,6 +183,7 @@ class WindowsInputFile : public InputFile {
 
  private:
   HANDLE handle_;
+  HostFileOptions options_;
 };
 
 // The names of replacements start so; a run killed without clean-up (Task
@@ -147,15 +204,17 @@ std::wstring inFolder(const std::wstring& folder, const std::wstring& name) {
 void removeStaleTemporaries(const std::wstring& folder) {
   std::wstring pattern = inFolder(folder, kTemporaryPrefix + L"*" + kTemporarySuffix);
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  HANDLE search = FindFirstFileW(apiPath(pattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
       continue;
-    if (ticks(now) - ticks(found.ftLastWriteTime) < kStaleAge) continue;
-    DeleteFileW(inFolder(folder, found.cFileName).c_str());
+    // One dated after now (a clock set back since) may be a run's going on.
+    std::uint64_t written = ticks(found.ftLastWriteTime);
+    if (written > ticks(now) || ticks(now) - written < kStaleAge) continue;
+    DeleteFileW(apiPath(inFolder(folder, found.cFileName)).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
@@ -167,7 +226,8 @@ int createTemporary(const std::wstring& folder, HANDLE* handle, std::wstring* te
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t unique[32];
     std::swprintf(unique, 32, L"%lx-%x", GetCurrentProcessId(), ++counter);
-    std::wstring name = inFolder(folder, kTemporaryPrefix + unique + kTemporarySuffix);
+    // In the API's form from here on: every later use, the interrupt's removal among them.
+    std::wstring name = apiPath(inFolder(folder, kTemporaryPrefix + unique + kTemporarySuffix));
     InterruptsHeld held;
     *handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_HIDDEN, nullptr);
@@ -179,13 +239,6 @@ int createTemporary(const std::wstring& folder, HANDLE* handle, std::wstring* te
     if (GetLastError() != ERROR_FILE_EXISTS) return failure(Operation::kCreate);
   }
   return error_number::kAccessDenied;
-}
-
-// Another program holding the target open without delete sharing (the BBS
-// showing the old screen) keeps it from being replaced; that ends soon.
-bool heldByAnother(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_LOCK_VIOLATION;
 }
 
 class WindowsOutputFile : public OutputFile {
@@ -223,25 +276,39 @@ class WindowsOutputFile : public OutputFile {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle)) return failure(Operation::kClose);
-    // The screen is a plain file; hiding was for the temporary only.
-    if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
-      return failure(Operation::kClose);
-    }
-    auto deadline = std::chrono::steady_clock::now() + options_.heldScreenWait;
-    while (!MoveFileExW(temporary_.c_str(), target_.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      DWORD error = GetLastError();
-      if (!heldByAnother(error) || std::chrono::steady_clock::now() >= deadline) {
-        return errorNumberFromWindowsError(error, Operation::kClose);
-      }
-      std::this_thread::sleep_for(options_.heldScreenPause);
-    }
+    if (int error = waitingOutHolds(options_, [this] { return moveIntoPlace(); })) return error;
     committed_ = true;
     forgetPendingFile();
     return kOk;
   }
 
  private:
+  // One try at putting the temporary in the target's place. The screen is a
+  // plain file, so the temporary sheds its hidden attribute just before, and
+  // takes it back when the move fails: a run killed while it waits leaves a
+  // hidden temporary, as the next run expects. Windows answers a move over a
+  // file that another program has open with "access denied", the same as a
+  // refusal that stays; the target then tells which it is, and one that
+  // nobody holds any more gets the move once again at once.
+  int moveIntoPlace() {
+    for (int tries = 2;; --tries) {
+      if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+        return failure(Operation::kClose);
+      }
+      if (MoveFileExW(temporary_.c_str(), target_.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return kOk;
+      }
+      int error = failure(Operation::kClose);
+      SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_HIDDEN);
+      if (error != error_number::kAccessDenied) return error;
+      if (error_number::heldByAnotherProgram(checkReplaceable(target_))) {
+        return error_number::kSharingViolation;
+      }
+      if (tries == 1) return error;
+    }
+  }
+
   HANDLE handle_;
   std::wstring temporary_;
   std::wstring target_;
@@ -258,29 +325,39 @@ class WindowsFileSystem : public FileSystem {
     ResolvedName resolved;
     if (int error = names_.resolve(name, &resolved)) return error;
     if (!resolved.exists) return error_number::kFileNotFound;
+    // The BBS holds a file for itself alone for a moment (the user file as
+    // a caller logs off): it is opened once the BBS lets go of it.
     HANDLE handle;
     FileIdentity identity;
-    if (int error = openDiskFile(resolved.path, GENERIC_READ, OPEN_EXISTING, Operation::kOpen,
-                                 &handle, &identity)) {
+    if (int error = waitingOutHolds(options_, [&] {
+          return openDiskFile(resolved.path, GENERIC_READ, kShareAll, OPEN_EXISTING,
+                              Operation::kOpen, &handle, nullptr, &identity);
+        })) {
       return error;
     }
     runFiles_.push_back({std::string(name), identity});
-    *file = std::make_unique<WindowsInputFile>(handle);
+    *file = std::make_unique<WindowsInputFile>(handle, options_);
     return kOk;
   }
 
   int prepareScreen(std::string_view name) override {
     ResolvedName resolved;
     if (int error = names_.resolve(name, &resolved)) return error;
-    // An existing screen opens for writing untouched; a missing one is made
-    // here and only here, empty.
     HANDLE handle;
-    if (int error =
-            openDiskFile(resolved.path, GENERIC_WRITE, resolved.exists ? OPEN_EXISTING : CREATE_NEW,
-                         Operation::kCreate, &handle)) {
-      return error;
+    if (resolved.exists) {
+      // Replacing a screen takes no write access to it, so one that a
+      // caller or a viewer is reading passes once they let go of it.
+      if (int error = waitingOutHolds(options_, [&] { return checkReplaceable(resolved.path); })) {
+        return error;
+      }
+    } else {
+      // A missing screen is made here and only here, empty.
+      if (int error = openDiskFile(resolved.path, GENERIC_WRITE, kShareAll, CREATE_NEW,
+                                   Operation::kCreate, &handle)) {
+        return error;
+      }
+      CloseHandle(handle);
     }
-    CloseHandle(handle);
     removeStaleTemporaries(resolved.folder);
     std::wstring temporary;
     if (int error = createTemporary(resolved.folder, &handle, &temporary)) return error;
@@ -330,8 +407,8 @@ class WindowsFileSystem : public FileSystem {
   static int existingTarget(const ResolvedName& resolved, FileIdentity* identity) {
     if (!resolved.exists) return kOk;
     HANDLE probe;
-    if (int error =
-            openDiskFile(resolved.path, 0, OPEN_EXISTING, Operation::kCreate, &probe, identity)) {
+    if (int error = openDiskFile(resolved.path, 0, kShareAll, OPEN_EXISTING, Operation::kCreate,
+                                 &probe, nullptr, identity)) {
       return error;
     }
     CloseHandle(probe);
@@ -347,7 +424,7 @@ class WindowsFileSystem : public FileSystem {
     BY_HANDLE_FILE_INFORMATION information;
     if (GetFileInformationByHandle(handle, &information)) *made = identityOf(information);
     *file = std::make_unique<WindowsOutputFile>(handle, std::move(temporary),
-                                                std::move(resolved.path), options_);
+                                                apiPath(resolved.path), options_);
     return kOk;
   }
 

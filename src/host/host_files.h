@@ -46,11 +46,12 @@
 #include "files/file_system.h"
 
 struct HostFileOptions {
-  // How long a commit keeps trying while another program holds the old
-  // screen so that it cannot be replaced, and the pause between tries; a
-  // host that replaces a file whoever holds it never waits.
-  std::chrono::milliseconds heldScreenWait{5000};
-  std::chrono::milliseconds heldScreenPause{100};
+  // How long an operation keeps trying while another program holds its file
+  // (error_number::heldByAnotherProgram), and the pause between tries. Only
+  // Windows keeps a file from a program that another one has open; POSIX
+  // never waits.
+  std::chrono::milliseconds heldFileWait{5000};
+  std::chrono::milliseconds heldFilePause{100};
 };
 
 // A hidden replacement's name starts so on every host, and one older than

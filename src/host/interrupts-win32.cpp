@@ -5,14 +5,17 @@
 #include <cwchar>
 
 #include "host/interrupts-win32.h"
+#include "util/exit_code.h"
 
 // On Windows the handler runs on a thread of its own while the run goes on.
 // One lock orders it with the run: the handler takes it before it removes
 // the pending file, and the run holds it while it makes and registers one
 // (InterruptsHeld) and whenever it changes the registration, so the handler
 // never meets half a name nor a file made but not yet registered. Having
-// cleaned up, the handler ends the process at once, with the code Windows
-// gives a process ended by Ctrl-C, so nothing runs on to make another file.
+// cleaned up, the handler ends the process at once, with the exit code of an
+// interrupted run, so nothing runs on to make another file. (Windows' own
+// code for a process Ctrl-C ended, 0xC000013A, is negative to a batch file,
+// whose "if errorlevel 1" would take it for success.)
 namespace {
 
 // Room for the longest path Windows takes.
@@ -29,8 +32,7 @@ struct InterruptLock {
   CRITICAL_SECTION section;
 } lock;
 
-// The code of a process that Ctrl-C ended (STATUS_CONTROL_C_EXIT).
-constexpr UINT kEndedByInterrupt = 0xC000013A;
+constexpr UINT kEndedByInterrupt = static_cast<UINT>(ExitCode::kInterrupted);
 
 BOOL WINAPI onInterrupt(DWORD) {
   EnterCriticalSection(&lock.section);
@@ -51,6 +53,9 @@ void installSignalHandling() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   consoleKnown =
       GetConsoleScreenBufferInfo(out, &consoleAtStart) && GetConsoleCursorInfo(out, &cursorAtStart);
+  // A parent that turned Ctrl-C off (a process group of its own, or a batch
+  // tool that ignores it for itself) hands that on; the run takes it back.
+  SetConsoleCtrlHandler(nullptr, FALSE);
   SetConsoleCtrlHandler(onInterrupt, TRUE);
 }
 

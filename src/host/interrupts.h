@@ -2,11 +2,12 @@
 // replacement of a screen, and a console with its cursor hidden and colours
 // set. Once installed, the host's interrupts remove the pending replacement,
 // restore the console when one is drawn on, and then end the process as the
-// interrupt would have. Everything the handler touches is fixed storage, so
-// it is safe at any point. Which interrupts a host has and how they are
-// handled opens its file (interrupts-posix.cpp, interrupts-win32.cpp); how
-// the pending file is named to it, its header (interrupts-posix.h,
-// interrupts-win32.h).
+// interrupt would have (on Windows, with exit code 130: ExitCode::
+// kInterrupted, which a batch file sees as a failure). Everything the
+// handler touches is fixed storage, so it is safe at any point. Which
+// interrupts a host has and how they are handled opens its file
+// (interrupts-posix.cpp, interrupts-win32.cpp); how the pending file is
+// named to it, its header (interrupts-posix.h, interrupts-win32.h).
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/dos_name.h"
 
@@ -23,13 +24,18 @@ class NameResolver {
 
   // Resolves `name` with the error numbers below.
   int resolve(std::string_view name, ResolvedName* resolved) const;
-  // A host path (UTF-8), relative to the start directory unless absolute.
+  // A host path (UTF-8) in any form Windows takes: 'C:\www\x.json',
+  // 'www/x.json' (from the start directory), '\www\x.json' and 'C:x.json'
+  // (the current drive's root, drive C's current folder, as Windows has
+  // them), '\\server\share\x.json', '\\?\C:\...' and
+  // '\\?\UNC\server\share\...'; a device path ('\\.\') is not found.
   int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
 
  private:
   DriveLookup drives_;
-  std::wstring startDirectory_;    // without a trailing separator
-  std::wstring currentDriveRoot_;  // empty when the start directory lies on no drive
+  std::wstring startDirectory_;             // without a trailing separator
+  std::wstring currentDriveRoot_;           // empty when the start directory lies on no drive
+  std::vector<std::wstring> startOnDrive_;  // the start directory's folders below that root
 };
 
 // resolve() returns 0, or the error number that makes the name not found:

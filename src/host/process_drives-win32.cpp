@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "host/process_drives.h"
@@ -10,8 +9,14 @@ DriveLookup drivesFromProcessEnvironment() {
   return [](char letter) -> std::optional<std::string> {
     wchar_t variable[] = L"KORVALEN_DRIVE_X";
     variable[sizeof variable / sizeof variable[0] - 2] = static_cast<wchar_t>(letter);
-    const wchar_t* value = _wgetenv(variable);
-    if (value != nullptr && value[0] != L'\0') return narrow(value);
+    // The process's own UTF-16 block: the C runtime's wide copy of it
+    // (_wgetenv) is made from the ANSI one in a program started at main.
+    std::wstring value(GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
+    if (!value.empty()) {
+      value.resize(
+          GetEnvironmentVariableW(variable, value.data(), static_cast<DWORD>(value.size())));
+    }
+    if (!value.empty()) return narrow(value);
     return std::string{letter, ':', '\\'};
   };
 }

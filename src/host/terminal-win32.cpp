@@ -2,10 +2,12 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "console/cp437.h"
 #include "host/interrupts.h"
 #include "host/terminal-win32.h"
+#include "host/wide_text.h"
 
 // On Windows a console gets the model's cells written into it as they are:
 // each glyph of code page 437 as its UTF-16 character, and the PC attribute
@@ -13,8 +15,46 @@
 // the low nibble, background in the high one). The first draw blanks the
 // console's window and the model stands at its top left, as the terminal's
 // screen is cleared on Linux. Redirected output (a file, a pipe, NUL) gets
-// the plain final screen in UTF-8, as on Linux.
+// the plain final screen as cmd's type and more show a file: in the console's
+// code page (the OEM one, 437 or 850 say, when the run has no console), each
+// line ending in CR LF.
 namespace {
+
+// The code page redirected output is written in: the console's, which a
+// "korvalen > log" typed at its prompt is read back in, else the OEM code
+// page, which a console starts with.
+UINT redirectedCodePage() {
+  UINT console = GetConsoleOutputCP();
+  return console != 0 ? console : GetOEMCP();
+}
+
+// The plain final screen's UTF-8 text as `codePage` bytes with CR LF line
+// ends. A character the code page lacks, or has only as a control byte,
+// shows as '?', as a code set without it shows it on POSIX.
+std::string forCodePage(std::string_view utf8, UINT codePage) {
+  std::wstring wide;
+  widen(std::string(utf8), &wide);
+  std::string out;
+  for (wchar_t c : wide) {
+    if (c == L'\n') {
+      out += "\r\n";
+      continue;
+    }
+    char bytes[8];
+    BOOL lacked = FALSE;
+    // UTF-8 takes no flags and reports no lack; every glyph is in it.
+    bool utf8Page = codePage == CP_UTF8;
+    int length = WideCharToMultiByte(codePage, utf8Page ? 0 : WC_NO_BEST_FIT_CHARS, &c, 1, bytes,
+                                     sizeof bytes, nullptr, utf8Page ? nullptr : &lacked);
+    bool shown = length > 0 && !lacked;
+    for (int i = 0; shown && i < length; ++i) {
+      auto byte = static_cast<unsigned char>(bytes[i]);
+      shown = byte >= 0x20 && byte != 0x7F;
+    }
+    out.append(shown ? std::string_view(bytes, static_cast<std::size_t>(length)) : "?");
+  }
+  return out;
+}
 
 class WindowsConsoleDisplay : public Display {
  public:
@@ -29,6 +69,13 @@ class WindowsConsoleDisplay : public Display {
     drawnOnce_ = true;
     draw(console);
   }
+  // As the terminal display's due(): the gap since the last draw has passed,
+  // the clock asked only every kQuestionsPerClock-th time.
+  bool due() override {
+    if (--questionsLeft_ > 0) return false;
+    questionsLeft_ = kQuestionsPerClock;
+    return !drawnOnce_ || GetTickCount64() - lastDraw_ >= kMillisBetweenDraws;
+  }
   // The final state, the cursor where the console's is and visible again, and
   // the colours the console had before the run.
   void finish(const Console& console) override {
@@ -42,6 +89,8 @@ class WindowsConsoleDisplay : public Display {
 
  private:
   static constexpr ULONGLONG kMillisBetweenDraws = 40;
+  // A question comes with every user record; as for AnsiDisplay (terminal.h).
+  static constexpr int kQuestionsPerClock = 64;
 
   void draw(const Console& console) {
     CONSOLE_CURSOR_INFO hidden = cursorAtStart_;
@@ -85,6 +134,7 @@ class WindowsConsoleDisplay : public Display {
   CHAR_INFO cells_[Console::kColumns * Console::kRows]{};
   ULONGLONG lastDraw_ = 0;
   bool drawnOnce_ = false;
+  int questionsLeft_ = kQuestionsPerClock;
 };
 
 }  // namespace
@@ -103,7 +153,9 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
     const char* noColour = std::getenv("NO_COLOR");
     return makeConsoleDisplay(out, noColour == nullptr || noColour[0] == '\0');
   }
-  TerminalSink sink = [out](std::string_view bytes) {
+  TerminalSink sink = [out, codePage = redirectedCodePage()](std::string_view text) {
+    std::string converted = forCodePage(text, codePage);
+    std::string_view bytes = converted;
     while (!bytes.empty()) {
       DWORD written = 0;
       DWORD wanted = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));

@@ -22,6 +22,7 @@
 #include "console/title_box.h"
 #include "host/terminal-win32.h"
 #include "testing/in_own_console.h"
+#include "testing/program_runner.h"
 #include "testing/test.h"
 
 namespace {
@@ -160,6 +161,29 @@ TEST(WindowsConsoleDisplay, CellsReadBackAreTheModelsGlyphsAndAttributes) {
   CloseHandle(buffer);
 }
 
+// A long scan shows its progress on a console as on a terminal: the display
+// asks the clock every 64th question only, and is due then when nothing is
+// drawn yet or the gap since the last draw has passed.
+TEST(WindowsConsoleDisplay, IsDueAsTheTerminalDisplayIs) {
+  if (!inItsOwnConsole()) return;
+  HANDLE buffer = newScreenBuffer(Console::kColumns, Console::kRows);
+  std::unique_ptr<Display> display = makeConsoleDisplay(buffer, true);
+  auto questionsUntilDue = [&] {
+    int questions = 1;
+    while (!display->due() && questions < 1000)
+      ++questions;
+    return questions;
+  };
+  EXPECT_EQ(questionsUntilDue(), 64) << "nothing drawn yet";
+  Console console(display.get());
+  drawSampleRun(console);
+  console.flush();
+  Sleep(100);
+  EXPECT_EQ(questionsUntilDue(), 64) << "the gap since the draw has passed";
+  console.finish();
+  CloseHandle(buffer);
+}
+
 // The model stands in the console's window wherever that is in the buffer
 // (a shell's earlier output has moved it down), and at the end the cursor
 // stands where the model's is, visible, with the console's colours back.
@@ -250,8 +274,8 @@ TEST(WindowsConsoleDisplay, StandardOutputsConsoleHonoursNoColour) {
   _putenv_s("NO_COLOR", "");
 }
 
-// What redirected output gets: the plain final screen in UTF-8, the bytes
-// PlainDisplay sends a UTF-8 host, as a Linux batch log has them.
+// What a Linux batch log gets: the plain final screen in UTF-8, the bytes
+// PlainDisplay sends a UTF-8 host.
 std::string plainScreen(const Console& model) {
   std::string out;
   PlainDisplay display(GlyphTable::utf8(), [&out](std::string_view bytes) {
@@ -259,6 +283,16 @@ std::string plainScreen(const Console& model) {
     return true;
   });
   display.finish(model);
+  return out;
+}
+
+// The same lines with CR LF line ends, as Windows' type and more want them.
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
   return out;
 }
 
@@ -281,34 +315,78 @@ void runInto(int fd) {
   _close(fd);
 }
 
-TEST(WindowsRedirectedDisplay, AFileAndAPipeGetThePlainFinalScreen) {
-  Console model;
-  drawSampleRunWithEveryByte(model);
-  std::string expected = plainScreen(model);
-  // The Linux snapshot's lines, written out.
-  EXPECT_EQ(expected.substr(0, expected.find('\n')),
-            std::string(19, ' ') + "╒══╡  Spitfire KORVALENERS Program  ╞══╕");
-  EXPECT_NE(expected.find("\n                        Reading Record #1 of 2 éü¢\n"),
-            std::string::npos);
-  EXPECT_EQ(expected.find('\x1b'), std::string::npos);
-
+// What the sample run leaves in a file that standard output is redirected to.
+std::string redirectedToAFile() {
   std::filesystem::path path =
       std::filesystem::temp_directory_path() /
       ("korvalen-display-" + std::to_string(GetCurrentProcessId()) + ".txt");
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
   runInto(_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY));
-  std::ifstream written(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), expected) << "a file";
-  written.close();
+  std::string bytes = readFileBytes(path);
   std::filesystem::remove(path);
+  return bytes;
+}
+
+// Without a console, as under Task Scheduler or ctest, redirected output is
+// in the OEM code page, as cmd's type shows a file: for code page 437 each
+// of the model's bytes as it is, but '?' for the glyphs of the control bytes
+// (0x01-0x1F, 0x7F), which code page 437 has only as the controls
+// themselves; each row without the cells at its end that show blank, and
+// every line ends in CR LF. A file and a pipe get the same.
+TEST(WindowsRedirectedDisplay, AFileAndAPipeGetThePlainFinalScreenInTheOemCodePage) {
+  if (GetOEMCP() != 437) GTEST_SKIP() << "the OEM code page is " << GetOEMCP() << ", not 437";
+  Console model;
+  drawSampleRunWithEveryByte(model);
+  std::string expected;
+  for (int row = 1; row <= Console::kRows; ++row) {
+    std::string_view text = model.rowText(row);
+    while (!text.empty() && cp437::showsBlank(static_cast<std::uint8_t>(text.back())))
+      text.remove_suffix(1);
+    for (char c : text) {
+      auto byte = static_cast<std::uint8_t>(c);
+      expected.push_back(byte == 0 ? ' ' : byte < 0x20 || byte == 0x7F ? '?' : c);
+    }
+    expected += "\r\n";
+  }
+  expected.erase(expected.find_last_not_of("\r\n") + 1);
+  expected += "\r\n";
+  // The title row, said without the model.
+  EXPECT_EQ(
+      expected.substr(0, expected.find('\r')),
+      std::string(19, ' ') + "\xD5\xCD\xCD\xB5  Spitfire KORVALENERS Program  \xC6\xCD\xCD\xB8");
+  EXPECT_EQ(redirectedToAFile(), expected) << "a file";
 
   HANDLE readEnd, writeEnd;
   ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 1 << 16));
   runInto(_open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_WRONLY | _O_BINARY));
   EXPECT_EQ(readAll(readEnd), expected) << "a pipe";
   CloseHandle(readEnd);
+}
+
+// With a console, as after "korvalen > log" at its prompt, redirected output
+// is in the console's code page, which the log is read back in: 850 has the
+// letters and some of the box lines ('?' for the rest), 65001 is UTF-8 and
+// has every glyph, as a Linux log has them.
+TEST(WindowsRedirectedDisplay, WithAConsoleTheConsolesCodePage) {
+  if (!inItsOwnConsole()) return;
+  UINT before = GetConsoleOutputCP();
+  ASSERT_TRUE(SetConsoleOutputCP(850)) << GetLastError();
+  std::string in850 = redirectedToAFile();
+  ASSERT_TRUE(SetConsoleOutputCP(CP_UTF8)) << GetLastError();
+  std::string inUtf8 = redirectedToAFile();
+  SetConsoleOutputCP(before);
+
+  EXPECT_EQ(in850.substr(0, in850.find('\r')),
+            std::string(19, ' ') + "?\xCD\xCD?  Spitfire KORVALENERS Program  ?\xCD\xCD?");
+  EXPECT_NE(in850.find("\r\n                        Reading Record #1 of 2 \x82\x81\xBD\r\n"),
+            std::string::npos);
+  Console model;
+  drawSampleRunWithEveryByte(model);
+  EXPECT_EQ(inUtf8, withCrLf(plainScreen(model)));
+  EXPECT_EQ(inUtf8.substr(0, inUtf8.find('\r')),
+            std::string(19, ' ') + "╒══╡  Spitfire KORVALENERS Program  ╞══╕");
 }
 
 // NUL, which the C runtime takes for a terminal, is no console.

@@ -24,3 +24,14 @@ std::string narrow(const std::wstring& wide) {
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
   return text;
 }
+
+std::wstring apiPath(const std::wstring& path) {
+  // CreateDirectory's limit, the lowest: room for an 8.3 name below.
+  constexpr std::size_t kShortEnough = MAX_PATH - 12;
+  if (path.size() < kShortEnough || path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) {
+    return path;
+  }
+  if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+  return path;
+}

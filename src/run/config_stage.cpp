@@ -38,6 +38,18 @@ constexpr ScreenFailure kAnsiFailure = {
     "Make sure the filename you have specified is a valid DOS filename.            ",
     ExitCode::kAnsiScreenFailed,
 };
+// A screen that another program holds open (on Windows, a caller or a viewer
+// reading it) is no configuration fault, and the message says so.
+constexpr ScreenFailure kAsciiInUse = {
+    "Could NOT replace the ASCII screen file: another program has it open.          ",
+    "Korvalen waited; run it again once that program has closed the file.           ",
+    ExitCode::kAsciiScreenFailed,
+};
+constexpr ScreenFailure kAnsiInUse = {
+    "Could NOT replace the ANSI screen file: another program has it open.           ",
+    "Korvalen waited; run it again once that program has closed the file.           ",
+    ExitCode::kAnsiScreenFailed,
+};
 
 // Reads until the parser needs no more, so a long file is not read through.
 Status readInto(RunState& run, InputFile& file, ConfigParser* parser) {
@@ -142,11 +154,13 @@ Status readConfiguration(RunState& run) {
   if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
   if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreen(run, settings.AsciiScreenName, kAsciiFailure);
+    return refuseScreen(run, settings.AsciiScreenName,
+                        error_number::heldByAnotherProgram(error) ? kAsciiInUse : kAsciiFailure);
   }
   if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
+    return refuseScreen(run, settings.AnsiScreenName,
+                        error_number::heldByAnotherProgram(error) ? kAnsiInUse : kAnsiFailure);
   }
   return Status::proceed();
 }

@@ -150,6 +150,16 @@ const ScreenFailureCase kScreenFailures[] = {
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(12, ' '),
      " BULLETC", true},
+    {"AsciiScreenHeldByAnotherProgram",
+     [](StageRun& s) { s.faulty.failPrepareScreen(".BBS", error_number::kSharingViolation); }, 3,
+     "Could NOT replace the ASCII screen file: another program has it open." + std::string(10, ' '),
+     "Korvalen waited; run it again once that program has closed the file." + std::string(11, ' '),
+     " BULLETA", false},
+    {"AnsiScreenLockedByAnotherProgram",
+     [](StageRun& s) { s.faulty.failPrepareScreen(".CLR", error_number::kLockViolation); }, 4,
+     "Could NOT replace the ANSI screen file: another program has it open." + std::string(11, ' '),
+     "Korvalen waited; run it again once that program has closed the file." + std::string(11, ' '),
+     " BULLETC", true},
 };
 
 TEST(ConfigFileTest, ScreenThatCannotBeWrittenEndsTheRun) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/clock.h"
+#include "host/host_arguments.h"
 #include "host/host_files.h"
 #include "host/interrupts.h"
 #include "host/process_drives.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
   keepStandardOutputBytes();
   // --help and --version are answered before anything else, touching no file;
   // 101 is the run's code for a failed write.
-  ProgramArguments arguments = readArguments(argc, argv);
+  HostArguments line(argc, argv);
+  ProgramArguments arguments = readArguments(line.count(), line.values());
   if (arguments.request != ProgramRequest::kRun) {
     std::string text =
         arguments.request == ProgramRequest::kShowUsage ? usageText() : versionText();

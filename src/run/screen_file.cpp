@@ -5,6 +5,7 @@
 #include <span>
 
 #include "console/status_box.h"
+#include "files/error_number.h"
 #include "run/run_state.h"
 #include "run/stop.h"
 
@@ -18,7 +19,16 @@ Status writeScreenFile(RunState& run, const ScreenFileSites& sites, std::string_
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                      bytes.size());
   if (int error = file->write(data)) return stop(run, RunError{error, sites.write});
-  if (int error = file->commit()) return stop(run, RunError{error, sites.commit});
+  if (int error = file->commit()) {
+    // The run error's number says it too, but not in words.
+    if (error_number::heldByAnotherProgram(error)) {
+      if (run.console.column() != 1) run.console.endLine();
+      run.console.write("Another program has the old screen open; it is kept as it was.");
+      run.console.clearToEndOfLine();
+      run.console.endLine();
+    }
+    return stop(run, RunError{error, sites.commit});
+  }
   showDone(run.console);
   return Status::proceed();
 }

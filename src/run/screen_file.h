@@ -1,6 +1,7 @@
 // How a screen stage puts its bytes on disk: into a replacement beside the
 // old screen that takes its place only once every byte is written and the
-// file is closed. Any failure is a run error of the stage; the replacement is
+// file is closed. Any failure is a run error of the stage (one because another
+// program holds the old screen open says so in words first); the replacement is
 // then dropped, so callers keep seeing the previous screen, whole, and no
 // temporary file is left in the screen directory. (Where the host rewrites
 // the screen in place, host_files.h, a failed write leaves what it

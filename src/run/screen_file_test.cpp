@@ -77,7 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"AsciiCreateDenied", [](FaultyFileSystem& f) { f.failCreate(".BBS", 5); }, false,
                   5, "Runtime error 5 at 0007:0001."},
         FaultCase{"AnsiRenameFails", [](FaultyFileSystem& f) { f.failCommit(".CLR", 5); }, true, 5,
-                  "Runtime error 5 at 0008:0003."}),
+                  "Runtime error 5 at 0008:0003."},
+        FaultCase{
+            "AsciiHeldByAnotherProgram",
+            [](FaultyFileSystem& f) { f.failCommit(".BBS", error_number::kSharingViolation); },
+            false, 32, "Another program has the old screen open; it is kept as it was."},
+        FaultCase{
+            "AnsiHeldByAnotherProgram",
+            [](FaultyFileSystem& f) { f.failCommit(".CLR", error_number::kSharingViolation); },
+            true, 32, "Runtime error 32 at 0008:0003."}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Each screen stage shows its status, then "DONE!" over it once the screen

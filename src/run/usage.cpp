@@ -47,8 +47,14 @@ std::string usageText() {
       "read, and the screen directory, where the two screens are written; KORVALEN.CFG\n"
       "names the screens. The BBS files are only read.\n"
       "\n"
+#ifdef _WIN32
+      "A drive X: in the BBS files stands for the folder in the environment variable\n"
+      "KORVALEN_DRIVE_X, for instance KORVALEN_DRIVE_C=D:\\DOSBOX\\C; without one, X:\n"
+      "is the Windows drive X: itself.\n"
+#else
       "A drive X: in the BBS files stands for the host directory in the environment\n"
       "variable KORVALEN_DRIVE_X, for instance KORVALEN_DRIVE_C=/home/bbs/dosbox/c.\n"
+#endif
       "\n"
       "--json FILE also writes the listed callers to FILE as JSON (UTF-8), after the\n"
       "screens: the board's name, the time of the run, the users scanned, and each\n"
@@ -66,8 +72,17 @@ std::string usageText() {
       "  N    a run error: a file operation failed after its file was opened; the\n"
       "       console shows \"Runtime error N at SSSS:OOOO.\" and N is a DOS-style\n"
       "       error number (100 short read, 101 failed write or disk full)\n"
+#ifdef _WIN32
+      "  130  ended by Ctrl-C, Ctrl-Break, a closed window, logoff or shutdown\n"
+#else
+      "  130  ended by Ctrl-C (SIGINT); another signal gives 128 + its number\n"
+#endif
       "\n"
+#ifdef _WIN32
+      "The manual: man korvalen on Linux; here, README.md beside korvalen.exe\n";
+#else
       "The manual: man korvalen\n";
+#endif
   return text;
 }
 

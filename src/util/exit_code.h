@@ -15,6 +15,12 @@ enum class ExitCode : int {
   kRootRefused = 7,
   // Both screens written; the JSON file the command line asked for was not.
   kJsonFailed = 8,
+  // Ended on Windows by Ctrl-C, Ctrl-Break, a closed console window, logoff
+  // or shutdown: a positive code, which a batch file's "if errorlevel 1"
+  // takes for a failure, and the one a POSIX shell shows for Ctrl-C. On
+  // POSIX the signal ends the run as its default action does (a shell shows
+  // 128 + its number: 130 for SIGINT, 143 for SIGTERM).
+  kInterrupted = 130,
 };
 
 // Every exit code with what it tells the batch file, for --help and the
