@@ -55,7 +55,9 @@ TEST(ArgumentsProgramTest, UsageNamesTheExitCodesAndTheManualWithinEightyColumns
   std::vector<std::string> rows = lines(help.output);
   for (const ExitCodeMeaning& exit : kExitCodeMeanings) {
     // The code's row and the rows indented under it that carry its meaning on.
-    std::string start = "  " + std::to_string(static_cast<int>(exit.code)) + "    ";
+    // The code's column is seven wide, whatever its digits.
+    std::string start = "  " + std::to_string(static_cast<int>(exit.code));
+    start.resize(7, ' ');
     auto row = std::find_if(rows.begin(), rows.end(),
                             [&](const std::string& r) { return r.starts_with(start); });
     ASSERT_NE(row, rows.end()) << start;

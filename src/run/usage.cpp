@@ -72,11 +72,6 @@ std::string usageText() {
       "  N    a run error: a file operation failed after its file was opened; the\n"
       "       console shows \"Runtime error N at SSSS:OOOO.\" and N is a DOS-style\n"
       "       error number (100 short read, 101 failed write or disk full)\n"
-#ifdef _WIN32
-      "  130  ended by Ctrl-C, Ctrl-Break, a closed window, logoff or shutdown\n"
-#else
-      "  130  ended by Ctrl-C (SIGINT); another signal gives 128 + its number\n"
-#endif
       "\n"
 #ifdef _WIN32
       "The manual: man korvalen on Linux; here, README.md beside korvalen.exe\n";

@@ -41,4 +41,7 @@ inline constexpr ExitCodeMeaning kExitCodeMeanings[] = {
      "run as root where someone other than root can change what the run uses; nothing was "
      "written"},
     {ExitCode::kJsonFailed, "both screens written, but not the --json file"},
+    {ExitCode::kInterrupted,
+     "interrupted by Ctrl-C, or on Windows by Ctrl-Break, a closed window, logoff or "
+     "shutdown; the half-written screen is removed"},
 };
