@@ -1,5 +1,7 @@
 // korvalen-example DIR: writes the example BBS into DIR, which stands for the
-// board's drive C:, and says how to run korvalen on it.
+// board's drive C:, and says how to run korvalen on it. It writes nothing
+// where any of its files is there already: DIR may be a real board's drive,
+// whose user file must never be lost to an example.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,17 @@ int main(int argc, char** argv) {
   std::string_view folder = line.values()[1];
   std::filesystem::path drive = std::u8string(folder.begin(), folder.end());
   std::error_code error;
+  for (const ExampleFile& file : exampleBbsFiles()) {
+    std::filesystem::path path = drive / file.path;
+    if (std::filesystem::symlink_status(path, error).type() !=
+        std::filesystem::file_type::not_found) {
+      std::fprintf(stderr,
+                   "korvalen-example: %s is there already; nothing was written. Give it a new "
+                   "or empty directory.\n",
+                   shown(path).c_str());
+      return 1;
+    }
+  }
   std::filesystem::create_directories(drive / kExampleScreenDirectory, error);
   for (const ExampleFile& file : exampleBbsFiles()) {
     std::filesystem::path path = drive / file.path;
