@@ -28,8 +28,8 @@ case "${lines[2]:-}" in [Yy]*) omitted+=("the sysop") ;; esac
 omitted+=("users of security level ${lines[3]:-0}")
 left_out=${omitted[0]}
 [ ${#omitted[@]} -eq 1 ] || left_out="${omitted[0]} and ${omitted[1]}"
-echo "Lines 3 and 4 leave out $left_out: such a caller is missing from the list, however" \
-  "recent the call."
+echo "Lines 3 and 4 leave out $left_out:"
+echo "such a caller is missing from the list, however recent the call."
 
 screens="$drive/SF/text"
 # What a caller's ANSI terminal shows; the host's own control codes (0x02,

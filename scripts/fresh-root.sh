@@ -8,7 +8,7 @@
 #
 # Usage (as root): scripts/fresh-root.sh [COMMAND [ARGS...]]
 #   COMMAND defaults to `.ci/run --here`, the whole of CI (make fresh-check).
-#   FRESH_ROOT_PARENT  where the root is made (default /var/tmp; it takes some 8 GB)
+#   FRESH_ROOT_PARENT  where the root is made (default /var/tmp; CI takes some 5 GB there)
 #   FRESH_ROOT_KEEP=1  leaves the root in place afterwards, to look into
 #   CI and TERM are passed in; nothing else of this environment is.
 #
@@ -97,15 +97,29 @@ aptSources() {
     ' "$file"
   done
 }
-declare -A mirrorOf=()
+# Each of bookworm's suites from the entry for it, or else from the entry of
+# the same kind for this machine's own release (a Debian mirror holds them all).
+declare -A mirrorOf=() otherRelease=()
 while read -r uri suite; do
   case "$suite" in
-    bookworm | bookworm-updates | bookworm-security) [ -n "${mirrorOf[$suite]:-}" ] || mirrorOf[$suite]=$uri ;;
+    bookworm | bookworm-updates | bookworm-security) kind=$suite ;;
+    *-updates) kind=bookworm-updates ;;
+    *-security) kind=bookworm-security ;;
+    *-*) continue ;;
+    *) kind=bookworm ;;
   esac
+  if [ "$suite" = "$kind" ]; then
+    [ -n "${mirrorOf[$kind]:-}" ] || mirrorOf[$kind]=$uri
+  else
+    [ -n "${otherRelease[$kind]:-}" ] || otherRelease[$kind]=$uri
+  fi
 done < <(aptSources)
+for kind in "${!otherRelease[@]}"; do
+  [ -n "${mirrorOf[$kind]:-}" ] || mirrorOf[$kind]=${otherRelease[$kind]}
+done
 mirror=${mirrorOf[bookworm]:-}
 [ -n "$mirror" ] || {
-  echo "scripts/fresh-root.sh: this machine's apt sources name no Debian mirror for bookworm" >&2
+  echo "scripts/fresh-root.sh: this machine's apt sources name no Debian mirror" >&2
   exit 1
 }
 
