@@ -21,6 +21,9 @@
 # every exit, Ctrl-C included, the trap ends that namespace, lazily unmounts
 # whatever is still mounted under the root and then removes the root.
 set -euo pipefail
+# Read whole before any of it runs, as bash otherwise reads a script while
+# running it: an edit to the checkout meanwhile cannot change a run under way.
+{
 
 # Inside the new namespaces, as their first process: the mounts, the switch
 # to the new root, then the command with a clean environment.
@@ -123,7 +126,13 @@ mirror=${mirrorOf[bookworm]:-}
   exit 1
 }
 
-parent=${FRESH_ROOT_PARENT:-/var/tmp}
+parent=$(cd "${FRESH_ROOT_PARENT:-/var/tmp}" && pwd)
+case "$parent/" in
+  "$here"/*)
+    echo "scripts/fresh-root.sh: the root would be made inside the checkout it copies" >&2
+    exit 1
+    ;;
+esac
 root=$(mktemp -d "$parent/korvalen-fresh-root.XXXXXX")
 chmod 755 "$root"
 inner=""
@@ -157,7 +166,10 @@ trap 'stoppedBy INT 130' INT
 trap 'stoppedBy TERM 143' TERM
 trap 'stoppedBy HUP 129' HUP
 
-seconds() { echo $(($(date +%s) - $1)); }
+since() {
+  local seconds=$(($(date +%s) - $1))
+  printf '%d min %02d s' $((seconds / 60)) $((seconds % 60))
+}
 started=$(date +%s)
 echo "fresh root: debootstrap --variant=minbase bookworm $root $mirror"
 # In a mount namespace of its own, so the /proc it mounts in the root goes with it.
@@ -183,7 +195,7 @@ else
   tar -C "$here" --exclude=./build --exclude=./.git -cf - . |
     tar -C "$root/work/korvalen" --no-same-owner -xf -
 fi
-echo "fresh root: made in $(seconds "$started") s"
+echo "fresh root: made in $(since "$started")"
 
 # In the background, so that a signal to this script reaches its trap at once;
 # --kill-child ends the namespace should unshare itself be killed.
@@ -193,5 +205,6 @@ inner=$!
 code=0
 wait "$inner" || code=$?
 inner=""
-echo "fresh root: $* ended with $code after $(seconds "$started") s in all"
+echo "fresh root: $* ended with $code, $(since "$started") in all"
 exit "$code"
+}
