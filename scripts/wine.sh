@@ -69,9 +69,14 @@ case "${1:-}" in
     ;;
   *)
     start
+    begun=$EPOCHREALTIME
     code=0
     wine "$@" || code=$?
-    [ "$code" -eq 0 ] || echo "scripts/wine.sh: ${1##*/} ended with exit code $code" >&2
+    if [ "$code" -ne 0 ]; then
+      # A program Wine could not start ends in a few milliseconds.
+      ms=$(((${EPOCHREALTIME/./} - ${begun/./}) / 1000))
+      echo "scripts/wine.sh: ${1##*/} ended with exit code $code after $ms ms" >&2
+    fi
     exit "$code"
     ;;
 esac
