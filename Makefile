@@ -1,72 +1,85 @@
-# Thin wrapper over the CMake presets; every target installs what it needs first.
-.PHONY: all deps demo test build release clean fuzz bench install uninstall deb windows windows-test
+# Thin wrapper over the CMake presets; every target first installs the Debian
+# packages it needs, all at once (scripts/install-deps.sh TARGET).
+.PHONY: all demo test build release clean fuzz bench install uninstall deb windows windows-test \
+	format-check fresh-check
 
 # Where make install puts korvalen; DESTDIR, when given, is put before it.
 PREFIX ?= /usr/local
 
 all: build
 
-deps:
-	@scripts/install-deps.sh
-
-build: deps
+build:
+	@scripts/install-deps.sh build
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
 
-release: deps
+release:
+	@scripts/install-deps.sh release
 	cmake --preset release >/dev/null
 	cmake --build --preset release
 
-demo: release
-	@scripts/install-deps.sh ansilove 2>/dev/null || echo "(without ansilove: no PNG previews)"
-	@scripts/demo.sh build/release
+# The program and the example board's maker alone, then the demo run.
+demo:
+	@scripts/install-deps.sh demo
+	cmake --preset demo >/dev/null
+	cmake --build --preset demo
+	@scripts/demo.sh build/demo
 
-test: deps
-	@scripts/install-deps.sh mandoc groff-base systemd nlohmann-json3-dev
+test:
+	@scripts/install-deps.sh test
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
-	ctest --preset debug
+	@scripts/ctest.sh debug
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
-	ctest --preset asan
+	@scripts/ctest.sh asan
 
+# Every C and C++ source as .clang-format lays it out.
 format-check:
+	@scripts/install-deps.sh format-check
 	@scripts/format-check.sh
 
 # The program, its manual page and its documentation under PREFIX; the build
-# keeps a manifest of what went where for make uninstall.
-install: deps
+# keeps a manifest of what went where, and of the directories the install
+# made, for make uninstall.
+install:
+	@scripts/install-deps.sh install
 	cmake --preset install >/dev/null
 	cmake --build --preset install
-	DESTDIR="$(DESTDIR)" cmake --install build/install --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" scripts/install.sh build/install "$(PREFIX)"
 
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake --build build/install --target uninstall
 
 # build/deb/package/korvalen_<version>_<arch>.deb, its dependencies computed.
-deb: deps
-	@scripts/install-deps.sh dpkg-dev file
+deb:
+	@scripts/install-deps.sh deb
 	cmake --preset deb >/dev/null
 	cmake --build --preset deb
 	cd build/deb && cpack -B "$$PWD/package"
 
 # Windows x64, cross-built with MinGW-w64; the tests run under Wine.
-windows: deps
-	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix
+windows:
+	@scripts/install-deps.sh windows
 	@scripts/windows.sh build
 
-windows-test: deps
-	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix googletest wine wine64
+windows-test:
+	@scripts/install-deps.sh windows-test
 	@scripts/windows.sh test
 
 clean:
 	@[ ! -d build/wine ] || scripts/wine.sh --stop
 	rm -rf build
 
-fuzz: deps
-	@scripts/install-deps.sh clang libclang-rt-dev
+fuzz:
+	@scripts/install-deps.sh fuzz
 	@scripts/fuzz.sh $(or $(SECONDS_EACH),60)
 
-bench: deps
-	@scripts/install-deps.sh libbenchmark-dev python3
+bench:
+	@scripts/install-deps.sh bench
 	@scripts/bench.sh
+
+# The whole of CI (.ci/run) in a new minimal Debian 12 root, as root.
+fresh-check:
+	@scripts/install-deps.sh fresh-check
+	@scripts/fresh-root.sh

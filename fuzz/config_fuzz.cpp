@@ -140,11 +140,11 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
   for (auto [path, extension] :
        {std::pair<std::string_view, std::string_view>{t.run.AsciiScreenPath, ".BBS"},
         {t.run.AnsiScreenPath, ".CLR"}}) {
-    DosName parsed;
-    if (parseDosName(path, &parsed) != 0) continue;
-    check(!parsed.components.empty() && parsed.components.back().ends_with(extension),
+    DosName screenName;
+    if (parseDosName(path, &screenName) != 0) continue;
+    check(!screenName.components.empty() && screenName.components.back().ends_with(extension),
           "a screen name stays a screen file");
-    for (std::string_view component : parsed.components) {
+    for (std::string_view component : screenName.components) {
       check(component.find('\0') == std::string_view::npos, "a host name holds no NUL");
     }
   }

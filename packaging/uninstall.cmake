@@ -1,9 +1,12 @@
 # [DESTDIR=...] cmake -DMANIFEST=install_manifest.txt -DDOCDIR=share/doc/korvalen -P uninstall.cmake
 #
-# Removes every file the manifest of the last install lists, then the
-# documentation directories that install made once they are empty. The
-# shared directories (bin, the manual's) stay. The manifest holds the paths
-# without DESTDIR, so an install into DESTDIR is removed with the same one.
+# Removes every file the manifest of the last install lists, then, once they
+# are empty, the directories that install made: the documentation
+# directories, and every directory make install noted as made by it
+# (install_directories.txt beside the manifest, written by scripts/install.sh).
+# A directory that was there before the install (bin, the manual's) stays.
+# The manifest and the note hold the paths without DESTDIR, so an install
+# into DESTDIR is removed with the same one.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "no install manifest at ${MANIFEST}: nothing was installed from this build")
 endif()
@@ -18,15 +21,24 @@ foreach(listed IN LISTS installed)
     message(STATUS "Already gone: ${file}")
   endif()
   get_filename_component(directory "${file}" DIRECTORY)
-  list(APPEND directories "${directory}")
+  string(FIND "${directory}/" "/${DOCDIR}/" at)
+  if(at GREATER_EQUAL 0)
+    list(APPEND directories "${directory}")
+  endif()
 endforeach()
+get_filename_component(build "${MANIFEST}" DIRECTORY)
+if(EXISTS "${build}/install_directories.txt")
+  file(STRINGS "${build}/install_directories.txt" made)
+  foreach(directory IN LISTS made)
+    list(APPEND directories "$ENV{DESTDIR}${directory}")
+  endforeach()
+endif()
 # Deepest first, so a directory is empty by the time it is reached.
 list(REMOVE_DUPLICATES directories)
 list(SORT directories ORDER DESCENDING)
 foreach(directory IN LISTS directories)
-  string(FIND "${directory}/" "/${DOCDIR}/" at)
   file(GLOB left "${directory}/*" "${directory}/.*")
-  if(at GREATER_EQUAL 0 AND IS_DIRECTORY "${directory}" AND NOT left)
+  if(IS_DIRECTORY "${directory}" AND NOT IS_SYMLINK "${directory}" AND NOT left)
     message(STATUS "Removing ${directory}")
     file(REMOVE_RECURSE "${directory}")
   endif()

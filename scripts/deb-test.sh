@@ -24,6 +24,7 @@ if dpkg-query -W -f='${Status}' korvalen 2>/dev/null | grep -q 'ok installed'; t
   skip "a korvalen package is installed here already, and stays"
 fi
 [ ! -e /usr/bin/korvalen ] || skip "/usr/bin/korvalen exists and is no package's"
+scripts/install-deps.sh deb-test
 
 scratch=$(mktemp -d)
 removePackage() { dpkg-query -W korvalen >/dev/null 2>&1 && dpkg -r korvalen >/dev/null || true; }
@@ -47,12 +48,8 @@ dpkg -i "$deb" >/dev/null
 [ "$(command -v korvalen)" = /usr/bin/korvalen ] || fail "korvalen is $(command -v korvalen)"
 [ "$(command -v korvalen-example)" = /usr/bin/korvalen-example ] ||
   fail "korvalen-example is $(command -v korvalen-example)"
-if command -v man >/dev/null; then
-  man -w korvalen | grep -qx /usr/share/man/man1/korvalen.1.gz || fail "man -w korvalen: $(man -w korvalen)"
-  MANWIDTH=80 man korvalen 2>&1 | grep -q '^EXIT STATUS' || fail "man korvalen shows no EXIT STATUS"
-else
-  echo "(man missing: the installed manual page is not read)"
-fi
+man -w korvalen | grep -qx /usr/share/man/man1/korvalen.1.gz || fail "man -w korvalen: $(man -w korvalen)"
+MANWIDTH=80 man korvalen 2>&1 | grep -q '^EXIT STATUS' || fail "man korvalen shows no EXIT STATUS"
 
 # The licence as Debian's machine-readable copyright file, and only there.
 doc=/usr/share/doc/korvalen
@@ -112,16 +109,12 @@ screensIn "$drive" "the crontab job"
 # The units as shipped, starting the installed program.
 grep -qx 'ExecStart=/usr/bin/korvalen' "$doc/examples/korvalen@.service" ||
   fail "the installed service starts $(sed -n 's/^ExecStart=//p' "$doc/examples/korvalen@.service")"
-if command -v systemd-analyze >/dev/null; then
-  mkdir "$scratch/units"
-  cp /usr/share/doc/korvalen/examples/korvalen@.* "$scratch/units/"
-  said=$(cd "$scratch/units" &&
-    systemd-analyze verify korvalen@bbs.service korvalen@bbs.path korvalen@bbs.timer 2>&1) ||
-    fail "the installed units do not verify: $said"
-  [ -z "$said" ] || fail "systemd-analyze verify warns: $said"
-else
-  echo "(systemd-analyze missing: the installed units are not verified)"
-fi
+mkdir "$scratch/units"
+cp /usr/share/doc/korvalen/examples/korvalen@.* "$scratch/units/"
+said=$(cd "$scratch/units" &&
+  systemd-analyze verify korvalen@bbs.service korvalen@bbs.path korvalen@bbs.timer 2>&1) ||
+  fail "the installed units do not verify: $said"
+[ -z "$said" ] || fail "systemd-analyze verify warns: $said"
 
 dpkg -r korvalen >/dev/null
 left=$(while read -r path; do

@@ -88,7 +88,7 @@ run_tests() {
   scripts/wine.sh --start
   trap 'scripts/wine.sh --stop' EXIT
   cmake --build --preset windows-test
-  ctest --preset windows-test
+  scripts/ctest.sh windows-test
 }
 
 case "${1:-}" in

@@ -11,7 +11,9 @@
 # services, started by the first program otherwise, would inherit that
 # program's pipes and hold them open for as long as the server lives, and
 # ctest would wait on them. Wine's own messages are off (WINEDEBUG=-all); the
-# program's output and exit code are its own.
+# program's output and exit code are its own, and a program that fails is
+# named on stderr with its exit code, so even one that printed nothing says
+# how it ended.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,6 +21,11 @@ export WINEPREFIX="${KORVALEN_WINEPREFIX:-$root/build/wine}"
 export WINEDEBUG=-all
 # No .NET or browser engine is wanted, and Wine would offer to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine turns Windows names into host file names in the locale's code set: a
+# UTF-8 one holds every name a test makes (in the C locale's ASCII a folder
+# named beyond it cannot be made), whatever locale the caller has.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 # Console programs only: no window system is needed or asked for.
 unset DISPLAY WAYLAND_DISPLAY
 log="$WINEPREFIX.log"
@@ -36,7 +43,12 @@ start() {
   # Neither the server nor Wine's services may keep the lock (fd 9).
   wineserver -p"$idle_seconds" </dev/null >>"$log" 2>&1 9>&- || started=$?
   if [ "$started" -eq 0 ]; then
-    wineboot </dev/null >>"$log" 2>&1 9>&-
+    local booted=0
+    wineboot </dev/null >>"$log" 2>&1 9>&- || booted=$?
+    if [ "$booted" -ne 0 ]; then
+      echo "scripts/wine.sh: wineboot ended with $booted (see $log)" >&2
+      exit 1
+    fi
   elif [ "$started" -ne 2 ]; then
     echo "scripts/wine.sh: the Wine server did not start (see $log)" >&2
     exit 1
@@ -57,6 +69,14 @@ case "${1:-}" in
     ;;
   *)
     start
-    exec wine "$@"
+    begun=$EPOCHREALTIME
+    code=0
+    wine "$@" || code=$?
+    if [ "$code" -ne 0 ]; then
+      # A program Wine could not start ends in a few milliseconds.
+      ms=$(((${EPOCHREALTIME/./} - ${begun/./}) / 1000))
+      echo "scripts/wine.sh: ${1##*/} ended with exit code $code after $ms ms" >&2
+    fi
+    exit "$code"
     ;;
 esac

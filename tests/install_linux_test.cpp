@@ -24,9 +24,49 @@ std::set<std::string> filesUnder(const fs::path& root) {
   return files;
 }
 
+std::set<std::string> directoriesUnder(const fs::path& root) {
+  std::set<std::string> directories;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_directory()) directories.insert(entry.path().lexically_relative(root).string());
+  return directories;
+}
+
+ProgramResult uninstallFrom(const fs::path& destination) {
+  return runProgramWithArguments(
+      KORVALEN_CMAKE,
+      {"-DMANIFEST=" KORVALEN_BUILD_DIR "/install_manifest.txt", "-DDOCDIR=share/doc/korvalen",
+       "-P", KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
+      destination, {"DESTDIR=" + destination.string()});
+}
+
+// make install's way (scripts/install.sh), which notes the directories the
+// install makes: the uninstall takes those away again once empty and keeps
+// the ones that were there before, under the default prefix and another.
+struct MadeDirectoriesCase {
+  const char* prefix;
+  std::set<std::string> before;  // the directories there before the install
+};
+
+void checkMadeDirectoriesGo(const MadeDirectoriesCase& c) {
+  SCOPED_TRACE(c.prefix);
+  ScratchDirectory destination;
+  for (const std::string& directory : c.before)
+    fs::create_directories(destination.path() / directory);
+  ProgramResult install = runProgramWithArguments(
+      KORVALEN_SOURCE_DIR "/scripts/install.sh", {KORVALEN_BUILD_DIR, c.prefix}, destination.path(),
+      {"DESTDIR=" + destination.path().string(), std::string("CMAKE=") + KORVALEN_CMAKE});
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  ASSERT_TRUE(fs::is_regular_file(destination.path() / (c.prefix + 1) / "bin" / "korvalen"));
+  ProgramResult uninstall = uninstallFrom(destination.path());
+  ASSERT_EQ(uninstall.exitCode, 0) << uninstall.output;
+  EXPECT_EQ(filesUnder(destination.path()), std::set<std::string>{});
+  EXPECT_EQ(directoriesUnder(destination.path()), c.before);
+}
+
 TEST(InstallTest, InstallsTheUsualPlacesAndUninstallsExactlyThose) {
   ScratchDirectory destination;
   const std::string destdir = "DESTDIR=" + destination.path().string();
+  fs::remove(KORVALEN_BUILD_DIR "/install_directories.txt");
   ProgramResult install = runProgramWithArguments(
       KORVALEN_CMAKE, {"--install", KORVALEN_BUILD_DIR, "--prefix", "/usr/local"},
       destination.path(), {destdir});
@@ -58,17 +98,22 @@ TEST(InstallTest, InstallsTheUsualPlacesAndUninstallsExactlyThose) {
     EXPECT_NE(page.output.find("EXIT STATUS"), std::string::npos) << page.output;
   }
 
-  // A file of someone else's in a shared directory stays.
+  // A file of someone else's in a shared directory stays; without make
+  // install's note of the directories it made, only the documentation
+  // directory, korvalen's alone, goes with the files.
   writeFileBytes(usr / "bin" / "other", "another program\n");
-  ProgramResult uninstall = runProgramWithArguments(
-      KORVALEN_CMAKE,
-      {"-DMANIFEST=" KORVALEN_BUILD_DIR "/install_manifest.txt", "-DDOCDIR=share/doc/korvalen",
-       "-P", KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
-      destination.path(), {destdir});
+  ProgramResult uninstall = uninstallFrom(destination.path());
   ASSERT_EQ(uninstall.exitCode, 0) << uninstall.output;
   EXPECT_EQ(filesUnder(destination.path()), std::set<std::string>{"usr/local/bin/other"});
   EXPECT_FALSE(fs::exists(usr / "share" / "doc" / "korvalen"));
   EXPECT_TRUE(fs::is_directory(usr / "share" / "man" / "man1"));
+
+  // In the same test, as both install this build and write its manifest.
+  for (const MadeDirectoriesCase& c : {
+           MadeDirectoriesCase{"/usr/local", {"usr", "usr/local", "usr/local/bin"}},
+           MadeDirectoriesCase{"/opt/korvalen", {"opt"}},
+       })
+    checkMadeDirectoriesGo(c);
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ std::string exactTimeText(int hour, int minute) {
       if (++shownHour > 12) shownHour -= 12;
     }
   }
-  std::string text = (shownHour <= 9 ? " " : "") + std::to_string(shownHour) + ":" +
-                     (minutes <= 9 ? "0" : "") + std::to_string(minutes) + " " + suffix;
+  std::string text = shownHour <= 9 ? " " : "";
+  text += std::to_string(shownHour) + ":" + (minutes <= 9 ? "0" : "") + std::to_string(minutes) +
+          " " + suffix;
   return text;
 }
 

@@ -66,8 +66,8 @@ TEST_P(AnsiScreenLanding, DrawsTheFrameBoxHeadingAndRowsInPlace) {
                       "DATE" + std::string(6, ' ') + "TIME   "));
   for (int i = 0; i < n; ++i) {
     int row = top + 5 + i;
-    EXPECT_EQ(terminal.rowText(row), framedRow(" " + utf8Row(rowContent(i, c.layout.filled)) + " "))
-        << "caller row " << i + 1;
+    const std::string content = utf8Row(rowContent(i, c.layout.filled));
+    EXPECT_EQ(terminal.rowText(row), framedRow(" " + content + " ")) << "caller row " << i + 1;
     EXPECT_EQ(terminal.foreground(6, row), scriptedForeground(i) - 30) << "caller row " << i + 1;
     EXPECT_EQ(terminal.bold(6, row), scriptedIntensity(i) == 1) << "caller row " << i + 1;
   }

@@ -77,10 +77,10 @@ TEST(AsciiScreenFile, HeadingFromTheBbsNameAndRowsPaddedInACopy) {
   const RecentCallers callers = callersFor({10, 2, false, false, false});
   std::string file = buildAsciiScreen(settings, callers);
   // "The Last Ten Callers To The Ivory Tower Were:" is 45: 13 spaces before, 13 after.
-  EXPECT_NE(
-      file.find("\xB3" + std::string(13, ' ') +
-                "The Last Ten Callers To The Ivory Tower Were:" + std::string(13, ' ') + "\xB3"),
-      std::string::npos);
+  const std::string margin(13, ' ');
+  EXPECT_NE(file.find("\xB3" + margin + "The Last Ten Callers To The Ivory Tower Were:" + margin +
+                      "\xB3"),
+            std::string::npos);
   EXPECT_NE(file.find("\xB3 " + rowContent(9, 2) + " \xB3"), std::string::npos);
   EXPECT_TRUE(callers.slots[9].Name.empty());
   EXPECT_EQ(callers.slots[0].Name, "Dave Kowalski");
