@@ -3,7 +3,8 @@
 // same boards through the Linux and the Windows builds and comparing what
 // they write (scripts/differential.sh). Names, places and the BBS name hold
 // any byte but those that end a line of KORVALEN.CFG; the configurations mix
-// five and ten callers, sysop and level omission and the control codes. Some
+// five and ten callers, sysop and level omission and the control codes;
+// one board in ten misses a file or has its user file cut short. Some
 // boards reach their BBS files through drive C (the board's folder C, which
 // the runner names in KORVALEN_DRIVE_C), and some name their BBS files in
 // lower case. File names stay plain upper-case ASCII where the two builds
@@ -126,9 +127,15 @@ bool writeBoard(const fs::path& root, Numbers& numbers) {
                      .SecurityLevel = static_cast<std::int16_t>(numbers.below(12))});
   }
   auto named = [&](std::string_view name) { return lowerCase ? lower(name) : std::string(name); };
+  std::vector<std::uint8_t> userFile = encodeUserFile(users);
+  // One board in ten misses a file or has one cut short, so the builds'
+  // failures are compared too.
+  const int fault = numbers.below(40);
+  if (fault == 0) fs::remove(dataRoot / "SCREENS", error);
+  if (fault == 1 && !userFile.empty()) userFile.resize(userFile.size() - 1 - numbers.below(100));
   return writeWhole(root / kNodeFileName, node) && writeWhole(root / kConfigFileName, config) &&
-         writeWhole(dataRoot / "SF" / named(kSystemFileName), system) &&
-         writeWhole(dataRoot / "SF" / named(kUsersFileName), encodeUserFile(users));
+         (fault == 2 || writeWhole(dataRoot / "SF" / named(kSystemFileName), system)) &&
+         (fault == 3 || writeWhole(dataRoot / "SF" / named(kUsersFileName), userFile));
 }
 
 bool parse(std::string_view text, std::uint64_t* value) {
