@@ -48,23 +48,18 @@ windowsPath() { printf 'Z:%s' "${1//\//\\}"; }
 # Runs board $1 with build $2 (linux or windows) in its own copy, then puts
 # what is compared into $work/$2/result/BOARD.
 runBoard() {
-  local board=$1 side=$2 copy="$work/$2/run/$1" result="$work/$2/result/$1" code=0
+  local board=$1 side=$2 copy="$work/$2/run/$1" result="$work/$2/result/$1" code=0 drive=()
   mkdir -p "$copy" "$result"
   cp -R "$work/boards/$board/." "$copy/"
   if [ "$side" = linux ]; then
-    (
-      cd "$copy"
-      [ ! -d C ] || export KORVALEN_DRIVE_C="$copy/C"
-      "$linux/korvalen" --json callers.json </dev/null >"$result.console" 2>/dev/null
-    ) || code=$?
+    [ ! -d "$copy/C" ] || drive=("KORVALEN_DRIVE_C=$copy/C")
+    (cd "$copy" && env "${drive[@]}" "$linux/korvalen" --json callers.json </dev/null \
+      >"$result.console" 2>/dev/null) || code=$?
     "$linux/korvalen-diff-normalise" linux-console <"$result.console" >"$result/console.txt"
   else
-    (
-      cd "$copy"
-      [ ! -d C ] || export KORVALEN_DRIVE_C="$(windowsPath "$copy/C")"
-      "$root/scripts/wine.sh" "$windows/korvalen.exe" --json callers.json </dev/null \
-        >"$result.console" 2>/dev/null
-    ) || code=$?
+    [ ! -d "$copy/C" ] || drive=("KORVALEN_DRIVE_C=$(windowsPath "$copy/C")")
+    (cd "$copy" && env "${drive[@]}" "$root/scripts/wine.sh" "$windows/korvalen.exe" \
+      --json callers.json </dev/null >"$result.console" 2>/dev/null) || code=$?
     "$linux/korvalen-diff-normalise" windows-console <"$result.console" >"$result/console.txt"
   fi
   echo "$code" >"$result/exit-code"
