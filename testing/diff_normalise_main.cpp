@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 #include "testing/screen_rows.h"
@@ -25,14 +26,26 @@ std::string glyph(unsigned char byte) {
   return std::string(utf8, static_cast<std::size_t>(cp437::appendUtf8(byte, utf8)));
 }
 
-std::string controlGlyphsAsQuestionMarks(std::string text) {
+std::string controlGlyphsAsQuestionMarks(std::string_view text) {
+  std::vector<std::string> controls;
   for (int byte = 0x01; byte <= 0x7F; byte = byte == 0x1F ? 0x7F : byte + 1) {
-    const std::string shown = glyph(static_cast<unsigned char>(byte));
-    if (shown.size() < 2) continue;  // a byte shown as itself (line end) stays
-    for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + 1))
-      text.replace(at, shown.size(), "?");
+    std::string shown = glyph(static_cast<unsigned char>(byte));
+    if (shown.size() >= 2) controls.push_back(shown);  // a byte shown as itself (LF) stays
   }
-  return text;
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    bool control = false;
+    for (const std::string& shown : controls) {
+      if (text.substr(at, shown.size()) == shown) {
+        out.push_back('?');
+        at += shown.size();
+        control = true;
+        break;
+      }
+    }
+    if (!control) out.push_back(text[at++]);
+  }
+  return out;
 }
 
 std::string fromWindowsConsole(std::string_view bytes) {

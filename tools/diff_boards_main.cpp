@@ -89,7 +89,9 @@ std::string lower(std::string_view name) {
   return out;
 }
 
-bool writeBoard(const fs::path& root, Numbers& numbers) {
+// Board 1 holds every byte: its first users' names and places run through
+// 0x00-0xFF in order, whatever the seed's random bytes happen to hold.
+bool writeBoard(const fs::path& root, Numbers& numbers, bool everyByte) {
   const bool onDriveC = numbers.chance(40);
   const bool lowerCase = numbers.chance(30);
   const std::string sysop =
@@ -97,10 +99,16 @@ bool writeBoard(const fs::path& root, Numbers& numbers) {
   const std::string ascii = upperName(numbers, 1 + numbers.below(8));
   const std::string ansi = numbers.chance(20) ? ascii : upperName(numbers, 1 + numbers.below(8));
   const int omitLevel = numbers.below(4) == 0 ? 0 : numbers.below(12);
-  auto yesNo = [&] { return numbers.chance(50) ? "Y" : "N"; };
-  std::string config = ascii + "\r\n" + ansi + "\r\n" + yesNo() + "\r\n" +
-                       std::to_string(omitLevel) + "\r\n" + yesNo() + "\r\n" + yesNo() + "\r\n" +
-                       yesNo() + "\r\n" + yesNo() + "\r\n";
+  // Lines 3 and 5-8, each drawn in turn: omit the sysop, the start code, the
+  // clear screen, the end codes and five callers (never on board 1, whose
+  // every-byte users should all be shown).
+  std::string flags[5];
+  for (std::string& flag : flags)
+    flag = numbers.chance(50) ? "Y" : "N";
+  if (everyByte) flags[4] = "N";
+  std::string config = ascii + "\r\n" + ansi + "\r\n" + flags[0] + "\r\n" +
+                       std::to_string(omitLevel) + "\r\n" + flags[1] + "\r\n" + flags[2] + "\r\n" +
+                       flags[3] + "\r\n" + flags[4] + "\r\n";
   if (numbers.chance(80)) config += anyBytes(numbers, numbers.below(32), true) + "\r\n";
 
   const fs::path dataRoot = onDriveC ? root / "C" : root;
@@ -112,25 +120,33 @@ bool writeBoard(const fs::path& root, Numbers& numbers) {
   auto system = encodeSystemRecord({.SysopName = sysop, .SysopName2 = "The Sysop"});
 
   std::vector<std::string> texts;
-  const int userCount = numbers.below(30);
-  texts.reserve(static_cast<std::size_t>(userCount) * 3);
+  const int userCount = everyByte ? 0 : numbers.below(30);
   std::vector<UserFields> users;
+  for (int byte = 0; everyByte && byte < 256; byte += 30) {
+    std::string run;
+    for (int b = byte; b < byte + 30 && b < 256; ++b)
+      run.push_back(static_cast<char>(b));
+    texts.push_back(run);
+    texts.push_back(run + run.substr(0, 15));
+    texts.push_back("12-31-99 23:" + std::to_string(10 + byte / 30));
+  }
   for (int i = 0; i < userCount; ++i) {
     texts.push_back(numbers.chance(10) ? sysop : anyBytes(numbers, numbers.below(31), false));
     texts.push_back(anyBytes(numbers, numbers.below(46), false));
     texts.push_back(lastCall(numbers));
   }
-  for (int i = 0; i < userCount; ++i) {
-    users.push_back({.Name = texts[3 * i],
-                     .From = texts[3 * i + 1],
-                     .LastSeenText = texts[3 * i + 2],
-                     .SecurityLevel = static_cast<std::int16_t>(numbers.below(12))});
+  for (std::size_t i = 0; i < texts.size() / 3; ++i) {
+    users.push_back(
+        {.Name = texts[3 * i],
+         .From = texts[3 * i + 1],
+         .LastSeenText = texts[3 * i + 2],
+         .SecurityLevel = static_cast<std::int16_t>(everyByte ? 100 : numbers.below(12))});
   }
   auto named = [&](std::string_view name) { return lowerCase ? lower(name) : std::string(name); };
   std::vector<std::uint8_t> userFile = encodeUserFile(users);
   // One board in ten misses a file or has one cut short, so the builds'
   // failures are compared too.
-  const int fault = numbers.below(40);
+  const int fault = everyByte ? -1 : numbers.below(40);
   if (fault == 0) fs::remove(dataRoot / "SCREENS", error);
   if (fault == 1 && !userFile.empty()) userFile.resize(userFile.size() - 1 - numbers.below(100));
   return writeWhole(root / kNodeFileName, node) && writeWhole(root / kConfigFileName, config) &&
@@ -155,7 +171,7 @@ int main(int argc, char** argv) {
     Numbers numbers(seed * 1000003u + n);
     char name[32];
     std::snprintf(name, sizeof name, "board-%02llu", static_cast<unsigned long long>(n));
-    if (!writeBoard(fs::path(argv[1]) / name, numbers)) {
+    if (!writeBoard(fs::path(argv[1]) / name, numbers, n == 1)) {
       std::fprintf(stderr, "korvalen-diff-boards: cannot write %s in %s\n", name, argv[1]);
       return 1;
     }
