@@ -7,8 +7,8 @@
 # difference the runner makes the two alike first (korvalen-diff-normalise):
 # the redirected Windows output is code page 437 with CR LF, and shows `?`
 # for the glyphs of bytes 0x01-0x1F and 0x7F. The JSON file's run time is
-# each run's own second, so only its form is compared. The boards avoid the other
-# documented differences (korvalen-diff-boards).
+# each run's own second, so only its form is compared. The boards avoid the
+# other documented differences (korvalen-diff-boards).
 #
 #   scripts/differential.sh LINUX_DIR WINDOWS_DIR [SEED COUNT]
 #
@@ -29,7 +29,7 @@ seed=${3:-26}
 count=${4:-40}
 for program in "$linux/korvalen" "$linux/korvalen-diff-boards" "$linux/korvalen-diff-normalise" \
   "$windows/korvalen.exe"; do
-  if [ ! -x "$program" ] && [ ! -f "$program" ]; then
+  if [ ! -f "$program" ]; then
     echo "scripts/differential.sh: no $program (build it first)" >&2
     exit 2
   fi
