@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets; every target first installs the Debian
 # packages it needs, all at once (scripts/install-deps.sh TARGET).
-.PHONY: all demo test build release clean fuzz bench install uninstall deb windows windows-test \
+.PHONY: all demo test build release clean fuzz bench install uninstall deb windows windows-test differential \
 	format-check fresh-check
 
 # Where make install puts korvalen; DESTDIR, when given, is put before it.
@@ -66,6 +66,16 @@ windows:
 windows-test:
 	@scripts/install-deps.sh windows-test
 	@scripts/windows.sh test
+
+# The same generated boards through the Linux build and the Windows build
+# (under Wine), which must end alike (scripts/differential.sh).
+differential:
+	@scripts/install-deps.sh differential
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug --target korvalen korvalen-diff-boards korvalen-diff-normalise
+	cmake --preset windows-test >/dev/null
+	cmake --build --preset windows-test --target korvalen
+	@scripts/differential.sh build/debug build/windows-test
 
 clean:
 	@[ ! -d build/wine ] || scripts/wine.sh --stop

@@ -36,6 +36,9 @@ case "${1:-}" in
   windows) needed=("${mingw[@]}") ;;
   # Wine runs the tests; googletest is GoogleTest's sources, built for Windows.
   windows-test) needed=("${mingw[@]}" googletest nlohmann-json3-dev wine wine64) ;;
+  # scripts/differential.sh: the debug build's programs, and the Windows
+  # build's korvalen.exe run under Wine.
+  differential) needed=("${compiler[@]}" "${test_libraries[@]}" "${mingw[@]}" googletest wine wine64) ;;
   # The fuzz targets link the test support, which has the emulated terminal.
   fuzz) needed=(make cmake ninja-build clang libclang-rt-dev libvterm-dev pkg-config nlohmann-json3-dev) ;;
   format-check) needed=(clang-format) ;;
@@ -44,7 +47,7 @@ case "${1:-}" in
   fresh-check) needed=(debootstrap) ;;
   *)
     echo "usage: scripts/install-deps.sh TARGET   (build, release, demo, test, install, deb," \
-      "deb-test, windows, windows-test, fuzz, format-check, bench, fresh-check)" >&2
+      "deb-test, windows, windows-test, differential, fuzz, format-check, bench, fresh-check)" >&2
     exit 2
     ;;
 esac
