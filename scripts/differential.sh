@@ -53,7 +53,9 @@ runBoard() {
   cp -R "$work/boards/$board/." "$copy/"
   if [ "$side" = linux ]; then
     [ ! -d "$copy/C" ] || drive=("KORVALEN_DRIVE_C=$copy/C")
-    (cd "$copy" && env "${drive[@]}" "$linux/korvalen" --json callers.json </dev/null \
+    # The console's glyphs in UTF-8, as the normaliser reads them, whatever
+    # locale the caller has (none, on a fresh machine).
+    (cd "$copy" && env LC_ALL=C.UTF-8 "${drive[@]}" "$linux/korvalen" --json callers.json </dev/null \
       >"$result.console" 2>/dev/null) || code=$?
     "$linux/korvalen-diff-normalise" linux-console <"$result.console" >"$result/console.txt"
   else
