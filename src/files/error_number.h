@@ -66,4 +66,11 @@ constexpr bool heldByAnotherProgram(int error) {
 // kOpen opens an existing file; kCreate makes a new one, so it counts as writing.
 enum class Operation { kOpen, kCreate, kRead, kWrite, kClose };
 
+// What a host error with no number of its own becomes: a plain read or write
+// fault, as on DOS, by what `operation` was doing.
+constexpr int plainFault(Operation operation) {
+  return operation == Operation::kRead || operation == Operation::kOpen ? kDiskReadError
+                                                                        : kDiskWriteError;
+}
+
 }  // namespace error_number

@@ -42,9 +42,7 @@ int errorNumberFromWindowsError(unsigned long code, Operation operation) {
     case ERROR_FILE_TOO_LARGE:
       return kDiskWriteError;
     default:
-      // Anything else is a plain read or write fault, as on DOS.
-      return operation == Operation::kRead || operation == Operation::kOpen ? kDiskReadError
-                                                                            : kDiskWriteError;
+      return plainFault(operation);
   }
 }
 

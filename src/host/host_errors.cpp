@@ -35,9 +35,7 @@ int errorNumberFromErrno(int hostErrno, Operation operation) {
     case EFBIG:
       return kDiskWriteError;
     default:
-      // Anything else (EIO among them) is a plain read or write fault.
-      return operation == Operation::kRead || operation == Operation::kOpen ? kDiskReadError
-                                                                            : kDiskWriteError;
+      return plainFault(operation);  // EIO among them
   }
 }
 
