@@ -33,7 +33,7 @@ std::string readmeText() {
 }
 
 // The version texts that stand between `before` and `after` in `text`
-// ("korvalen_" 1.1.0 "_amd64").
+// ("korvalen_" 1.2.0 "_amd64").
 std::vector<std::string> versionsBetween(const std::string& text, const std::string& before,
                                          const std::string& after) {
   std::vector<std::string> versions;
