@@ -33,10 +33,12 @@ check_imports() {
     echo "found no imported DLL in $exe: objdump's listing is not understood" >&2
     return 1
   fi
+  # Named one by one, none of user32, gdi32 or shell32 among them: a console
+  # program that loads user32 (shell32 loads it, and gdi32) gets no console
+  # control call at logoff or shutdown, so its clean-up would not run then.
   while read -r dll; do
     case "${dll,,}" in
-      kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ntdll.dll | \
-        ws2_32.dll | bcrypt.dll | api-ms-win-*.dll) ;;
+      kernel32.dll | msvcrt.dll | advapi32.dll | ntdll.dll | ws2_32.dll | bcrypt.dll) ;;
       *)
         echo "$exe imports $dll, which Windows does not bring" >&2
         return 1
@@ -45,7 +47,7 @@ check_imports() {
   done <<<"$dlls"
 }
 
-# korvalen.exe carries its manifest (src/run/korvalen.manifest, long paths).
+# korvalen.exe carries its manifest (src/run/korvalen.manifest.in, long paths).
 check_manifest() {
   if ! grep -q '<ws2:longPathAware>true</ws2:longPathAware>' "$1"; then
     echo "$1 carries no manifest asking for long paths" >&2

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/wide_text.h"
+#include "run/build_info.h"
 #include "testing/bbs_fixture.h"
 #include "testing/test.h"
 
@@ -160,6 +163,83 @@ TEST(LongPaths, TheProgramsManifestAsksForThem) {
   EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos)
       << manifest;
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(std::string("name=\"korvalen\" version=\"") + kVersionText + ".0\""),
+            std::string::npos)
+      << manifest;
+}
+
+// korvalen.exe as Windows loads it: mapped as an image, its DLLs not loaded.
+class ProgramImage {
+ public:
+  ProgramImage() {
+    std::wstring binary;
+    widen(korvalenBinary(), &binary);
+    module_ = LoadLibraryExW(binary.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  }
+  ~ProgramImage() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  bool loaded() const { return module_ != nullptr; }
+  const IMAGE_NT_HEADERS64& headers() const {
+    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module_);
+    return *reinterpret_cast<const IMAGE_NT_HEADERS64*>(base() + dos->e_lfanew);
+  }
+  // The DLLs its import table names, in lower case.
+  std::vector<std::string> importedDlls() const {
+    std::vector<std::string> names;
+    const IMAGE_DATA_DIRECTORY& imports =
+        headers().OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    auto entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base() + imports.VirtualAddress);
+    for (; entry->Name != 0; ++entry) {
+      std::string name(reinterpret_cast<const char*>(base() + entry->Name));
+      for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      names.push_back(name);
+    }
+    return names;
+  }
+  // The fixed part of its version resource, or null.
+  const VS_FIXEDFILEINFO* fixedVersion() const {
+    HRSRC found = FindResourceW(module_, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
+    if (found == nullptr) return nullptr;
+    // VS_VERSIONINFO: three WORDs, L"VS_VERSION_INFO" and its end, padded
+    // to 32 bits, then the fixed part.
+    auto bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(module_, found)));
+    return reinterpret_cast<const VS_FIXEDFILEINFO*>(bytes + 40);
+  }
+
+ private:
+  const std::uint8_t* base() const { return reinterpret_cast<const std::uint8_t*>(module_); }
+  HMODULE module_ = nullptr;
+};
+
+// A console program that loads user32 (shell32 brings it, and gdi32) gets
+// no console control call at logoff or shutdown: the run would leave its
+// temporary and the console as they were then.
+TEST(ProgramImage, ImportsNoDllThatKeepsLogoffFromTheHandler) {
+  ProgramImage image;
+  ASSERT_TRUE(image.loaded()) << GetLastError();
+  std::vector<std::string> dlls = image.importedDlls();
+  EXPECT_FALSE(dlls.empty());
+  for (const char* unwanted : {"user32.dll", "gdi32.dll", "shell32.dll"})
+    EXPECT_EQ(std::count(dlls.begin(), dlls.end(), unwanted), 0) << unwanted;
+}
+
+// GetTickCount64 and the console calls it makes need Windows Vista (6.0);
+// the version resource gives the project's version.
+TEST(ProgramImage, AsksForVistaAndCarriesItsVersion) {
+  ProgramImage image;
+  ASSERT_TRUE(image.loaded()) << GetLastError();
+  EXPECT_EQ(image.headers().OptionalHeader.MajorSubsystemVersion, 6);
+  EXPECT_EQ(image.headers().OptionalHeader.MinorSubsystemVersion, 0);
+  const VS_FIXEDFILEINFO* version = image.fixedVersion();
+  ASSERT_NE(version, nullptr) << "no version resource";
+  ASSERT_EQ(version->dwSignature, 0xFEEF04BDu);
+  std::string text = std::to_string(HIWORD(version->dwFileVersionMS)) + "." +
+                     std::to_string(LOWORD(version->dwFileVersionMS)) + "." +
+                     std::to_string(HIWORD(version->dwFileVersionLS));
+  EXPECT_EQ(text, kVersionText);
+  EXPECT_EQ(LOWORD(version->dwFileVersionLS), 0);
 }
 
 // The names in a folder of any depth, sorted (the C runtime's own folder

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host_arguments.h"
+#include "host/standard_output.h"
 #include "tools/example_bbs.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::string shown(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepStandardOutputBytes();
   HostArguments line(argc, argv);
   if (line.count() != 2) {
     std::fprintf(stderr, "usage: korvalen-example DIR\n");
@@ -57,13 +59,10 @@ int main(int argc, char** argv) {
   std::string bbs = shown(drive / kExampleBbsDirectory);
   std::string root = shown(std::filesystem::absolute(drive));
 #ifdef _WIN32
-  std::printf(
-      "Example BBS written. Run it with:\n  cd /d \"%s\" && set \"KORVALEN_DRIVE_C=%s\" && "
-      "korvalen\n",
-      bbs.c_str(), root.c_str());
+  std::string run = "  cd /d \"" + bbs + "\" && set \"KORVALEN_DRIVE_C=" + root + "\" && korvalen\n";
 #else
-  std::printf("Example BBS written. Run it with:\n  cd %s && KORVALEN_DRIVE_C=%s korvalen\n",
-              bbs.c_str(), root.c_str());
+  std::string run = "  cd " + bbs + " && KORVALEN_DRIVE_C=" + root + " korvalen\n";
 #endif
-  return 0;
+  // In the code page the console reads it in, so it can be copied from there.
+  return writeText(stdout, "Example BBS written. Run it with:\n" + run) ? 0 : 1;
 }

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   if (arguments.request != ProgramRequest::kRun) {
     std::string text =
         arguments.request == ProgramRequest::kShowUsage ? usageText() : versionText();
-    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 101;
+    return writeText(stdout, text) ? 0 : 101;
   }
   installSignalHandling();
   std::unique_ptr<Display> display = makeHostDisplay(kStandardOutput);
