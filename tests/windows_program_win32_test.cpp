@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/wide_text.h"
@@ -73,6 +74,53 @@ INSTANTIATE_TEST_SUITE_P(
                     Sharing{"ReadWriteAndDelete",
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A program that holds the screen open for its attributes alone, with full
+// sharing (Explorer, an indexer, a backup agent), shows at no start-up check,
+// yet Windows moves nothing over the screen while it is open: the move waits
+// for it as for any hold, then ends the run with error 32, the old screen
+// whole; once it lets go within the wait, the run ends as usual.
+TEST(HeldScreen, AHandleForAttributesAloneIsWaitedForAtTheMove) {
+  for (bool letGo : {false, true}) {
+    SCOPED_TRACE(letGo ? "let go after 2 s" : "held throughout");
+    BbsFixture bbs;
+    ProgramResult first = bbs.run();
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string before = readFileBytes(bbs.screenDirectory() / "BULLET1.BBS");
+    HANDLE holder = CreateFileW((bbs.screenDirectory() / "BULLET1.BBS").c_str(),
+                                FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+    std::thread release;
+    if (letGo) {
+      release = std::thread([holder] {
+        Sleep(2000);
+        CloseHandle(holder);
+      });
+    }
+    ULONGLONG start = GetTickCount64();
+    ProgramResult held = bbs.run();
+    ULONGLONG took = GetTickCount64() - start;
+    if (letGo) {
+      release.join();
+      EXPECT_EQ(held.exitCode, 0) << held.output;
+      EXPECT_GE(took, 1500u);
+    } else {
+      CloseHandle(holder);
+      EXPECT_EQ(held.exitCode, 32) << held.output;
+      EXPECT_NE(held.output.find("Another program has the old screen open; it is kept as it was."),
+                std::string::npos)
+          << held.output;
+      EXPECT_NE(held.output.find("Runtime error 32 at 0007:0003."), std::string::npos)
+          << held.output;
+      EXPECT_GE(took, 4500u);
+      EXPECT_EQ(readFileBytes(bbs.screenDirectory() / "BULLET1.BBS"), before);
+    }
+    EXPECT_EQ(directoryNames(bbs.screenDirectory()),
+              (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+  }
+}
 
 // Names that the ANSI code page of a Western Windows has no room for (its
 // own accented letters come through it, the others do not) reach the run
