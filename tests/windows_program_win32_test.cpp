@@ -87,10 +87,9 @@ TEST(HeldScreen, AHandleForAttributesAloneIsWaitedForAtTheMove) {
     ProgramResult first = bbs.run();
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string before = readFileBytes(bbs.screenDirectory() / "BULLET1.BBS");
-    HANDLE holder = CreateFileW((bbs.screenDirectory() / "BULLET1.BBS").c_str(),
-                                FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE holder = CreateFileW(
+        (bbs.screenDirectory() / "BULLET1.BBS").c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
     std::thread release;
     if (letGo) {
@@ -325,6 +324,28 @@ TEST(LongPaths, ADeepBoardRunsAsAShallowOne) {
   EXPECT_EQ(longFolderNames(drive / "SCREENS"),
             (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
   EXPECT_TRUE(fs::is_regular_file(json));
+}
+
+// A DOS folder name that ends in a dot ('SCREENS.', as DOS writes a name with
+// an empty extension) is the folder SCREENS, as Win32 takes it, whether the
+// path is short or past MAX_PATH, where it goes to Windows in the long
+// form, which would keep the dot.
+TEST(LongPaths, AFolderNameEndingInADotIsTheSameFolderAtEveryLength) {
+  for (std::size_t length : {40u, 260u}) {
+    SCOPED_TRACE(length);
+    BbsFixture bbs;
+    fs::path drive = bbs.root() / "d";
+    while ((drive / "SCREENS.").wstring().size() < length)
+      drive += "-";
+    fs::create_directories(drive);
+    fs::rename(bbs.screenDirectory(), drive / "SCREENS");
+    bbs.writeNode({.SystemDir = "SF\\", .ScreenDir = "D:\\SCREENS.\\"});
+    ProgramResult result = runProgramWithArguments(korvalenBinary(), {}, bbs.root(),
+                                                   {"KORVALEN_DRIVE_D=" + utf8(drive)});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(longFolderNames(drive / "SCREENS"),
+              (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+  }
 }
 
 // --help gives the Windows form of a drive's folder, not a Linux one.

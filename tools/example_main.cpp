@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   std::string bbs = shown(drive / kExampleBbsDirectory);
   std::string root = shown(std::filesystem::absolute(drive));
 #ifdef _WIN32
-  std::string run = "  cd /d \"" + bbs + "\" && set \"KORVALEN_DRIVE_C=" + root + "\" && korvalen\n";
+  std::string run =
+      "  cd /d \"" + bbs + "\" && set \"KORVALEN_DRIVE_C=" + root + "\" && korvalen\n";
 #else
   std::string run = "  cd " + bbs + " && KORVALEN_DRIVE_C=" + root + " korvalen\n";
 #endif

@@ -25,8 +25,7 @@ const Split kSplits[] = {
     {L"korvalen --json a.json", {L"korvalen", L"--json", L"a.json"}},
     {L"korvalen \t --json\t\ta.json  ", {L"korvalen", L"--json", L"a.json"}},
     // The name is quoted up to the next quote, backslashes and all.
-    {L"\"C:\\Program Files\\k\\korvalen.exe\" x",
-     {L"C:\\Program Files\\k\\korvalen.exe", L"x"}},
+    {L"\"C:\\Program Files\\k\\korvalen.exe\" x", {L"C:\\Program Files\\k\\korvalen.exe", L"x"}},
     {L"\"C:\\dir\\\"x y", {L"C:\\dir\\", L"x", L"y"}},
     {L"C:\\k\\korvalen.exe x", {L"C:\\k\\korvalen.exe", L"x"}},
     // A line that starts blank has an empty name.

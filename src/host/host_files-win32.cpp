@@ -366,8 +366,8 @@ class WindowsFileSystem : public FileSystem {
     if (resolved.exists) {
       // Replacing a screen takes no write access to it, so one that a
       // caller or a viewer is reading passes once they let go of it.
-      if (int error = waitingOutHolds(options_, name,
-                                      [&] { return checkReplaceable(resolved.path); })) {
+      if (int error =
+              waitingOutHolds(options_, name, [&] { return checkReplaceable(resolved.path); })) {
         return error;
       }
     } else {
@@ -444,8 +444,8 @@ class WindowsFileSystem : public FileSystem {
     if (int error = createTemporary(resolved.folder, &handle, &temporary)) return error;
     BY_HANDLE_FILE_INFORMATION information;
     if (GetFileInformationByHandle(handle, &information)) *made = identityOf(information);
-    *file = std::make_unique<WindowsOutputFile>(handle, std::move(temporary),
-                                                apiPath(resolved.path), std::string(name), options_);
+    *file = std::make_unique<WindowsOutputFile>(
+        handle, std::move(temporary), apiPath(resolved.path), std::string(name), options_);
     return kOk;
   }
 

@@ -23,8 +23,7 @@ TEST(HeldFileNotice, SaysWhatItWaitsForAndLeavesTheStagesCursorAndColours) {
        "Waiting for another program to close BULLET1.BBS (5 seconds left)"},
       {"SFUSERS.DAT", 1, "Waiting for another program to close SFUSERS.DAT (1 second left)"},
       {"D:BULL.CLR", 2, "Waiting for another program to close BULL.CLR (2 seconds left)"},
-      {"www/callers.json", 3,
-       "Waiting for another program to close callers.json (3 seconds left)"},
+      {"www/callers.json", 3, "Waiting for another program to close callers.json (3 seconds left)"},
   };
   for (const Case& c : cases) {
     notice.waiting(c.name, c.secondsLeft);
