@@ -4,8 +4,9 @@
 #
 #   scripts/windows.sh build   the programs, checked to import only DLLs that
 #                              come with Windows (korvalen.exe to carry its
-#                              manifest), packed with the README, the
-#                              release notes and the licence into
+#                              manifest), packed with korvalen-task.cmd, the
+#                              README, the release notes and the licence (CR
+#                              LF) into
 #                              build/windows/korvalen-VERSION-win64.zip
 #   scripts/windows.sh test    the tests, built for Windows and run under Wine
 #                              (scripts/wine.sh, a prefix of its own in build/)
@@ -55,6 +56,30 @@ check_manifest() {
   fi
 }
 
+# A text file for the zip, with Windows' CR LF line ends, as Notepad and
+# type show a file. A Markdown link to a file the zip does not hold becomes
+# its text, said to be in the source, so no link in the zip leads nowhere.
+pack_text() {
+  local file=$1 package=$2 text target
+  text=$(cat "$file")
+  while read -r target; do
+    [ -n "$target" ] || continue
+    if [ ! -e "$package/$target" ]; then
+      text=$(sed -E "s#\[([^]]*)\]\($target\)#\1 (in korvalen's source)#g" <<<"$text")
+    fi
+  done < <(grep -oE '\]\([^):]+\)' "$file" | sed -E 's/^\]\((.*)\)$/\1/' | sort -u)
+  printf '%s\n' "$text" | sed 's/$/\r/' >"$package/$file"
+  if grep -qE '\]\([^):]+\)' "$package/$file"; then
+    local left
+    for left in $(grep -oE '\]\([^):]+\)' "$package/$file" | sed -E 's/^\]\((.*)\)$/\1/'); do
+      if [ ! -e "$package/$left" ]; then
+        echo "the zip's $file links $left, which the zip does not hold" >&2
+        return 1
+      fi
+    done
+  fi
+}
+
 build() {
   cmake --preset windows >/dev/null
   cmake --build --preset windows
@@ -79,7 +104,13 @@ build() {
   for name in "${programs[@]}"; do
     cp "$dir/$name.exe" "$dir/$package/"
   done
-  cp README.md NEWS.md LICENSE "$dir/$package/"
+  cp packaging/windows/korvalen-task.cmd "$dir/$package/"
+  mkdir "$dir/$package/docs"
+  cp docs/bulletin.png "$dir/$package/docs/"
+  # README last: its links are checked against what the zip holds.
+  pack_text LICENSE "$dir/$package"
+  pack_text NEWS.md "$dir/$package"
+  pack_text README.md "$dir/$package"
   (cd "$dir" && cmake -E tar cf "$package.zip" --format=zip "$package")
   echo "packed $dir/$package.zip"
 }

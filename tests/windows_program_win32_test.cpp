@@ -377,38 +377,90 @@ TEST(WindowsForms, TheExampleMakersLineRunsInCmd) {
             (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
 }
 
-// The command README gives Task Scheduler (schtasks /TR "cmd /c \"...\""),
-// as cmd gets it, with a space in every path: it runs korvalen in the BBS
-// folder with the drive set, appends the final screen to the log as the cron
-// line does, and ends with korvalen's own exit code, so a failed run is seen.
-TEST(WindowsForms, TheScheduledTasksLineRunsAndLogs) {
+// The line README gives for Task Scheduler, "schtasks /Create ... /TR ...".
+std::string readmeScheduledTaskLine() {
+  std::string readme = readFileBytes(fs::path(KORVALEN_SOURCE_DIR) / "README.md");
+  std::size_t at = readme.find("\nschtasks /Create ");
+  if (at == std::string::npos) return {};
+  return readme.substr(at + 1, readme.find('\n', at + 1) - at - 1);
+}
+
+void replaceAll(std::string* text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text->find(from); at != std::string::npos;
+       at = text->find(from, at + to.size())) {
+    text->replace(at, from.size(), to);
+  }
+}
+
+// README's schtasks line typed into cmd, with its folders moved into this
+// test's own (a space in every path): a stand-in schtasks.exe records the
+// arguments cmd hands it, and /TR, run as Task Scheduler runs a task's
+// command, runs korvalen-task.cmd (shipped beside korvalen.exe) in the BBS
+// folder with the drive set, appends the final screen to the log and ends
+// with korvalen's own exit code, so a failed run is seen.
+TEST(WindowsForms, TheReadmesScheduledTaskRunsAsTyped) {
+  std::string typed = readmeScheduledTaskLine();
+  ASSERT_FALSE(typed.empty()) << "README gives no schtasks line";
   BbsFixture bbs;
   ScratchDirectory scratch;
   fs::path drive = scratch.path() / "DOS BOX";
   fs::path program = scratch.path() / "Program Files" / "korvalen";
-  fs::create_directories(program);
+  fs::path prompt = scratch.path() / "typed here";
+  for (const fs::path& folder : {drive / "C", program, prompt})
+    fs::create_directories(folder);
   fs::copy_file(korvalenBinary(), program / "korvalen.exe");
-  bbs.writeNode({.SystemDir = "C:\\SPITFIRE\\SF\\", .ScreenDir = "C:\\SPITFIRE\\SCREENS\\"});
+  fs::copy_file(fs::path(KORVALEN_SOURCE_DIR) / "packaging" / "windows" / "korvalen-task.cmd",
+                program / "korvalen-task.cmd");
+  fs::copy_file(fs::path(korvalenBinary()).parent_path() / "stand-in" / "schtasks.exe",
+                prompt / "schtasks.exe");
+  bbs.writeNode({.SystemDir = "C:\\SF\\SF\\", .ScreenDir = "C:\\SF\\SCREENS\\"});
   // The board moves into the folder with spaces; its scratch folder then
   // finds nothing left to remove.
-  fs::create_directories(drive);
-  fs::rename(bbs.root(), drive / "SPITFIRE");
-  fs::path log = scratch.path() / "DOS BOX" / "korvalen.log";
-  std::wstring line = L"cmd /c \"cd /d \"" + (drive / "SPITFIRE").wstring() +
-                      L"\" && set \"KORVALEN_DRIVE_C=" + drive.wstring() + L"\" && \"" +
-                      (program / "korvalen.exe").wstring() + L"\" >>\"" + log.wstring() +
-                      L"\" 2>&1\"";
-  ProgramResult first = runCommandLine(line, scratch.path());
-  EXPECT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_EQ(directoryNames(drive / "SPITFIRE" / "SCREENS"),
+  fs::rename(bbs.root(), drive / "C" / "SF");
+  replaceAll(&typed, "C:\\Program Files\\korvalen", utf8(program));
+  replaceAll(&typed, "D:\\DOS BOX", utf8(drive));
+  std::wstring line;
+  ASSERT_TRUE(widen(typed, &line));
+
+  ProgramResult created = runCommandLine(L"cmd /c " + line, prompt);
+  ASSERT_EQ(created.exitCode, 0) << typed << "\n" << created.output;
+  std::string recorded = readFileBytes(prompt / "schtasks-arguments.txt");
+  std::vector<std::string> arguments;
+  for (std::size_t at = 0; at < recorded.size();) {
+    std::size_t end = recorded.find('\n', at);
+    arguments.push_back(recorded.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(arguments.size(), 13u) << recorded;
+  EXPECT_EQ(arguments[0], "/Create");
+  EXPECT_EQ(arguments[11], "/TR");
+  const std::string task = arguments[12];
+  EXPECT_EQ(task, "\"" + utf8(program / "korvalen-task.cmd") + "\" \"" + utf8(drive / "C" / "SF") +
+                      "\" \"" + utf8(drive / "C") + "\" \"" + utf8(drive / "korvalen.log") + "\"");
+  std::wstring command;
+  ASSERT_TRUE(widen(task, &command));
+
+  // Task Scheduler starts the command in a folder of its own choosing.
+  fs::path log = drive / "korvalen.log";
+  ProgramResult first = runCommandLine(command, scratch.path());
+  EXPECT_EQ(first.exitCode, 0) << task << "\n" << first.output;
+  EXPECT_EQ(directoryNames(drive / "C" / "SF" / "SCREENS"),
             (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
   std::string logged = readFileBytes(log);
   EXPECT_NE(logged.find("Spitfire KORVALENERS Program"), std::string::npos) << logged;
   EXPECT_NE(logged.find("\r\n"), std::string::npos);
-  fs::remove(drive / "SPITFIRE" / "SF" / "SFUSERS.DAT");
-  ProgramResult failed = runCommandLine(line, scratch.path());
+
+  fs::remove(drive / "C" / "SF" / "SF" / "SFUSERS.DAT");
+  ProgramResult failed = runCommandLine(command, scratch.path());
   EXPECT_EQ(failed.exitCode, 1) << failed.output;
-  EXPECT_GT(readFileBytes(log).size(), logged.size()) << "the second run's screen is appended";
+  std::string twice = readFileBytes(log);
+  EXPECT_GT(twice.size(), logged.size()) << "the second run's screen is appended";
+
+  fs::rename(drive / "C" / "SF", drive / "C" / "SF moved");
+  ProgramResult missing = runCommandLine(command, scratch.path());
+  EXPECT_EQ(missing.exitCode, 5) << missing.output;
+  EXPECT_NE(readFileBytes(log).find("korvalen did not run", twice.size()), std::string::npos);
+  fs::rename(drive / "C" / "SF moved", drive / "C" / "SF");
 }
 
 }  // namespace
