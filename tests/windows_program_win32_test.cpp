@@ -4,6 +4,9 @@
 // drives given in another form of the same folder, deep folders, and the
 // batch files and consoles that start it.
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,46 @@ TEST(HeldScreen, AHandleForAttributesAloneIsWaitedForAtTheMove) {
     EXPECT_EQ(directoryNames(bbs.screenDirectory()),
               (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
   }
+}
+
+// The access list of `path` in the security descriptor language, "" when
+// Windows gives none.
+std::wstring accessList(const fs::path& path) {
+  PACL access = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  std::wstring name = path.wstring();
+  if (GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &access, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return L"";
+  }
+  wchar_t* text = nullptr;
+  std::wstring result;
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    result = text;
+    LocalFree(text);
+  }
+  LocalFree(descriptor);
+  return result;
+}
+
+// A new screen takes the old one's access list, as on POSIX it keeps the
+// old one's mode: one the sysop protected from the folder's stays so.
+TEST(Replacement, TheNewScreenKeepsTheOldOnesAccessList) {
+  BbsFixture bbs;
+  ProgramResult first = bbs.run();
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  fs::path screen = bbs.screenDirectory() / "BULLET1.BBS";
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1, &wanted, nullptr));
+  ASSERT_TRUE(SetFileSecurityW(screen.c_str(), DACL_SECURITY_INFORMATION, wanted));
+  LocalFree(wanted);
+  const std::wstring before = accessList(screen);
+  ASSERT_NE(before, accessList(bbs.screenDirectory() / "BULLET1.CLR"));
+  ProgramResult second = bbs.run();
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(narrow(accessList(screen)), narrow(before));
 }
 
 // Names that the ANSI code page of a Western Windows has no room for (its

@@ -41,6 +41,8 @@
 //   and file index, which every name of a file shares; Windows matches
 //   names without regard to case itself, so no name can stand in for one.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -291,6 +293,7 @@ class WindowsOutputFile : public OutputFile {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle)) return failure(Operation::kClose);
+    keepTargetsSecurity();
     if (int error = waitingOutHolds(options_, name_, [this] { return moveIntoPlace(); })) {
       return error;
     }
@@ -300,6 +303,40 @@ class WindowsOutputFile : public OutputFile {
   }
 
  private:
+  // The new file takes the old one's security descriptor: its access list,
+  // protected from the folder's inheritance or not as the old one's was, its
+  // group, and its owner where Windows lets this account give it (as on
+  // POSIX the new screen keeps the old one's mode, and its owner where the
+  // run may). Without a target, or where its descriptor cannot be read,
+  // the new file keeps what its folder gives it, as before.
+  void keepTargetsSecurity() {
+    PSID owner = nullptr;
+    PSID group = nullptr;
+    PACL access = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(
+            target_.c_str(), SE_FILE_OBJECT,
+            OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+            &owner, &group, &access, nullptr, &descriptor) != ERROR_SUCCESS) {
+      return;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    SECURITY_INFORMATION inheritance = control & SE_DACL_PROTECTED
+                                           ? PROTECTED_DACL_SECURITY_INFORMATION
+                                           : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    std::wstring temporary = temporary_;
+    SetNamedSecurityInfoW(temporary.data(), SE_FILE_OBJECT,
+                          DACL_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | inheritance,
+                          nullptr, group, access, nullptr);
+    // Only an owner this account may give: its own, or any with the restore
+    // privilege.
+    SetNamedSecurityInfoW(temporary.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner,
+                          nullptr, nullptr, nullptr);
+    LocalFree(descriptor);
+  }
+
   // One try at putting the temporary in the target's place. The screen is a
   // plain file, so the temporary sheds its hidden attribute just before, and
   // takes it back when the move fails: a run killed while it waits leaves a
