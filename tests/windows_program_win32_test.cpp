@@ -391,6 +391,31 @@ TEST(LongPaths, AFolderNameEndingInADotIsTheSameFolderAtEveryLength) {
   }
 }
 
+// What `arguments` print into a file, byte for byte.
+std::string printedIntoAFile(const std::vector<std::string>& arguments) {
+  ScratchDirectory scratch;
+  fs::path file = scratch.path() / "printed.txt";
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE output = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                              CREATE_ALWAYS, 0, nullptr);
+  HANDLE process = startProgram(korvalenBinary(), arguments, scratch.path(), {}, output, false);
+  CloseHandle(output);
+  if (process == nullptr) return {};
+  WaitForSingleObject(process, 60000);
+  CloseHandle(process);
+  return readFileBytes(file);
+}
+
+// Redirected --help and --version end their lines with CR LF, as the final
+// screen does, and no line with LF alone.
+TEST(WindowsForms, TheUsageAndVersionHaveWindowsLineEnds) {
+  EXPECT_EQ(printedIntoAFile({"--version"}), std::string("korvalen ") + kVersionText + "\r\n");
+  std::string help = printedIntoAFile({"--help"});
+  ASSERT_TRUE(help.ends_with("\r\n")) << help;
+  for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+    ASSERT_EQ(help[at - 1], '\r') << help.substr(0, at);
+}
+
 // --help gives the Windows form of a drive's folder, not a Linux one.
 TEST(WindowsForms, TheUsageNamesADriveAsAWindowsFolder) {
   ScratchDirectory empty;
@@ -400,24 +425,36 @@ TEST(WindowsForms, TheUsageNamesADriveAsAWindowsFolder) {
 }
 
 // The line the example maker prints runs as it stands in cmd, from a batch
-// file, with spaces in the board's folder; only "korvalen" is given as the
-// program built here.
+// file, with spaces and letters beyond ASCII in the board's folder: it is
+// printed in the code page cmd reads it back in (without a console, the
+// OEM one), so the bytes as printed are the batch file's. Only "korvalen"
+// is given as the program built here.
 TEST(WindowsForms, TheExampleMakersLineRunsInCmd) {
-  ScratchDirectory scratch;
-  fs::path drive = scratch.path() / "my example board";
-  ProgramResult made = runProgramWithArguments(exampleBinary(), {utf8(drive)}, scratch.path());
-  ASSERT_EQ(made.exitCode, 0) << made.output;
-  std::string printed = screenRow(made, 2);
-  ASSERT_TRUE(printed.starts_with("  cd /d \"")) << printed;
-  ASSERT_TRUE(printed.ends_with(" && korvalen")) << printed;
-  std::string line = printed.substr(2, printed.size() - 2 - std::string("korvalen").size()) + "\"" +
-                     korvalenBinary() + "\"";
-  writeFileBytes(scratch.path() / "run.cmd", "@echo off\r\n" + line + "\r\n");
-  ProgramResult run =
-      runCommandLine(L"cmd /c " + (scratch.path() / "run.cmd").wstring(), scratch.path());
-  EXPECT_EQ(run.exitCode, 0) << line << "\n" << run.output;
-  EXPECT_EQ(directoryNames(drive / "SF" / "text"),
-            (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+  for (const char8_t* folder : {u8"my example board", u8"Café Ω board"}) {
+    ScratchDirectory scratch;
+    fs::path drive = scratch.path() / fs::path(folder);
+    SCOPED_TRACE(utf8(drive));
+    ProgramResult made = runProgramWithArguments(exampleBinary(), {utf8(drive)}, scratch.path());
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    std::string printed = screenRow(made, 2);
+    ASSERT_TRUE(printed.starts_with("  cd /d \"")) << printed;
+    ASSERT_TRUE(printed.ends_with(" && korvalen")) << printed;
+    std::string line = printed.substr(2, printed.size() - 2 - std::string("korvalen").size()) +
+                       "\"" + korvalenBinary() + "\"";
+    // The runner read the output as OEM text; these are the bytes printed.
+    std::wstring wide;
+    ASSERT_TRUE(widen("@echo off\r\n" + line + "\r\n", &wide));
+    std::string bytes(wide.size() * 4, '\0');
+    bytes.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(),
+                            static_cast<int>(bytes.size()), nullptr, nullptr)));
+    writeFileBytes(scratch.path() / "run.cmd", bytes);
+    ProgramResult run =
+        runCommandLine(L"cmd /c " + (scratch.path() / "run.cmd").wstring(), scratch.path());
+    EXPECT_EQ(run.exitCode, 0) << line << "\n" << run.output;
+    EXPECT_EQ(directoryNames(drive / "SF" / "text"),
+              (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
+  }
 }
 
 // The line README gives for Task Scheduler, "schtasks /Create ... /TR ...".
