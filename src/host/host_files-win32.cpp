@@ -257,6 +257,50 @@ int createTemporary(const std::wstring& folder, HANDLE* handle, std::wstring* te
   return error_number::kAccessDenied;
 }
 
+// A file's owner, group and access list, with whether the list is
+// protected from its folder's inheritance.
+class SecurityDescriptor {
+ public:
+  SecurityDescriptor() = default;
+  SecurityDescriptor(const SecurityDescriptor&) = delete;
+  SecurityDescriptor& operator=(const SecurityDescriptor&) = delete;
+  ~SecurityDescriptor() {
+    if (descriptor_ != nullptr) LocalFree(descriptor_);
+  }
+  bool read(const std::wstring& path) {
+    if (GetNamedSecurityInfoW(
+            path.c_str(), SE_FILE_OBJECT,
+            OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+            &owner_, &group_, &access_, nullptr, &descriptor_) != ERROR_SUCCESS) {
+      return false;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    protected_ = GetSecurityDescriptorControl(descriptor_, &control, &revision) &&
+                 (control & SE_DACL_PROTECTED);
+    return true;
+  }
+  // Best effort: the owner only where this account may give it (its own,
+  // or any with the restore privilege).
+  void applyTo(const std::wstring& path) const {
+    std::wstring name = path;
+    SECURITY_INFORMATION inheritance =
+        protected_ ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                          DACL_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | inheritance,
+                          nullptr, group_, access_, nullptr);
+    SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner_, nullptr,
+                          nullptr, nullptr);
+  }
+
+ private:
+  PSID owner_ = nullptr;
+  PSID group_ = nullptr;
+  PACL access_ = nullptr;
+  bool protected_ = false;
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
 class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(HANDLE handle, std::wstring temporary, std::wstring target, std::string name,
@@ -307,34 +351,22 @@ class WindowsOutputFile : public OutputFile {
   // protected from the folder's inheritance or not as the old one's was, its
   // group, and its owner where Windows lets this account give it (as on
   // POSIX the new screen keeps the old one's mode, and its owner where the
-  // run may). Without a target, or where its descriptor cannot be read,
-  // the new file keeps what its folder gives it, as before.
+  // run may). Without a target, or where its descriptor cannot be read, the
+  // new file keeps what its folder gives it, as before; so it does where the
+  // old list would keep this run from the move itself (the right to delete
+  // the temporary's name and to change its attributes).
   void keepTargetsSecurity() {
-    PSID owner = nullptr;
-    PSID group = nullptr;
-    PACL access = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(
-            target_.c_str(), SE_FILE_OBJECT,
-            OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-            &owner, &group, &access, nullptr, &descriptor) != ERROR_SUCCESS) {
+    SecurityDescriptor old;
+    SecurityDescriptor own;
+    if (!old.read(target_) || !own.read(temporary_)) return;
+    old.applyTo(temporary_);
+    HANDLE probe = CreateFileW(temporary_.c_str(), DELETE | FILE_WRITE_ATTRIBUTES, kShareAll,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+      CloseHandle(probe);
       return;
     }
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    GetSecurityDescriptorControl(descriptor, &control, &revision);
-    SECURITY_INFORMATION inheritance = control & SE_DACL_PROTECTED
-                                           ? PROTECTED_DACL_SECURITY_INFORMATION
-                                           : UNPROTECTED_DACL_SECURITY_INFORMATION;
-    std::wstring temporary = temporary_;
-    SetNamedSecurityInfoW(temporary.data(), SE_FILE_OBJECT,
-                          DACL_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | inheritance,
-                          nullptr, group, access, nullptr);
-    // Only an owner this account may give: its own, or any with the restore
-    // privilege.
-    SetNamedSecurityInfoW(temporary.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner,
-                          nullptr, nullptr, nullptr);
-    LocalFree(descriptor);
+    own.applyTo(temporary_);
   }
 
   // One try at putting the temporary in the target's place. The screen is a
