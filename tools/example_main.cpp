@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   keepStandardOutputBytes();
   HostArguments line(argc, argv);
   if (line.count() != 2) {
-    std::fprintf(stderr, "usage: korvalen-example DIR\n");
+    writeText(stderr, "usage: korvalen-example DIR\n");
     return 2;
   }
   std::string_view folder = line.values()[1];
@@ -35,10 +35,9 @@ int main(int argc, char** argv) {
     std::filesystem::path path = drive / file.path;
     if (std::filesystem::symlink_status(path, error).type() !=
         std::filesystem::file_type::not_found) {
-      std::fprintf(stderr,
-                   "korvalen-example: %s is there already; nothing was written. Give it a new "
-                   "or empty directory.\n",
-                   shown(path).c_str());
+      writeText(stderr, "korvalen-example: " + shown(path) +
+                            " is there already; nothing was written. Give it a new or empty "
+                            "directory.\n");
       return 1;
     }
   }
@@ -50,7 +49,7 @@ int main(int argc, char** argv) {
     out.write(reinterpret_cast<const char*>(file.bytes.data()),
               static_cast<std::streamsize>(file.bytes.size()));
     if (!out) {
-      std::fprintf(stderr, "korvalen-example: cannot write %s\n", shown(path).c_str());
+      writeText(stderr, "korvalen-example: cannot write " + shown(path) + "\n");
       return 1;
     }
   }
