@@ -24,15 +24,17 @@ namespace {
 // Runs korvalen.exe in `directory` with this process's console as its
 // standard output and error; its exit code, or -1 when it did not start or
 // end within a minute.
-// Starts korvalen.exe in `directory` with this process's console as its
-// standard output and error; its process, or null.
+// Starts `binary` (korvalen.exe unless given) in `directory` with this
+// process's console as its standard output and error; its process, or null.
 HANDLE startOnTheConsole(const std::filesystem::path& directory,
-                         const std::vector<std::string>& environment) {
+                         const std::vector<std::string>& environment,
+                         const std::string& binary = korvalenBinary(),
+                         const std::vector<std::string>& arguments = {}) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE console =
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   &inherited, OPEN_EXISTING, 0, nullptr);
-  HANDLE process = startProgram(korvalenBinary(), {}, directory, environment, console, true);
+  HANDLE process = startProgram(binary, arguments, directory, environment, console, true);
   CloseHandle(console);
   return process;
 }
@@ -164,6 +166,39 @@ TEST(WindowsConsoleProgram, ShowsWhatAWaitIsFor) {
             seen.end());
   EXPECT_EQ(consoleRow(12), "");
   EXPECT_EQ(consoleRow(10), screenRow(plain, 10));
+}
+
+}  // namespace
+
+namespace {
+
+// On a console the example maker's line shows a folder named in any script
+// as it is (the console takes UTF-16), so it can be copied from there.
+TEST(WindowsConsoleProgram, TheExampleMakersLineShowsAnyFolderName) {
+  if (!inItsOwnConsole()) return;
+  ScratchDirectory scratch;
+  std::filesystem::path drive = scratch.path() / std::filesystem::path(u8"Диск Ωμέγα");
+  std::u8string folder = drive.u8string();
+  std::string maker =
+      (std::filesystem::path(korvalenBinary()).parent_path() / "korvalen-example.exe").string();
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  GetConsoleScreenBufferInfo(console, &before);
+  CloseHandle(console);
+  HANDLE process =
+      startOnTheConsole(scratch.path(), {}, maker, {std::string(folder.begin(), folder.end())});
+  ASSERT_NE(process, nullptr);
+  DWORD code = static_cast<DWORD>(-1);
+  EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0);
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  ASSERT_EQ(code, 0u);
+  int row = before.dwCursorPosition.Y - before.srWindow.Top + 2;
+  std::string shown = consoleRow(row);
+  std::string expected = "  cd /d \"" + std::string(folder.begin(), folder.end()) + "\\SF\"";
+  EXPECT_TRUE(shown.starts_with(expected)) << shown << "\n" << expected;
 }
 
 }  // namespace

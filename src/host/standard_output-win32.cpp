@@ -45,6 +45,23 @@ std::string inCodePage(std::string_view utf8, unsigned codePage) {
 }
 
 bool writeText(std::FILE* stream, std::string_view utf8) {
+  // A console takes the text as UTF-16, whatever its code page lacks, so a
+  // folder named in any script can be copied from it.
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    std::wstring wide;
+    if (std::fflush(stream) != 0 || !widen(std::string(utf8), &wide)) return false;
+    std::wstring lines;
+    for (wchar_t c : wide) {
+      if (c == L'\n') lines.push_back(L'\r');
+      lines.push_back(c);
+    }
+    DWORD written = 0;
+    return WriteConsoleW(handle, lines.data(), static_cast<DWORD>(lines.size()), &written,
+                         nullptr) &&
+           written == lines.size();
+  }
   std::string bytes = inCodePage(utf8, outputCodePage());
   return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
          std::fflush(stream) == 0;

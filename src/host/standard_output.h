@@ -6,9 +6,9 @@
 //   first thing in main.
 // - writeText: a UTF-8 text with "\n" line ends (--help, --version, the
 //   example maker's lines) as the host's text: as it is on POSIX, where the
-//   locale's code set is UTF-8 or the text ASCII; on Windows in the code
-//   page that cmd reads it back in (standard_output-win32.h), with CR LF,
-//   as the plain final screen goes.
+//   locale's code set is UTF-8 or the text ASCII; on Windows with CR LF, to
+//   a console as UTF-16 and elsewhere in the code page that cmd reads it
+//   back in (standard_output-win32.h), as the plain final screen goes.
 #pragma once
 
 #include <cstdio>
