@@ -69,15 +69,13 @@ pack_text() {
     fi
   done < <(grep -oE '\]\([^):]+\)' "$file" | sed -E 's/^\]\((.*)\)$/\1/' | sort -u)
   printf '%s\n' "$text" | sed 's/$/\r/' >"$package/$file"
-  if grep -qE '\]\([^):]+\)' "$package/$file"; then
-    local left
-    for left in $(grep -oE '\]\([^):]+\)' "$package/$file" | sed -E 's/^\]\((.*)\)$/\1/'); do
-      if [ ! -e "$package/$left" ]; then
-        echo "the zip's $file links $left, which the zip does not hold" >&2
-        return 1
-      fi
-    done
-  fi
+  # A target the pattern above could not match stays, and fails the build.
+  while read -r target; do
+    if [ -n "$target" ] && [ ! -e "$package/$target" ]; then
+      echo "the zip's $file links $target, which the zip does not hold" >&2
+      return 1
+    fi
+  done < <(grep -oE '\]\([^):]+\)' "$package/$file" | sed -E 's/^\]\((.*)\)$/\1/')
 }
 
 build() {
