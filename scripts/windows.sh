@@ -4,8 +4,9 @@
 #
 #   scripts/windows.sh build   the programs, checked to import only DLLs that
 #                              come with Windows (korvalen.exe to carry its
-#                              manifest), packed with the README, the
-#                              release notes and the licence into
+#                              manifest), packed with korvalen-task.cmd, the
+#                              README, the release notes and the licence (CR
+#                              LF) into
 #                              build/windows/korvalen-VERSION-win64.zip
 #   scripts/windows.sh test    the tests, built for Windows and run under Wine
 #                              (scripts/wine.sh, a prefix of its own in build/)
@@ -33,10 +34,12 @@ check_imports() {
     echo "found no imported DLL in $exe: objdump's listing is not understood" >&2
     return 1
   fi
+  # Named one by one, none of user32, gdi32 or shell32 among them: a console
+  # program that loads user32 (shell32 loads it, and gdi32) gets no console
+  # control call at logoff or shutdown, so its clean-up would not run then.
   while read -r dll; do
     case "${dll,,}" in
-      kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ntdll.dll | \
-        ws2_32.dll | bcrypt.dll | api-ms-win-*.dll) ;;
+      kernel32.dll | msvcrt.dll | advapi32.dll | ntdll.dll | ws2_32.dll | bcrypt.dll) ;;
       *)
         echo "$exe imports $dll, which Windows does not bring" >&2
         return 1
@@ -45,12 +48,34 @@ check_imports() {
   done <<<"$dlls"
 }
 
-# korvalen.exe carries its manifest (src/run/korvalen.manifest, long paths).
+# korvalen.exe carries its manifest (src/run/korvalen.manifest.in, long paths).
 check_manifest() {
   if ! grep -q '<ws2:longPathAware>true</ws2:longPathAware>' "$1"; then
     echo "$1 carries no manifest asking for long paths" >&2
     return 1
   fi
+}
+
+# A text file for the zip, with Windows' CR LF line ends, as Notepad and
+# type show a file. A Markdown link to a file the zip does not hold becomes
+# its text, said to be in the source, so no link in the zip leads nowhere.
+pack_text() {
+  local file=$1 package=$2 text target
+  text=$(cat "$file")
+  while read -r target; do
+    [ -n "$target" ] || continue
+    if [ ! -e "$package/$target" ]; then
+      text=$(sed -E "s#\[([^]]*)\]\($target\)#\1 (in korvalen's source)#g" <<<"$text")
+    fi
+  done < <(grep -oE '\]\([^):]+\)' "$file" | sed -E 's/^\]\((.*)\)$/\1/' | sort -u)
+  printf '%s\n' "$text" | sed 's/$/\r/' >"$package/$file"
+  # A target the pattern above could not match stays, and fails the build.
+  while read -r target; do
+    if [ -n "$target" ] && [ ! -e "$package/$target" ]; then
+      echo "the zip's $file links $target, which the zip does not hold" >&2
+      return 1
+    fi
+  done < <(grep -oE '\]\([^):]+\)' "$package/$file" | sed -E 's/^\]\((.*)\)$/\1/')
 }
 
 build() {
@@ -77,7 +102,13 @@ build() {
   for name in "${programs[@]}"; do
     cp "$dir/$name.exe" "$dir/$package/"
   done
-  cp README.md NEWS.md LICENSE "$dir/$package/"
+  cp packaging/windows/korvalen-task.cmd "$dir/$package/"
+  mkdir "$dir/$package/docs"
+  cp docs/bulletin.png "$dir/$package/docs/"
+  # README last: its links are checked against what the zip holds.
+  pack_text LICENSE "$dir/$package"
+  pack_text NEWS.md "$dir/$package"
+  pack_text README.md "$dir/$package"
   (cd "$dir" && cmake -E tar cf "$package.zip" --format=zip "$package")
   echo "packed $dir/$package.zip"
 }

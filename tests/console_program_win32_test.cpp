@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
@@ -23,14 +24,43 @@ namespace {
 // Runs korvalen.exe in `directory` with this process's console as its
 // standard output and error; its exit code, or -1 when it did not start or
 // end within a minute.
-int runOnTheConsole(const std::filesystem::path& directory,
-                    const std::vector<std::string>& environment) {
+// Starts `binary` (korvalen.exe unless given) in `directory` with this
+// process's console as its standard output and error; its process, or null.
+HANDLE startOnTheConsole(const std::filesystem::path& directory,
+                         const std::vector<std::string>& environment,
+                         const std::string& binary = korvalenBinary(),
+                         const std::vector<std::string>& arguments = {}) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE console =
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   &inherited, OPEN_EXISTING, 0, nullptr);
-  HANDLE process = startProgram(korvalenBinary(), {}, directory, environment, console, true);
+  HANDLE process = startProgram(binary, arguments, directory, environment, console, true);
   CloseHandle(console);
+  return process;
+}
+
+// The text of `row` (from 1) of this console's window, without trailing spaces.
+std::string consoleRow(int row) {
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(console, &info);
+  std::vector<CHAR_INFO> cells(80);
+  SHORT y = static_cast<SHORT>(info.srWindow.Top + row - 1);
+  SMALL_RECT region{0, y, 79, y};
+  ReadConsoleOutputW(console, cells.data(), COORD{80, 1}, COORD{0, 0}, &region);
+  CloseHandle(console);
+  std::wstring text;
+  for (const CHAR_INFO& cell : cells)
+    text.push_back(cell.Char.UnicodeChar);
+  text.erase(text.find_last_not_of(L' ') + 1);
+  return narrow(text);
+}
+
+int runOnTheConsole(const std::filesystem::path& directory,
+                    const std::vector<std::string>& environment) {
+  HANDLE process = startOnTheConsole(directory, environment);
   if (process == nullptr) return -1;
   DWORD code = static_cast<DWORD>(-1);
   if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) {
@@ -98,6 +128,77 @@ TEST(WindowsConsoleProgram, ShowsThePlainFinalScreenInTheRunsColours) {
     EXPECT_TRUE(cursor.bVisible);
     CloseHandle(console);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A screen another program holds for 3 s at the start-up check: while the
+// run waits, the console says for what and for how long, and the run then
+// goes on and ends as usual, the line gone.
+TEST(WindowsConsoleProgram, ShowsWhatAWaitIsFor) {
+  if (!inItsOwnConsole()) return;
+  BbsFixture bbs;
+  ProgramResult plain = bbs.run();
+  ASSERT_EQ(plain.exitCode, 0) << plain.output;
+  HANDLE reader = CreateFileW((bbs.screenDirectory() / "BULLET1.BBS").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
+  HANDLE process = startOnTheConsole(bbs.root(), {});
+  ASSERT_NE(process, nullptr);
+  std::vector<std::string> seen;
+  for (int tenths = 0; tenths < 30; ++tenths) {
+    Sleep(100);
+    std::string row = consoleRow(12);
+    if (!row.empty() && (seen.empty() || seen.back() != row)) seen.push_back(row);
+  }
+  CloseHandle(reader);
+  DWORD code = static_cast<DWORD>(-1);
+  EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0);
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  EXPECT_EQ(code, 0u);
+  ASSERT_FALSE(seen.empty()) << "the wait showed nothing";
+  EXPECT_EQ(seen.front(), "Waiting for another program to close BULLET1.BBS (5 seconds left)");
+  EXPECT_NE(std::find(seen.begin(), seen.end(),
+                      "Waiting for another program to close BULLET1.BBS (3 seconds left)"),
+            seen.end());
+  EXPECT_EQ(consoleRow(12), "");
+  EXPECT_EQ(consoleRow(10), screenRow(plain, 10));
+}
+
+}  // namespace
+
+namespace {
+
+// On a console the example maker's line shows a folder named in any script
+// as it is (the console takes UTF-16), so it can be copied from there.
+TEST(WindowsConsoleProgram, TheExampleMakersLineShowsAnyFolderName) {
+  if (!inItsOwnConsole()) return;
+  ScratchDirectory scratch;
+  std::filesystem::path drive = scratch.path() / std::filesystem::path(u8"Диск Ωμέγα");
+  std::u8string folder = drive.u8string();
+  std::string maker =
+      (std::filesystem::path(korvalenBinary()).parent_path() / "korvalen-example.exe").string();
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  GetConsoleScreenBufferInfo(console, &before);
+  CloseHandle(console);
+  HANDLE process =
+      startOnTheConsole(scratch.path(), {}, maker, {std::string(folder.begin(), folder.end())});
+  ASSERT_NE(process, nullptr);
+  DWORD code = static_cast<DWORD>(-1);
+  EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0);
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  ASSERT_EQ(code, 0u);
+  int row = before.dwCursorPosition.Y - before.srWindow.Top + 2;
+  std::string shown = consoleRow(row);
+  std::string expected = "  cd /d \"" + std::string(folder.begin(), folder.end()) + "\\SF\"";
+  EXPECT_TRUE(shown.starts_with(expected)) << shown << "\n" << expected;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host_arguments.h"
+#include "host/standard_output.h"
 #include "tools/example_bbs.h"
 
 namespace {
@@ -21,9 +22,10 @@ std::string shown(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepStandardOutputBytes();
   HostArguments line(argc, argv);
   if (line.count() != 2) {
-    std::fprintf(stderr, "usage: korvalen-example DIR\n");
+    writeText(stderr, "usage: korvalen-example DIR\n");
     return 2;
   }
   std::string_view folder = line.values()[1];
@@ -33,10 +35,9 @@ int main(int argc, char** argv) {
     std::filesystem::path path = drive / file.path;
     if (std::filesystem::symlink_status(path, error).type() !=
         std::filesystem::file_type::not_found) {
-      std::fprintf(stderr,
-                   "korvalen-example: %s is there already; nothing was written. Give it a new "
-                   "or empty directory.\n",
-                   shown(path).c_str());
+      writeText(stderr, "korvalen-example: " + shown(path) +
+                            " is there already; nothing was written. Give it a new or empty "
+                            "directory.\n");
       return 1;
     }
   }
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     out.write(reinterpret_cast<const char*>(file.bytes.data()),
               static_cast<std::streamsize>(file.bytes.size()));
     if (!out) {
-      std::fprintf(stderr, "korvalen-example: cannot write %s\n", shown(path).c_str());
+      writeText(stderr, "korvalen-example: cannot write " + shown(path) + "\n");
       return 1;
     }
   }
@@ -57,13 +58,11 @@ int main(int argc, char** argv) {
   std::string bbs = shown(drive / kExampleBbsDirectory);
   std::string root = shown(std::filesystem::absolute(drive));
 #ifdef _WIN32
-  std::printf(
-      "Example BBS written. Run it with:\n  cd /d \"%s\" && set \"KORVALEN_DRIVE_C=%s\" && "
-      "korvalen\n",
-      bbs.c_str(), root.c_str());
+  std::string run =
+      "  cd /d \"" + bbs + "\" && set \"KORVALEN_DRIVE_C=" + root + "\" && korvalen\n";
 #else
-  std::printf("Example BBS written. Run it with:\n  cd %s && KORVALEN_DRIVE_C=%s korvalen\n",
-              bbs.c_str(), root.c_str());
+  std::string run = "  cd " + bbs + " && KORVALEN_DRIVE_C=" + root + " korvalen\n";
 #endif
-  return 0;
+  // In the code page the console reads it in, so it can be copied from there.
+  return writeText(stdout, "Example BBS written. Run it with:\n" + run) ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 // argv has them on POSIX. On Windows main's argv comes in the ANSI code
 // page, which has no room for most names beyond it (a Greek or Cyrillic
 // folder, often an accented letter), so there the line is read again as
-// Windows keeps it, in UTF-16 (GetCommandLineW, split by CommandLineToArgvW
-// as the C runtime splits it), and handed on as UTF-8.
+// Windows keeps it, in UTF-16 (GetCommandLineW, split by the rules
+// CommandLineToArgvW documents, host_arguments-win32.h), and handed on as
+// UTF-8.
 #pragma once
 
 #include <string>

@@ -23,9 +23,12 @@
 //   as a sharing violation), and is not read-only. While another program
 //   holds it, the check, and the move at commit, are tried again for
 //   HostFileOptions::heldFileWait; after that they fail with error 32
-//   (sharing violation), the old screen whole and no temporary left. Only
-//   holds are waited for (error_number::heldByAnotherProgram): any other
-//   refusal fails at once.
+//   (sharing violation), the old screen whole and no temporary left. A
+//   program that has it open for its attributes alone shows in no sharing
+//   check; the move is refused while it holds the screen all the same, and
+//   waits for it as for any other. Only holds are waited for
+//   (error_number::heldByAnotherProgram): any other refusal fails at once.
+//   Every wait is told to HostFileOptions::waits, which shows it.
 // - The start-up check removes temporaries older than an hour that a killed
 //   run (Task Scheduler's "stop the task") left in the screen's folder; one
 //   dated after now (the clock set back) stays.
@@ -38,6 +41,8 @@
 //   and file index, which every name of a file shares; Windows matches
 //   names without regard to case itself, so no name can stand in for one.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -118,17 +123,26 @@ int openDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disp
   return kOk;
 }
 
-// Tries `attempt` until it answers anything but another program's hold on
-// the file, or `options.heldFileWait` has passed; its last answer.
+// Tries `attempt` on the file `name` until it answers anything but another
+// program's hold on it, or `options.heldFileWait` has passed; its last
+// answer. options.waits hears of every pause, and of the wait's end.
 template <typename Attempt>
-int waitingOutHolds(const HostFileOptions& options, Attempt attempt) {
-  auto deadline = std::chrono::steady_clock::now() + options.heldFileWait;
+int waitingOutHolds(const HostFileOptions& options, std::string_view name, Attempt attempt) {
+  using std::chrono::steady_clock;
+  steady_clock::time_point deadline = steady_clock::now() + options.heldFileWait;
+  bool waited = false;
   while (true) {
     int error = attempt();
-    if (!error_number::heldByAnotherProgram(error) ||
-        std::chrono::steady_clock::now() >= deadline) {
+    steady_clock::time_point now = steady_clock::now();
+    if (!error_number::heldByAnotherProgram(error) || now >= deadline) {
+      if (waited && options.waits != nullptr) options.waits->waitOver();
       return error;
     }
+    if (options.waits != nullptr) {
+      auto left = std::chrono::ceil<std::chrono::seconds>(deadline - now);
+      options.waits->waiting(name, std::max(1, static_cast<int>(left.count())));
+    }
+    waited = true;
     std::this_thread::sleep_for(options.heldFilePause);
   }
 }
@@ -153,7 +167,8 @@ int checkReplaceable(const std::wstring& path) {
 
 class WindowsInputFile : public InputFile {
  public:
-  WindowsInputFile(HANDLE handle, HostFileOptions options) : handle_(handle), options_(options) {}
+  WindowsInputFile(HANDLE handle, std::string name, HostFileOptions options)
+      : handle_(handle), name_(std::move(name)), options_(options) {}
   ~WindowsInputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
@@ -162,7 +177,7 @@ class WindowsInputFile : public InputFile {
     *count = 0;
     // A part the BBS has locked while it writes a record is read once the
     // BBS lets go of it.
-    return waitingOutHolds(options_, [&] {
+    return waitingOutHolds(options_, name_, [&] {
       DWORD got = 0;
       if (!ReadFile(handle_, into.data(), wanted, &got, nullptr)) return failure(Operation::kRead);
       *count = got;
@@ -183,6 +198,7 @@ class WindowsInputFile : public InputFile {
 
  private:
   HANDLE handle_;
+  std::string name_;
   HostFileOptions options_;
 };
 
@@ -241,13 +257,58 @@ int createTemporary(const std::wstring& folder, HANDLE* handle, std::wstring* te
   return error_number::kAccessDenied;
 }
 
+// A file's owner, group and access list, with whether the list is
+// protected from its folder's inheritance.
+class SecurityDescriptor {
+ public:
+  SecurityDescriptor() = default;
+  SecurityDescriptor(const SecurityDescriptor&) = delete;
+  SecurityDescriptor& operator=(const SecurityDescriptor&) = delete;
+  ~SecurityDescriptor() {
+    if (descriptor_ != nullptr) LocalFree(descriptor_);
+  }
+  bool read(const std::wstring& path) {
+    if (GetNamedSecurityInfoW(
+            path.c_str(), SE_FILE_OBJECT,
+            OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+            &owner_, &group_, &access_, nullptr, &descriptor_) != ERROR_SUCCESS) {
+      return false;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    protected_ = GetSecurityDescriptorControl(descriptor_, &control, &revision) &&
+                 (control & SE_DACL_PROTECTED);
+    return true;
+  }
+  // Best effort: the owner only where this account may give it (its own,
+  // or any with the restore privilege).
+  void applyTo(const std::wstring& path) const {
+    std::wstring name = path;
+    SECURITY_INFORMATION inheritance =
+        protected_ ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                          DACL_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | inheritance,
+                          nullptr, group_, access_, nullptr);
+    SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner_, nullptr,
+                          nullptr, nullptr);
+  }
+
+ private:
+  PSID owner_ = nullptr;
+  PSID group_ = nullptr;
+  PACL access_ = nullptr;
+  bool protected_ = false;
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
 class WindowsOutputFile : public OutputFile {
  public:
-  WindowsOutputFile(HANDLE handle, std::wstring temporary, std::wstring target,
+  WindowsOutputFile(HANDLE handle, std::wstring temporary, std::wstring target, std::string name,
                     HostFileOptions options)
       : handle_(handle),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
+        name_(std::move(name)),
         options_(options) {}
   ~WindowsOutputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -276,42 +337,69 @@ class WindowsOutputFile : public OutputFile {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle)) return failure(Operation::kClose);
-    if (int error = waitingOutHolds(options_, [this] { return moveIntoPlace(); })) return error;
+    keepTargetsSecurity();
+    if (int error = waitingOutHolds(options_, name_, [this] { return moveIntoPlace(); })) {
+      return error;
+    }
     committed_ = true;
     forgetPendingFile();
     return kOk;
   }
 
  private:
+  // The new file takes the old one's security descriptor: its access list,
+  // protected from the folder's inheritance or not as the old one's was, its
+  // group, and its owner where Windows lets this account give it (as on
+  // POSIX the new screen keeps the old one's mode, and its owner where the
+  // run may). Without a target, or where its descriptor cannot be read, the
+  // new file keeps what its folder gives it, as before; so it does where the
+  // old list would keep this run from the move itself (the right to delete
+  // the temporary's name and to change its attributes).
+  void keepTargetsSecurity() {
+    SecurityDescriptor old;
+    SecurityDescriptor own;
+    if (!old.read(target_) || !own.read(temporary_)) return;
+    old.applyTo(temporary_);
+    HANDLE probe = CreateFileW(temporary_.c_str(), DELETE | FILE_WRITE_ATTRIBUTES, kShareAll,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+      CloseHandle(probe);
+      return;
+    }
+    own.applyTo(temporary_);
+  }
+
   // One try at putting the temporary in the target's place. The screen is a
   // plain file, so the temporary sheds its hidden attribute just before, and
   // takes it back when the move fails: a run killed while it waits leaves a
   // hidden temporary, as the next run expects. Windows answers a move over a
-  // file that another program has open with "access denied", the same as a
-  // refusal that stays; the target then tells which it is, and one that
-  // nobody holds any more gets the move once again at once.
+  // file that another program has open, with any access (one that reads
+  // only its attributes, as Explorer, indexers and backup agents do,
+  // included), with "access denied", the same as a refusal that stays. The
+  // target then tells which it is: one that still opens with everything the
+  // move needs (delete access, not read-only) refused it for another
+  // program's handle alone, which is a hold, waited out like any other.
   int moveIntoPlace() {
-    for (int tries = 2;; --tries) {
-      if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
-        return failure(Operation::kClose);
-      }
-      if (MoveFileExW(temporary_.c_str(), target_.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return kOk;
-      }
-      int error = failure(Operation::kClose);
-      SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_HIDDEN);
-      if (error != error_number::kAccessDenied) return error;
-      if (error_number::heldByAnotherProgram(checkReplaceable(target_))) {
-        return error_number::kSharingViolation;
-      }
-      if (tries == 1) return error;
+    if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+      return failure(Operation::kClose);
     }
+    if (MoveFileExW(temporary_.c_str(), target_.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return kOk;
+    }
+    int error = failure(Operation::kClose);
+    SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    if (error != error_number::kAccessDenied) return error;
+    int check = checkReplaceable(target_);
+    return check == kOk || error_number::heldByAnotherProgram(check)
+               ? error_number::kSharingViolation
+               : error;
   }
 
   HANDLE handle_;
   std::wstring temporary_;
   std::wstring target_;
+  std::string name_;
   HostFileOptions options_;
   bool committed_ = false;
 };
@@ -329,14 +417,14 @@ class WindowsFileSystem : public FileSystem {
     // a caller logs off): it is opened once the BBS lets go of it.
     HANDLE handle;
     FileIdentity identity;
-    if (int error = waitingOutHolds(options_, [&] {
+    if (int error = waitingOutHolds(options_, name, [&] {
           return openDiskFile(resolved.path, GENERIC_READ, kShareAll, OPEN_EXISTING,
                               Operation::kOpen, &handle, nullptr, &identity);
         })) {
       return error;
     }
     runFiles_.push_back({std::string(name), identity});
-    *file = std::make_unique<WindowsInputFile>(handle, options_);
+    *file = std::make_unique<WindowsInputFile>(handle, std::string(name), options_);
     return kOk;
   }
 
@@ -347,7 +435,8 @@ class WindowsFileSystem : public FileSystem {
     if (resolved.exists) {
       // Replacing a screen takes no write access to it, so one that a
       // caller or a viewer is reading passes once they let go of it.
-      if (int error = waitingOutHolds(options_, [&] { return checkReplaceable(resolved.path); })) {
+      if (int error =
+              waitingOutHolds(options_, name, [&] { return checkReplaceable(resolved.path); })) {
         return error;
       }
     } else {
@@ -373,7 +462,7 @@ class WindowsFileSystem : public FileSystem {
     FileIdentity old;
     if (int error = existingTarget(resolved, &old)) return error;
     FileIdentity made;
-    if (int error = replace(std::move(resolved), file, &made)) return error;
+    if (int error = replace(name, std::move(resolved), file, &made)) return error;
     // The new screen, and the old one where other names (hard links) keep
     // its bytes; with none, it goes, and its file index may be reused.
     if (old.known && old.names > 1) runFiles_.push_back({std::string(name), old});
@@ -398,7 +487,7 @@ class WindowsFileSystem : public FileSystem {
     }
     removeStaleTemporaries(resolved.folder);
     FileIdentity made;
-    return replace(std::move(resolved), file, &made);
+    return replace(hostPath, std::move(resolved), file, &made);
   }
 
  private:
@@ -417,14 +506,15 @@ class WindowsFileSystem : public FileSystem {
 
   // Starts the replacement of `resolved`; `*made` is the new file's identity,
   // which it keeps when moved over the target.
-  int replace(ResolvedName resolved, std::unique_ptr<OutputFile>* file, FileIdentity* made) {
+  int replace(std::string_view name, ResolvedName resolved, std::unique_ptr<OutputFile>* file,
+              FileIdentity* made) {
     HANDLE handle;
     std::wstring temporary;
     if (int error = createTemporary(resolved.folder, &handle, &temporary)) return error;
     BY_HANDLE_FILE_INFORMATION information;
     if (GetFileInformationByHandle(handle, &information)) *made = identityOf(information);
-    *file = std::make_unique<WindowsOutputFile>(handle, std::move(temporary),
-                                                apiPath(resolved.path), options_);
+    *file = std::make_unique<WindowsOutputFile>(
+        handle, std::move(temporary), apiPath(resolved.path), std::string(name), options_);
     return kOk;
   }
 

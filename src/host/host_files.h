@@ -45,6 +45,20 @@
 #include "files/dos_name.h"
 #include "files/file_system.h"
 
+// Told of every wait for a file that another program holds, so that the
+// run can show what it waits for: a wait is never silent.
+class HeldFileWaits {
+ public:
+  virtual ~HeldFileWaits() = default;
+  // Before each try while `name` (the name the run gave, a DOS name or a
+  // host path) is held, `secondsLeft` (rounded up, at least 1) before the
+  // wait gives up.
+  virtual void waiting(std::string_view name, int secondsLeft) = 0;
+  // After the last try of a wait that waiting() was told of: the file was
+  // let go, or the time is up.
+  virtual void waitOver() = 0;
+};
+
 struct HostFileOptions {
   // How long an operation keeps trying while another program holds its file
   // (error_number::heldByAnotherProgram), and the pause between tries. Only
@@ -52,6 +66,8 @@ struct HostFileOptions {
   // never waits.
   std::chrono::milliseconds heldFileWait{5000};
   std::chrono::milliseconds heldFilePause{100};
+  // Told of each wait, when not null; it outlives the file system.
+  HeldFileWaits* waits = nullptr;
 };
 
 // A hidden replacement's name starts so on every host, and one older than

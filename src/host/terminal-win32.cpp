@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "host/interrupts.h"
+#include "host/standard_output-win32.h"
 #include "host/terminal-win32.h"
 #include "host/wide_text.h"
 
@@ -19,42 +20,6 @@
 // code page (the OEM one, 437 or 850 say, when the run has no console), each
 // line ending in CR LF.
 namespace {
-
-// The code page redirected output is written in: the console's, which a
-// "korvalen > log" typed at its prompt is read back in, else the OEM code
-// page, which a console starts with.
-UINT redirectedCodePage() {
-  UINT console = GetConsoleOutputCP();
-  return console != 0 ? console : GetOEMCP();
-}
-
-// The plain final screen's UTF-8 text as `codePage` bytes with CR LF line
-// ends. A character the code page lacks, or has only as a control byte,
-// shows as '?', as a code set without it shows it on POSIX.
-std::string forCodePage(std::string_view utf8, UINT codePage) {
-  std::wstring wide;
-  widen(std::string(utf8), &wide);
-  std::string out;
-  for (wchar_t c : wide) {
-    if (c == L'\n') {
-      out += "\r\n";
-      continue;
-    }
-    char bytes[8];
-    BOOL lacked = FALSE;
-    // UTF-8 takes no flags and reports no lack; every glyph is in it.
-    bool utf8Page = codePage == CP_UTF8;
-    int length = WideCharToMultiByte(codePage, utf8Page ? 0 : WC_NO_BEST_FIT_CHARS, &c, 1, bytes,
-                                     sizeof bytes, nullptr, utf8Page ? nullptr : &lacked);
-    bool shown = length > 0 && !lacked;
-    for (int i = 0; shown && i < length; ++i) {
-      auto byte = static_cast<unsigned char>(bytes[i]);
-      shown = byte >= 0x20 && byte != 0x7F;
-    }
-    out.append(shown ? std::string_view(bytes, static_cast<std::size_t>(length)) : "?");
-  }
-  return out;
-}
 
 class WindowsConsoleDisplay : public Display {
  public:
@@ -153,8 +118,8 @@ std::unique_ptr<Display> makeHostDisplay(int fd) {
     const char* noColour = std::getenv("NO_COLOR");
     return makeConsoleDisplay(out, noColour == nullptr || noColour[0] == '\0');
   }
-  TerminalSink sink = [out, codePage = redirectedCodePage()](std::string_view text) {
-    std::string converted = forCodePage(text, codePage);
+  TerminalSink sink = [out, codePage = outputCodePage()](std::string_view text) {
+    std::string converted = inCodePage(text, codePage);
     std::string_view bytes = converted;
     while (!bytes.empty()) {
       DWORD written = 0;

@@ -31,7 +31,16 @@ std::wstring apiPath(const std::wstring& path) {
   if (path.size() < kShortEnough || path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) {
     return path;
   }
-  if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
-  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
-  return path;
+  // Made full first, as Windows makes a short path full before it opens
+  // it: GetFullPathNameW takes paths of any length, and drops the dots and
+  // spaces that end a name where Win32 always does ('TEXT.' names TEXT), so
+  // a name means the same at every length.
+  DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(length, L'\0');
+  length = length == 0 ? 0 : GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  full.resize(length);
+  if (full.empty()) full = path;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  return full;
 }

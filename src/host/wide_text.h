@@ -19,6 +19,8 @@ std::string narrow(const std::wstring& wide);
 // which every Windows version takes past that old limit (where the
 // program's manifest and the system's LongPathsEnabled setting do not lift
 // it); a shorter path stays as it is, so its names read as they always have.
-// In the \\?\ form Windows takes each name as it is: a trailing dot or
-// space is part of it.
+// In the \\?\ form Windows takes each name as it is, so a long path is
+// made full first, as Win32 makes a short one: the dots and spaces Win32
+// drops at a name's end ('TEXT.\') are dropped at every length. A path
+// given in the \\?\ or \\.\ form stays as it is.
 std::wstring apiPath(const std::wstring& path);

@@ -14,6 +14,7 @@
 #include "host/terminal.h"
 #include "run/arguments.h"
 #include "run/driver.h"
+#include "run/held_file_notice.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 
@@ -36,13 +37,17 @@ int main(int argc, char** argv) {
   if (arguments.request != ProgramRequest::kRun) {
     std::string text =
         arguments.request == ProgramRequest::kShowUsage ? usageText() : versionText();
-    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 101;
+    return writeText(stdout, text) ? 0 : 101;
   }
   installSignalHandling();
   std::unique_ptr<Display> display = makeHostDisplay(kStandardOutput);
   Console console(display.get());
-  // As root, the files check every name the run uses (host/file_system.h).
-  std::unique_ptr<FileSystem> files = makeHostFileSystem(drivesFromProcessEnvironment());
+  // As root, the files check every name the run uses (host/file_system.h);
+  // a wait for a file another program holds shows on the console.
+  HeldFileNotice notice(console);
+  HostFileOptions options;
+  options.waits = &notice;
+  std::unique_ptr<FileSystem> files = makeHostFileSystem(drivesFromProcessEnvironment(), options);
   std::unique_ptr<RandomSource> random = makeClockRandom();
   RunState run(console, *files, *random);
   run.jsonPath = std::move(arguments.jsonPath);
