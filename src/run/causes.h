@@ -45,14 +45,15 @@ struct CauseText {
   const char* fix;
 };
 
-inline constexpr const char* kDriveFileMessages = "Sfsystem.dat, SFUSERS.DAT, a screen";
+inline constexpr const char* kDriveFileMessages = "Sfsystem.dat, SFUSERS.DAT or a screen file";
+inline constexpr const char* kBbsFileMessages = "Sfsystem.dat or SFUSERS.DAT";
 inline constexpr const char* kScreenMessages = "the ASCII or the ANSI screen file";
 
 inline constexpr CauseText kCauseTexts[] = {
-    {Cause::kOpenFailed, "any file's", "Error {N}: {MEANING}", ""},
+    {Cause::kOpenFailed, "a BBS file or KORVALEN.CFG that is there", "Error {N}: {MEANING}", ""},
     {Cause::kNoNodeFileHere, "SFNODE.DAT", "No SFNODE.DAT in {START}",
      "run korvalen where SFNODE.DAT and KORVALEN.CFG are"},
-    {Cause::kNoConfigHere, "'KORVALEN.CFG'", "No KORVALEN.CFG in {START}",
+    {Cause::kNoConfigHere, "KORVALEN.CFG", "No KORVALEN.CFG in {START}",
      "write its lines there (README: KORVALEN.CFG)"},
     {Cause::kDriveUnset, kDriveFileMessages, "Drive {X}: is not mapped",
      "set KORVALEN_DRIVE_{X} to the folder DOSBox mounts as {X}:"},
@@ -66,11 +67,11 @@ inline constexpr CauseText kCauseTexts[] = {
      "set it to DOSBox's {X}: folder"},
     {Cause::kDriveMissing, kDriveFileMessages, "KORVALEN_DRIVE_{X}={VALUE} is missing",
      "set it to DOSBox's {X}: folder"},
-    {Cause::kStartOffTheDrive, "Sfsystem.dat, SFUSERS.DAT", "Started outside KORVALEN_DRIVE_{X}={VALUE}",
+    {Cause::kStartOffTheDrive, kBbsFileMessages, "Started outside KORVALEN_DRIVE_{X}={VALUE}",
      "start in the BBS folder on {X}:"},
-    {Cause::kFolderNotOnDrive, "Sfsystem.dat, SFUSERS.DAT", "{FOLDER} is not in {VALUE}",
+    {Cause::kFolderNotOnDrive, kBbsFileMessages, "{FOLDER} is not in {VALUE}",
      "check KORVALEN_DRIVE_{X} and SFNODE.DAT"},
-    {Cause::kNoCurrentDrive, "Sfsystem.dat, SFUSERS.DAT", "{FOLDER} needs a current drive",
+    {Cause::kNoCurrentDrive, kBbsFileMessages, "{FOLDER} needs a current drive",
      "start korvalen on a mapped drive"},
     {Cause::kScreenRefused, kScreenMessages, "Error {N}: {MEANING}, in {FOLDER}",
      "let this account write there"},
