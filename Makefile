@@ -48,8 +48,12 @@ install:
 	cmake --build --preset install
 	@DESTDIR="$(DESTDIR)" scripts/install.sh build/install "$(PREFIX)"
 
+# By the lists make install keeps in the documentation directory, so it needs
+# nothing of build/ (make clean may have removed it): the same PREFIX and
+# DESTDIR as the install.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake --build build/install --target uninstall
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST="$(DESTDIR)$(PREFIX)/share/doc/korvalen/install_manifest.txt" \
+		-DDOCDIR=share/doc/korvalen -P packaging/uninstall.cmake
 
 # build/deb/package/korvalen_<version>_<arch>.deb, its dependencies computed.
 deb:

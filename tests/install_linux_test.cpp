@@ -31,11 +31,15 @@ std::set<std::string> directoriesUnder(const fs::path& root) {
   return directories;
 }
 
-ProgramResult uninstallFrom(const fs::path& destination) {
+// By the manifest `manifest` (without DESTDIR): the build's, or the copy
+// make install keeps in the documentation directory.
+ProgramResult uninstallFrom(const fs::path& destination,
+                            const std::string& manifest = KORVALEN_BUILD_DIR
+                            "/install_manifest.txt") {
   return runProgramWithArguments(
       KORVALEN_CMAKE,
-      {"-DMANIFEST=" KORVALEN_BUILD_DIR "/install_manifest.txt", "-DDOCDIR=share/doc/korvalen",
-       "-P", KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
+      {"-DMANIFEST=" + manifest, "-DDOCDIR=share/doc/korvalen", "-P",
+       KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
       destination, {"DESTDIR=" + destination.string()});
 }
 
@@ -57,7 +61,10 @@ void checkMadeDirectoriesGo(const MadeDirectoriesCase& c) {
       {"DESTDIR=" + destination.path().string(), std::string("CMAKE=") + KORVALEN_CMAKE});
   ASSERT_EQ(install.exitCode, 0) << install.output;
   ASSERT_TRUE(fs::is_regular_file(destination.path() / (c.prefix + 1) / "bin" / "korvalen"));
-  ProgramResult uninstall = uninstallFrom(destination.path());
+  // As make uninstall does: by the lists the install kept, none of the build's.
+  ProgramResult uninstall = uninstallFrom(
+      destination.path(),
+      (destination.path() / (c.prefix + 1) / "share/doc/korvalen/install_manifest.txt").string());
   ASSERT_EQ(uninstall.exitCode, 0) << uninstall.output;
   EXPECT_EQ(filesUnder(destination.path()), std::set<std::string>{});
   EXPECT_EQ(directoriesUnder(destination.path()), c.before);
