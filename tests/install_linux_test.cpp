@@ -85,12 +85,22 @@ TEST(InstallTest, InstallsTheUsualPlacesAndUninstallsExactlyThose) {
       "usr/local/share/doc/korvalen/README.md",
       "usr/local/share/doc/korvalen/NEWS.md",
       "usr/local/share/doc/korvalen/LICENSE",
+      "usr/local/share/doc/korvalen/CONTRIBUTING.md",
       "usr/local/share/doc/korvalen/docs/bulletin.png",
+      "usr/local/share/doc/korvalen/docs/testing.md",
       "usr/local/share/doc/korvalen/examples/korvalen@.service",
       "usr/local/share/doc/korvalen/examples/korvalen@.path",
       "usr/local/share/doc/korvalen/examples/korvalen@.timer",
   };
   EXPECT_EQ(filesUnder(destination.path()), expected);
+  // Every file the installed README links to is installed beside it.
+  const fs::path docs = destination.path() / "usr/local/share/doc/korvalen";
+  const std::string readme = readFileBytes(docs / "README.md");
+  for (std::size_t at = readme.find("]("); at != std::string::npos; at = readme.find("](", at + 1)) {
+    const std::string target = readme.substr(at + 2, readme.find(')', at) - at - 2);
+    if (target.find_first_of(":#") != std::string::npos) continue;  // a web address, an anchor
+    EXPECT_TRUE(fs::exists(docs / target)) << "README links to " << target << ", not installed";
+  }
 
   const fs::path usr = destination.path() / "usr" / "local";
   ProgramResult version = runProgramWithArguments((usr / "bin" / "korvalen").string(),
