@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSystemMissing = "Could NOT locate the Sfsystem.dat file in the C:\\SF\\ directory!";
+const std::string kSystemMissing =
+    "Could NOT locate the Sfsystem.dat file in the C:\\SF\\ directory!";
 const std::string kAsciiFailed =
     "Could NOT open the ASCII screen file. Please check the configuration file.";
 const std::string kAnsiFailed =
@@ -209,7 +210,9 @@ TEST(CauseLineTest, NamesTheStartFolder) {
 TEST(CauseLineTest, AByteOrderMarkIsNoPartOfTheFirstName) {
   BbsFixture bbs;
   bbs.writeUsers(test_bbs::kThreeUsers);
-  bbs.writeConfig("\xEF\xBB\xBF" "BULLET1\r\nBULLET1\r\n");
+  bbs.writeConfig(
+      "\xEF\xBB\xBF"
+      "BULLET1\r\nBULLET1\r\n");
   ProgramResult result = bbs.run();
   EXPECT_EQ(result.exitCode, 0) << result.output;
   std::vector<std::string> screens;

@@ -36,11 +36,10 @@ std::set<std::string> directoriesUnder(const fs::path& root) {
 ProgramResult uninstallFrom(const fs::path& destination,
                             const std::string& manifest = KORVALEN_BUILD_DIR
                             "/install_manifest.txt") {
-  return runProgramWithArguments(
-      KORVALEN_CMAKE,
-      {"-DMANIFEST=" + manifest, "-DDOCDIR=share/doc/korvalen", "-P",
-       KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
-      destination, {"DESTDIR=" + destination.string()});
+  return runProgramWithArguments(KORVALEN_CMAKE,
+                                 {"-DMANIFEST=" + manifest, "-DDOCDIR=share/doc/korvalen", "-P",
+                                  KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
+                                 destination, {"DESTDIR=" + destination.string()});
 }
 
 // make install's way (scripts/install.sh), which notes the directories the
@@ -96,7 +95,8 @@ TEST(InstallTest, InstallsTheUsualPlacesAndUninstallsExactlyThose) {
   // Every file the installed README links to is installed beside it.
   const fs::path docs = destination.path() / "usr/local/share/doc/korvalen";
   const std::string readme = readFileBytes(docs / "README.md");
-  for (std::size_t at = readme.find("]("); at != std::string::npos; at = readme.find("](", at + 1)) {
+  for (std::size_t at = readme.find("]("); at != std::string::npos;
+       at = readme.find("](", at + 1)) {
     const std::string target = readme.substr(at + 2, readme.find(')', at) - at - 2);
     if (target.find_first_of(":#") != std::string::npos) continue;  // a web address, an anchor
     EXPECT_TRUE(fs::exists(docs / target)) << "README links to " << target << ", not installed";

@@ -297,8 +297,9 @@ TEST_P(ReadmeExamplesTest, CrontabLinesRun) {
   }
   ASSERT_FALSE(log.empty()) << "the job logged nothing in the home";
   // Each entry: the date (the year in it), the run, the exit code.
-  const std::string year = std::to_string(std::chrono::year_month_day(
-      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year().operator int());
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  const std::string year =
+      std::to_string(static_cast<int>(std::chrono::year_month_day(today).year()));
   std::string good = readFileBytes(log);
   EXPECT_NE(good.substr(0, good.find('\n')).find(year), std::string::npos) << good;
   EXPECT_TRUE(good.ends_with("exit code 0\n")) << good;

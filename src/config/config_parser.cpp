@@ -44,7 +44,8 @@ void ConfigParser::endLine() {
   std::string_view text = line_.view();
   // An editor that saves UTF-8 (Notepad) may start the file with a
   // byte-order mark, which is no part of the first screen's name.
-  if (lineNumber_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (lineNumber_ == 1 && text.starts_with(kByteOrderMark))
+    text.remove_prefix(kByteOrderMark.size());
   switch (lineNumber_) {
     // DOS pads a name with spaces: 'BULL  ' is the file BULL.
     case 1:

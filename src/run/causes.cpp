@@ -71,9 +71,8 @@ std::string causeLine(Cause cause, const CauseValues& values) {
     });
     if (longest->size() <= kCut.size()) return line.substr(0, kCauseLineWidth);
     const std::size_t over = line.size() - kCauseLineWidth;
-    *longest = shortened(*longest, longest->size() > over + kCut.size()
-                                       ? longest->size() - over
-                                       : kCut.size());
+    *longest = shortened(
+        *longest, longest->size() > over + kCut.size() ? longest->size() - over : kCut.size());
     line = filled(text, values, parts[0], parts[1], parts[2]);
   }
   return line;

@@ -200,8 +200,8 @@ Status readConfiguration(RunState& run) {
   }
   if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreenCheck(run, settings.AnsiScreenName, run.AnsiScreenPath, error,
-                             kAnsiFailure, kAnsiInUse);
+    return refuseScreenCheck(run, settings.AnsiScreenName, run.AnsiScreenPath, error, kAnsiFailure,
+                             kAnsiInUse);
   }
   return Status::proceed();
 }
