@@ -137,7 +137,9 @@ Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_
   if (!cause) {
     values.folder = folderOfName(path);
     if (values.folder.empty()) values.folder = "the start folder";
-    cause = error_number::meansAbsent(error) ? Cause::kScreenFolderMissing : Cause::kScreenRefused;
+    cause = error_number::meansAbsent(error)       ? Cause::kScreenFolderMissing
+            : error == error_number::kAccessDenied ? Cause::kScreenRefused
+                                                   : Cause::kOpenFailed;
   }
   return refuseScreen(run, name, failure, cause, values);
 }
