@@ -50,7 +50,7 @@ inline constexpr const char* kBbsFileMessages = "Sfsystem.dat or SFUSERS.DAT";
 inline constexpr const char* kScreenMessages = "the ASCII or the ANSI screen file";
 
 inline constexpr CauseText kCauseTexts[] = {
-    {Cause::kOpenFailed, "a BBS file or KORVALEN.CFG that is there", "Error {N}: {MEANING}", ""},
+    {Cause::kOpenFailed, "any file that is there but does not open", "Error {N}: {MEANING}", ""},
     {Cause::kNoNodeFileHere, "SFNODE.DAT", "No SFNODE.DAT in {START}",
      "run korvalen where SFNODE.DAT and KORVALEN.CFG are"},
     {Cause::kNoConfigHere, "KORVALEN.CFG", "No KORVALEN.CFG in {START}",
@@ -73,10 +73,10 @@ inline constexpr CauseText kCauseTexts[] = {
      "check KORVALEN_DRIVE_{X} and SFNODE.DAT"},
     {Cause::kNoCurrentDrive, kBbsFileMessages, "{FOLDER} needs a current drive",
      "start korvalen on a mapped drive"},
-    {Cause::kScreenRefused, kScreenMessages, "Error {N}: {MEANING}, in {FOLDER}",
-     "let this account write there"},
-    {Cause::kScreenFolderMissing, kScreenMessages, "Error {N}: {MEANING}, in {FOLDER}",
-     "make it, or mend SFNODE.DAT"},
+    {Cause::kScreenRefused, "the ASCII or the ANSI screen file (error 5)",
+     "Error {N}: {MEANING}, in {FOLDER}", "let this account write there"},
+    {Cause::kScreenFolderMissing, "the ASCII or the ANSI screen file (error 2, 3)",
+     "Error {N}: {MEANING}, in {FOLDER}", "make it, or mend SFNODE.DAT"},
     {Cause::kEmptyScreenName, kScreenMessages, "Line {LINE} of KORVALEN.CFG is empty",
      "write the screen's name there, as BULLET1"},
     {Cause::kNotADosName, kScreenMessages, "Line {LINE} of KORVALEN.CFG is no DOS name",
