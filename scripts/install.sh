@@ -36,7 +36,6 @@ DESTDIR="$destdir" "$cmake" --install "$build" --prefix "$prefix"
 # The kept copies, listed in the kept manifest so that they go too.
 kept="$prefix/share/doc/korvalen"
 cp "$record" "$destdir$kept/install_directories.txt"
-# (CMake ends its manifest without a newline; sed -e '$a\' adds one where missing.)
-{ sed -e '$a\' "$build/install_manifest.txt"
-  printf '%s\n' "$kept/install_manifest.txt" "$kept/install_directories.txt"; } \
-  >"$destdir$kept/install_manifest.txt"
+# (CMake ends its manifest without a newline; printf gives each line one.)
+printf '%s\n' "$(cat "$build/install_manifest.txt")" "$kept/install_manifest.txt" \
+  "$kept/install_directories.txt" >"$destdir$kept/install_manifest.txt"
