@@ -19,20 +19,18 @@ release:
 	cmake --build --preset release
 
 # The program and the example board's maker alone, then the demo run.
+# As root in a clone another account owns, scripts/give-back.sh gives the
+# build back to that account afterwards, whatever the outcome.
 demo:
 	@scripts/install-deps.sh demo
-	cmake --preset demo >/dev/null
-	cmake --build --preset demo
-	@scripts/demo.sh build/demo
+	@scripts/give-back.sh sh -c 'cmake --preset demo >/dev/null && cmake --build --preset demo && \
+		scripts/demo.sh build/demo'
 
 test:
 	@scripts/install-deps.sh test
-	cmake --preset debug >/dev/null
-	cmake --build --preset debug
-	@scripts/ctest.sh debug
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan
-	@scripts/ctest.sh asan
+	@scripts/give-back.sh sh -c 'cmake --preset debug >/dev/null && cmake --build --preset debug && \
+		scripts/ctest.sh debug && cmake --preset asan >/dev/null && cmake --build --preset asan && \
+		scripts/ctest.sh asan'
 
 # Every C and C++ source as .clang-format lays it out.
 format-check:
@@ -48,8 +46,12 @@ install:
 	cmake --build --preset install
 	@DESTDIR="$(DESTDIR)" scripts/install.sh build/install "$(PREFIX)"
 
+# By the lists make install keeps in the documentation directory, so it needs
+# nothing of build/ (make clean may have removed it): the same PREFIX and
+# DESTDIR as the install.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake --build build/install --target uninstall
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST="$(DESTDIR)$(PREFIX)/share/doc/korvalen/install_manifest.txt" \
+		-DDOCDIR=share/doc/korvalen -P packaging/uninstall.cmake
 
 # build/deb/package/korvalen_<version>_<arch>.deb, its dependencies computed.
 deb:

@@ -1,4 +1,4 @@
-# [DESTDIR=...] cmake -DMANIFEST=install_manifest.txt -DDOCDIR=share/doc/korvalen -P uninstall.cmake
+# [DESTDIR=...] cmake -DMANIFEST=.../install_manifest.txt -DDOCDIR=share/doc/korvalen -P uninstall.cmake
 #
 # Removes every file the manifest of the last install lists, then, once they
 # are empty, the directories that install made: the documentation
@@ -11,6 +11,13 @@ if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "no install manifest at ${MANIFEST}: nothing was installed from this build")
 endif()
 file(STRINGS "${MANIFEST}" installed)
+# Read first: the note may be among the files removed (make install keeps
+# both in the documentation directory).
+get_filename_component(build "${MANIFEST}" DIRECTORY)
+set(made "")
+if(EXISTS "${build}/install_directories.txt")
+  file(STRINGS "${build}/install_directories.txt" made)
+endif()
 set(directories "")
 foreach(listed IN LISTS installed)
   set(file "$ENV{DESTDIR}${listed}")
@@ -26,13 +33,9 @@ foreach(listed IN LISTS installed)
     list(APPEND directories "${directory}")
   endif()
 endforeach()
-get_filename_component(build "${MANIFEST}" DIRECTORY)
-if(EXISTS "${build}/install_directories.txt")
-  file(STRINGS "${build}/install_directories.txt" made)
-  foreach(directory IN LISTS made)
-    list(APPEND directories "$ENV{DESTDIR}${directory}")
-  endforeach()
-endif()
+foreach(directory IN LISTS made)
+  list(APPEND directories "$ENV{DESTDIR}${directory}")
+endforeach()
 # Deepest first, so a directory is empty by the time it is reached.
 list(REMOVE_DUPLICATES directories)
 list(SORT directories ORDER DESCENDING)

@@ -6,6 +6,13 @@ set -uo pipefail
 build=$(cd "${1:-build/demo}" && pwd)
 drive="$build/demo-bbs"   # stands for the example board's drive C:
 rm -rf "$drive"
+if [ "$(id -u)" -eq 0 ]; then
+  # As root korvalen uses nothing that anyone but root can change, and the
+  # clone may lie in another account's home: the board goes where root alone
+  # may write (a new directory, kept for a look afterwards).
+  drive=$(mktemp -d /tmp/korvalen-demo-XXXXXX) || exit 1
+  echo "As root, the example board is written to $drive"
+fi
 "$build/korvalen-example" "$drive" >/dev/null || exit 1
 
 cd "$drive/SF" || exit 1
@@ -44,11 +51,11 @@ echo "Screen files: $screens/BULLET1.BBS (plain) and $screens/BULLET1.CLR (ANSI)
 
 if command -v ansilove >/dev/null; then
   for screen in BULLET1.BBS BULLET1.CLR; do
-    show "$screens/$screen" >"$build/preview.ans"
-    ansilove -q -o "$screens/$screen.png" "$build/preview.ans" >/dev/null 2>&1 &&
+    show "$screens/$screen" >"$drive/preview.ans"
+    ansilove -q -o "$screens/$screen.png" "$drive/preview.ans" >/dev/null 2>&1 &&
       echo "Rendered as a DOS terminal shows it: $screens/$screen.png"
   done
-  rm -f "$build/preview.ans"
+  rm -f "$drive/preview.ans"
 else
   echo "(without ansilove: no PNG previews)"
 fi

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "testing/bbs_fixture.h"
@@ -99,3 +100,19 @@ TEST(ConsoleTerminalTest, AnyWindowShowsTheFinalScreenAtItsTopLeftAndNothingEarl
 }
 
 }  // namespace
+
+// A run that stops with an error message ends with the cursor at the start
+// of the line below it, so the shell's prompt stands on a line of its own.
+TEST(ConsoleTerminalTest, AnErrorStopLeavesThePromptALineOfItsOwn) {
+  BbsFixture bbs;
+  bbs.writeUsers(kUsers);
+  std::filesystem::remove(bbs.root() / "SFNODE.DAT");
+  PseudoTerminal window(80, 25);
+  ProgramResult run = runOnTerminal(korvalenBinary(), bbs.root(), window);
+  ASSERT_EQ(run.exitCode, 5) << run.output;
+  EmulatedTerminal terminal(80, 25);
+  terminal.feed(run.output);
+  EXPECT_EQ(terminal.rowText(10).find("Could NOT locate SFNODE.DAT"), 12u);
+  EXPECT_EQ(terminal.cursorColumn(), 1);
+  EXPECT_EQ(terminal.cursorRow(), 12);
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run/build_info.h"
+#include "run/causes.h"
 #include "run/stages.h"
 #include "util/exit_code.h"
 
@@ -96,6 +97,43 @@ TEST(Documentation, ReadmeListsEveryRunErrorSite) {
     sites.insert(std::string(siteText(entry.site)));
   }
   EXPECT_EQ(listed, sites);
+}
+
+// Each cell of `row`, a table row "| a | b |", without its spaces and the
+// backticks around it.
+std::vector<std::string> cellsOf(const std::string& row) {
+  std::vector<std::string> cells;
+  for (std::size_t at = 1; at < row.size();) {
+    std::size_t end = row.find(" |", at);
+    if (end == std::string::npos) break;
+    std::string cell = row.substr(at, end - at);
+    cell.erase(0, cell.find_first_not_of(' '));
+    if (cell.size() >= 2 && cell.front() == '`' && cell.back() == '`')
+      cell = cell.substr(1, cell.size() - 2);
+    cells.push_back(cell);
+    at = end + 2;
+  }
+  return cells;
+}
+
+// The troubleshooting table is the program's table of cause lines, row for
+// row in its order: the message each stands under, its cause and its fix.
+TEST(Documentation, ReadmeTroubleshootingTableIsTheCauseTable) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(readmeText());
+  bool inSection = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("#")) {
+      inSection = line == "## Troubleshooting";
+    } else if (inSection && line.starts_with("| ") && !line.starts_with("| ---") &&
+               !line.starts_with("| message about")) {
+      rows.push_back(cellsOf(line));
+    }
+  }
+  std::vector<std::vector<std::string>> expected;
+  for (const CauseText& text : kCauseTexts)
+    expected.push_back({text.message, text.cause, text.fix});
+  EXPECT_EQ(rows, expected);
 }
 
 // What a sysop types to install (the .deb and the zip) names the version

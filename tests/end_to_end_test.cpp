@@ -159,6 +159,10 @@ struct RunCase {
   // The row a run error's message starts, at column 1 of the row below the
   // cursor; what that row held beyond the message may still show there.
   int runErrorRow = 0;
+  // The row of a cause line drawn from what the host tells of the start
+  // folder and the drives, which Linux tells and Windows does not: its text
+  // is tested in tests/cause_lines_linux_test.cpp, and here it is left out.
+  int hostCauseRow = 0;
   // The screens the run writes; without one the good run's screen stays.
   std::optional<Layout> ascii = std::nullopt;
   std::optional<Layout> ansi = std::nullopt;
@@ -316,6 +320,7 @@ std::vector<RunCase> runCases() {
           .console = consoleAfterTitle(
               reading,
               {{13, "      Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."}}),
+          .hostCauseRow = 14,
       },
       {
           .name = "ScreenDirectoryMissing",
@@ -328,7 +333,8 @@ std::vector<RunCase> runCases() {
               reading,
               {{16, "Could NOT open the ASCII screen file. Please check the configuration file."},
                {17, "Make sure the filename you have specified is a valid DOS filename."},
-               {18, "Korvalen tried to open: BULLET1"}}),
+               {18, "Korvalen tried to open: BULLET1"},
+               {19, "Error 3: path not found, in NOWHERE\\: make it, or mend SFNODE.DAT."}}),
       },
       {
           .name = "AnsiScreenIsADirectory",
@@ -342,7 +348,8 @@ std::vector<RunCase> runCases() {
               reading,
               {{16, "Could Not open the ANSI Screen file. Please check the configuration file."},
                {17, "Make sure the filename you have specified is a valid DOS filename."},
-               {18, "Korvalen tried to open: COLOUR"}}),
+               {18, "Korvalen tried to open: COLOUR"},
+               {19, "Error 5: access denied, in SCREENS\\: let this account write there."}}),
       },
       {
           .name = "NodeFileMissing",
@@ -350,6 +357,7 @@ std::vector<RunCase> runCases() {
           .exitCode = 5,
           .console = nodeStageEnd(std::string(12, ' ') +
                                   "Could NOT locate SFNODE.DAT in the current directory!"),
+          .hostCauseRow = 11,
       },
       {
           .name = "SystemFileMissing",
@@ -386,6 +394,7 @@ std::vector<RunCase> runCases() {
           .exitCode = 6,
           .console =
               nodeStageEnd("Could NOT locate the Sfsystem.dat file in the C:\\SF\\ directory!"),
+          .hostCauseRow = 11,
       },
       {
           // The files are on the emulated drive, but only drive D is mapped to it.
@@ -395,6 +404,7 @@ std::vector<RunCase> runCases() {
           .exitCode = 6,
           .console = nodeStageEnd(
               "Could NOT locate the Sfsystem.dat file in the C:\\SPITFIRE\\ directory!"),
+          .hostCauseRow = 11,
           .screens = "emulated-c/spitfire/screens",
       },
       {
@@ -478,7 +488,15 @@ TEST_P(EndToEnd, EndsWithItsCodeConsoleAndScreens) {
   std::map<std::string, std::string> after = bbs.snapshot();
 
   EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-  EXPECT_EQ(cutRow(result.output, c.runErrorRow, kRunErrorLength), c.console);
+  std::string console = cutRow(result.output, c.runErrorRow, kRunErrorLength);
+#ifndef _WIN32
+  if (c.hostCauseRow != 0) {
+    EXPECT_NE(screenRow(result, c.hostCauseRow), "") << result.output;
+    console = cutRow(console, c.hostCauseRow, 0);
+    if (console.ends_with("\n\n")) console.pop_back();
+  }
+#endif
+  EXPECT_EQ(console, c.console);
 
   const std::string ascii = c.screens + "/BULLET1.BBS";
   const std::string ansi = c.screens + "/BULLET1.CLR";

@@ -41,4 +41,16 @@ TEST(ExampleMakerTest, WritesANewBoardAndNeverOverAnExistingOne) {
   EXPECT_EQ(directoryNames(bbs), before);
 }
 
+// A question is answered with the usage, and no folder is made for it.
+TEST(ExampleMakerTest, HelpPrintsTheUsageAndWritesNothing) {
+  for (const char* question : {"--help", "-h"}) {
+    SCOPED_TRACE(question);
+    ScratchDirectory scratch;
+    ProgramResult result = runProgramWithArguments(exampleMaker(), {question}, scratch.path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.output.starts_with("usage: korvalen-example DIR\n")) << result.output;
+    EXPECT_EQ(directoryNames(scratch.path()), std::vector<std::string>{});
+  }
+}
+
 }  // namespace

@@ -211,9 +211,12 @@ TEST(FaultProgramTest, AnUnreadableBbsFileSaysWhy) {
     SCOPED_TRACE(c.path);
     BbsFixture bbs;
     writeTree(bbs);
-    fs::permissions(bbs.root() / c.path, fs::perms::none);
+    // Taken while the file may be read, so an ordinary user can take it too.
     auto before = bbs.snapshot();
+    fs::permissions(bbs.root() / c.path, fs::perms::none);
     ProgramResult result = runAsOrdinaryUser(bbs);
+    EXPECT_EQ(fs::status(bbs.root() / c.path).permissions(), fs::perms::none);
+    fs::permissions(bbs.root() / c.path, fs::perms(0644));
     EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
     EXPECT_TRUE(shows(result, c.row, c.message)) << result.output;
     EXPECT_EQ(screenRow(result, c.row + 1), "Error 5: access denied.") << result.output;
@@ -306,30 +309,40 @@ TEST(FaultProgramTest, ReadOnlyBbsFilesAndDirectoriesStillRun) {
 
 // A screen that cannot be written stops the run at the configuration check,
 // before anything is written: exit 3 for the plain screen, 4 for the colour
-// one, and every file as it was.
+// one, the cause below the message, and every file as it was.
 TEST(FaultProgramTest, ScreensThatCannotBeWrittenChangeNothing) {
+  const std::string refused = "Error 5: access denied, in SCREENS\\: let this account write there.";
   struct Case {
     const char* name;
     std::function<std::vector<fs::path>(const BbsFixture&)> change;  // paths to make read-only
     int exitCode;
     std::string message;
+    std::string cause;
   } cases[] = {
       {"read-only screen directory and screens",
        [](const BbsFixture& bbs) {
          return std::vector<fs::path>{bbs.screenDirectory(), bbs.root() / kAsciiScreen,
                                       bbs.root() / kAnsiScreen};
        },
-       3, "Could NOT open the ASCII screen file. Please check the configuration file."},
+       3, "Could NOT open the ASCII screen file. Please check the configuration file.", refused},
+      {"read-only screen directory without screens",
+       [](const BbsFixture& bbs) {
+         fs::remove(bbs.root() / kAsciiScreen);
+         fs::remove(bbs.root() / kAnsiScreen);
+         return std::vector<fs::path>{bbs.screenDirectory()};
+       },
+       3, "Could NOT open the ASCII screen file. Please check the configuration file.", refused},
       {"a file in the screen directory's place",
        [](const BbsFixture& bbs) {
          fs::remove_all(bbs.screenDirectory());
          writeFileBytes(bbs.screenDirectory(), "not a directory");
          return std::vector<fs::path>{};
        },
-       3, "Could NOT open the ASCII screen file. Please check the configuration file."},
+       3, "Could NOT open the ASCII screen file. Please check the configuration file.",
+       "Error 3: path not found, in SCREENS\\: make it, or mend SFNODE.DAT."},
       {"read-only colour screen",
        [](const BbsFixture& bbs) { return std::vector<fs::path>{bbs.root() / kAnsiScreen}; }, 4,
-       "Could Not open the ANSI Screen file. Please check the configuration file."},
+       "Could Not open the ANSI Screen file. Please check the configuration file.", refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,8 +354,35 @@ TEST(FaultProgramTest, ScreensThatCannotBeWrittenChangeNothing) {
     EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
     EXPECT_TRUE(shows(result, 16, c.message)) << result.output;
     EXPECT_TRUE(shows(result, 18, "Korvalen tried to open: BULLET1")) << result.output;
+    EXPECT_EQ(screenRow(result, 19), c.cause) << result.output;
     EXPECT_EQ(bbs.snapshot(), before);
   }
+}
+
+// Screens root owns, in a screen directory the account may write, are no
+// screens the account may replace: exit 3, and the cause names the folder.
+TEST(FaultProgramTest, ScreensOwnedByRootAreRefusedWithTheirFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give the screens to root";
+  BbsFixture bbs;
+  writeTree(bbs);
+  ScratchDirectory bin;
+  fs::permissions(bin.path(), fs::perms(0755));
+  fs::path binary = bin.path() / "korvalen";
+  fs::copy_file(korvalenBinary(), binary);
+  EXPECT_EQ(::chown(bbs.root().c_str(), kNobody, kNobodyGroup), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(bbs.root())) {
+    if (entry.path().parent_path() != bbs.screenDirectory()) {
+      EXPECT_EQ(::chown(entry.path().c_str(), kNobody, kNobodyGroup), 0);
+    }
+  }
+  auto before = bbs.snapshot();
+  ProgramResult result = runProgramAs(kNobody, kNobodyGroup, binary.string(), bbs.root());
+  EXPECT_EQ(result.exitCode, 3) << result.output;
+  EXPECT_TRUE(shows(result, 16, "Could NOT open the ASCII screen file.")) << result.output;
+  EXPECT_EQ(screenRow(result, 19),
+            "Error 5: access denied, in SCREENS\\: let this account write there.")
+      << result.output;
+  EXPECT_EQ(bbs.snapshot(), before);
 }
 
 // A NUL in the screen directory or a screen name would end the host's name

@@ -31,12 +31,15 @@ std::set<std::string> directoriesUnder(const fs::path& root) {
   return directories;
 }
 
-ProgramResult uninstallFrom(const fs::path& destination) {
-  return runProgramWithArguments(
-      KORVALEN_CMAKE,
-      {"-DMANIFEST=" KORVALEN_BUILD_DIR "/install_manifest.txt", "-DDOCDIR=share/doc/korvalen",
-       "-P", KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
-      destination, {"DESTDIR=" + destination.string()});
+// By the manifest `manifest` (without DESTDIR): the build's, or the copy
+// make install keeps in the documentation directory.
+ProgramResult uninstallFrom(const fs::path& destination,
+                            const std::string& manifest = KORVALEN_BUILD_DIR
+                            "/install_manifest.txt") {
+  return runProgramWithArguments(KORVALEN_CMAKE,
+                                 {"-DMANIFEST=" + manifest, "-DDOCDIR=share/doc/korvalen", "-P",
+                                  KORVALEN_SOURCE_DIR "/packaging/uninstall.cmake"},
+                                 destination, {"DESTDIR=" + destination.string()});
 }
 
 // make install's way (scripts/install.sh), which notes the directories the
@@ -57,7 +60,10 @@ void checkMadeDirectoriesGo(const MadeDirectoriesCase& c) {
       {"DESTDIR=" + destination.path().string(), std::string("CMAKE=") + KORVALEN_CMAKE});
   ASSERT_EQ(install.exitCode, 0) << install.output;
   ASSERT_TRUE(fs::is_regular_file(destination.path() / (c.prefix + 1) / "bin" / "korvalen"));
-  ProgramResult uninstall = uninstallFrom(destination.path());
+  // As make uninstall does: by the lists the install kept, none of the build's.
+  ProgramResult uninstall = uninstallFrom(
+      destination.path(),
+      (destination.path() / (c.prefix + 1) / "share/doc/korvalen/install_manifest.txt").string());
   ASSERT_EQ(uninstall.exitCode, 0) << uninstall.output;
   EXPECT_EQ(filesUnder(destination.path()), std::set<std::string>{});
   EXPECT_EQ(directoriesUnder(destination.path()), c.before);
@@ -78,12 +84,23 @@ TEST(InstallTest, InstallsTheUsualPlacesAndUninstallsExactlyThose) {
       "usr/local/share/doc/korvalen/README.md",
       "usr/local/share/doc/korvalen/NEWS.md",
       "usr/local/share/doc/korvalen/LICENSE",
+      "usr/local/share/doc/korvalen/CONTRIBUTING.md",
       "usr/local/share/doc/korvalen/docs/bulletin.png",
+      "usr/local/share/doc/korvalen/docs/testing.md",
       "usr/local/share/doc/korvalen/examples/korvalen@.service",
       "usr/local/share/doc/korvalen/examples/korvalen@.path",
       "usr/local/share/doc/korvalen/examples/korvalen@.timer",
   };
   EXPECT_EQ(filesUnder(destination.path()), expected);
+  // Every file the installed README links to is installed beside it.
+  const fs::path docs = destination.path() / "usr/local/share/doc/korvalen";
+  const std::string readme = readFileBytes(docs / "README.md");
+  for (std::size_t at = readme.find("]("); at != std::string::npos;
+       at = readme.find("](", at + 1)) {
+    const std::string target = readme.substr(at + 2, readme.find(')', at) - at - 2);
+    if (target.find_first_of(":#") != std::string::npos) continue;  // a web address, an anchor
+    EXPECT_TRUE(fs::exists(docs / target)) << "README links to " << target << ", not installed";
+  }
 
   const fs::path usr = destination.path() / "usr" / "local";
   ProgramResult version = runProgramWithArguments((usr / "bin" / "korvalen").string(),

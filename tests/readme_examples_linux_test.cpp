@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -290,10 +291,32 @@ TEST_P(ReadmeExamplesTest, CrontabLinesRun) {
   ProgramResult run = asAccount(home_, environment, {"/bin/sh", "-c", jobs.front()});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   expectBothScreens(drive());
-  bool logged = false;
-  for (const auto& entry : fs::directory_iterator(home_))
-    logged = logged || (entry.is_regular_file() && entry.file_size() > 0);
-  EXPECT_TRUE(logged) << "the job logged nothing in the home";
+  fs::path log;
+  for (const auto& entry : fs::directory_iterator(home_)) {
+    if (entry.is_regular_file()) log = entry.path();
+  }
+  ASSERT_FALSE(log.empty()) << "the job logged nothing in the home";
+  // Each entry: the date (the year in it), the run, the exit code.
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  const std::string year =
+      std::to_string(static_cast<int>(std::chrono::year_month_day(today).year()));
+  std::string good = readFileBytes(log);
+  EXPECT_NE(good.substr(0, good.find('\n')).find(year), std::string::npos) << good;
+  EXPECT_TRUE(good.ends_with("exit code 0\n")) << good;
+
+  // A BBS directory that is not there, as a typo makes it: the shell's
+  // message, the date and the exit code are logged all the same.
+  std::string wrong = jobs.front();
+  const std::size_t board = wrong.find("/SF\"");
+  ASSERT_NE(board, std::string::npos) << wrong;
+  wrong.replace(board, 3, "/NOWHERE");
+  asAccount(home_, environment, {"/bin/sh", "-c", wrong});
+  std::string failed = readFileBytes(log).substr(good.size());
+  EXPECT_NE(failed.substr(0, failed.find('\n')).find(year), std::string::npos) << failed;
+  EXPECT_NE(failed.find("NOWHERE"), std::string::npos) << failed;
+  EXPECT_TRUE(failed.ends_with("\n") && !failed.ends_with("exit code 0\n") &&
+              failed.find("exit code ") != std::string::npos)
+      << failed;
 }
 
 // The quick start: the example board tried in a home without one, then the

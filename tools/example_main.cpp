@@ -19,13 +19,26 @@ std::string shown(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+constexpr const char* kUsage =
+    "usage: korvalen-example DIR\n"
+    "Writes an example Spitfire BBS into DIR, which stands for its drive C:, and\n"
+    "prints the line that runs korvalen on it. Nothing is written where any of\n"
+    "its files is there already.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   keepStandardOutputBytes();
   HostArguments line(argc, argv);
+  // A question is answered, never taken for the name of a folder to write.
+  for (int i = 1; i < line.count(); ++i) {
+    std::string_view argument = line.values()[i];
+    if (argument == "--help" || argument == "-h" || argument == "/?") {
+      return writeText(stdout, kUsage) ? 0 : 1;
+    }
+  }
   if (line.count() != 2) {
-    writeText(stderr, "usage: korvalen-example DIR\n");
+    writeText(stderr, kUsage);
     return 2;
   }
   std::string_view folder = line.values()[1];

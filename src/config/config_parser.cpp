@@ -8,6 +8,7 @@ namespace {
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCtrlZ = 0x1A;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isOn(const BoundedText<28>& line) {
   return !line.empty() && (line[0] == 'Y' || line[0] == 'y');
@@ -41,6 +42,10 @@ void ConfigParser::finish() {
 
 void ConfigParser::endLine() {
   std::string_view text = line_.view();
+  // An editor that saves UTF-8 (Notepad) may start the file with a
+  // byte-order mark, which is no part of the first screen's name.
+  if (lineNumber_ == 1 && text.starts_with(kByteOrderMark))
+    text.remove_prefix(kByteOrderMark.size());
   switch (lineNumber_) {
     // DOS pads a name with spaces: 'BULL  ' is the file BULL.
     case 1:

@@ -63,6 +63,30 @@ struct RootRefusal {
   std::string owner;  // kOwner: the owner's user name, or "uid N" where it has none
 };
 
+// What a host can tell a sysop about where DOS names lead, for the line
+// that says why a name was not found (run/causes.h). A host or double that
+// tells nothing leaves `known` off, and no cause is drawn from it.
+struct NameReport {
+  // How the environment sets the variable of one drive (KORVALEN_DRIVE_X),
+  // as far as a sysop can get it wrong.
+  enum class Drive {
+    kUnknown,    // not asked for, or the host cannot tell
+    kFolder,     // it names a folder that opens
+    kUnset,      // no such variable, nor one spelt otherwise
+    kOtherCase,  // unset, but `variable` differs from its name in case alone
+    kTilde,      // starts with '~', which no shell expanded, and opens nothing
+    kRelative,   // a relative path that opens nothing from the start folder
+    kNotFolder,  // names something other than a folder
+    kMissing,    // names nothing at all (or nothing that can be reached)
+  };
+  bool known = false;
+  std::string startFolder;     // the host path of the start folder
+  bool startOnADrive = false;  // it lies in a mapped drive's folder (host_files.h)
+  Drive drive = Drive::kUnknown;
+  std::string variable;  // kOtherCase: the variable as the environment spells it
+  std::string value;     // the variable's value, where it is set
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -107,4 +131,7 @@ class FileSystem {
   virtual int checkRootAloneHostPath(std::string_view /*hostPath*/) { return 0; }
   // After error_number::kRootRefused from any operation: why; else null.
   virtual const RootRefusal* rootRefusal() const { return nullptr; }
+  // Where names lead from here, with drive `letter` (upper case; 0: none
+  // asked for) as the environment sets it. Opens and changes nothing.
+  virtual NameReport reportOn(char /*letter*/) { return {}; }
 };

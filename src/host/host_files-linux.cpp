@@ -49,10 +49,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "host/drive_report-posix.h"
 #include "host/file_descriptor.h"
 #include "host/host_errors.h"
 #include "host/interrupts-posix.h"
@@ -98,6 +100,7 @@ class PosixFileSystem : public FileSystem {
   int checkRootAlone(std::string_view name) override;
   int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override { return names_.refusal(); }
+  NameReport reportOn(char letter) override;
 
  private:
   // Remembers the file `file` as `name`, found where `resolved` says.
@@ -525,6 +528,18 @@ int PosixFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
   ResolvedName resolved;
   int error = names_.resolveHostPath(hostPath, &resolved);
   return error == error_number::kRootRefused ? error : kOk;
+}
+
+NameReport PosixFileSystem::reportOn(char letter) {
+  NameReport report;
+  if (char* folder = ::getcwd(nullptr, 0)) {
+    report.known = true;
+    report.startFolder = folder;
+    std::free(folder);
+  }
+  report.startOnADrive = names_.startsOnADrive();
+  if (letter != 0) reportDriveSetting(letter, &report);
+  return report;
 }
 
 std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {

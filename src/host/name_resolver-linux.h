@@ -57,6 +57,9 @@ class NameResolver {
   // is not found (3); one ending in '/' names the directory itself.
   int resolveHostPath(std::string_view path, ResolvedName* resolved);
 
+  // Whether the start directory lies in a mapped drive's directory, which
+  // is then the current drive.
+  bool startsOnADrive() const { return currentDriveRoot_.isOpen(); }
   // Whether the run is root's, under the root rule (name_resolver-linux.cpp).
   bool asRoot() const { return self_ == 0; }
   // Why the last kRootRefused came; null before any.

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "config/config_parser.h"
@@ -9,6 +11,7 @@
 #include "config/settings.h"
 #include "console/status_box.h"
 #include "files/error_number.h"
+#include "run/causes.h"
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
@@ -84,8 +87,10 @@ BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8
   return path;
 }
 
-// The message names the base name as configured, not the full path.
-Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure) {
+// The message names the base name as configured, not the full path; the
+// cause, where there is one, stands on the row below.
+Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure,
+                    std::optional<Cause> cause = std::nullopt, const CauseValues& values = {}) {
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);
@@ -99,7 +104,44 @@ Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailu
   console.setTextColour(kWhite);
   console.write(" ");
   console.write(name);
+  if (cause) {
+    console.setTextColour(kYellow);
+    console.setBackground(kRed);
+    showCause(run, *cause, values);
+  }
   return stop(run, failure.exitCode);
+}
+
+// A name of line `line` that is no DOS name: the line is empty, or holds
+// something DOS refuses.
+Status refuseScreenName(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure,
+                        int line) {
+  CauseValues values;
+  values.line = line;
+  return refuseScreen(run, name, failure,
+                      name.empty() ? Cause::kEmptyScreenName : Cause::kNotADosName, values);
+}
+
+// The start-up check of the screen `path` failed with `error`: the drive's
+// variable where that is what is wrong, else the error and the folder.
+Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_view path,
+                         int error, const ScreenFailure& failure, const ScreenFailure& inUse) {
+  if (error_number::heldByAnotherProgram(error)) return refuseScreen(run, name, inUse);
+  CauseValues values;
+  values.error = error;
+  std::optional<Cause> cause;
+  if (error_number::meansAbsent(error)) {
+    cause = causeOfAbsentName(run.files, path, error, &values);
+    if (cause == Cause::kStartOffTheDrive || cause == Cause::kFolderNotOnDrive) cause.reset();
+  }
+  if (!cause) {
+    values.folder = folderOfName(path);
+    if (values.folder.empty()) values.folder = "the start folder";
+    cause = error_number::meansAbsent(error)       ? Cause::kScreenFolderMissing
+            : error == error_number::kAccessDenied ? Cause::kScreenRefused
+                                                   : Cause::kOpenFailed;
+  }
+  return refuseScreen(run, name, failure, cause, values);
 }
 
 // As root, whatever the run will use after this stage meets the root rule
@@ -133,7 +175,8 @@ Status readConfiguration(RunState& run) {
     run.console.setBackground(kRed);
     run.console.write(kConfigMissing);
     run.console.endLine();
-    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error);
+    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error, kConfigFileName,
+                               Cause::kNoConfigHere);
   }
   ConfigParser parser;
   if (Status status = readInto(run, *file, &parser); status.ended()) return status;
@@ -146,21 +189,21 @@ Status readConfiguration(RunState& run) {
   // A name DOS would refuse names no screen: both are looked at before
   // either screen is made, so a refused name leaves nothing created.
   if (!isDosBaseName(settings.AsciiScreenName)) {
-    return refuseScreen(run, settings.AsciiScreenName, kAsciiFailure);
+    return refuseScreenName(run, settings.AsciiScreenName, kAsciiFailure, 1);
   }
   if (!isDosBaseName(settings.AnsiScreenName)) {
-    return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
+    return refuseScreenName(run, settings.AnsiScreenName, kAnsiFailure, 2);
   }
   if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
   if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreen(run, settings.AsciiScreenName,
-                        error_number::heldByAnotherProgram(error) ? kAsciiInUse : kAsciiFailure);
+    return refuseScreenCheck(run, settings.AsciiScreenName, run.AsciiScreenPath, error,
+                             kAsciiFailure, kAsciiInUse);
   }
   if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreen(run, settings.AnsiScreenName,
-                        error_number::heldByAnotherProgram(error) ? kAnsiInUse : kAnsiFailure);
+    return refuseScreenCheck(run, settings.AnsiScreenName, run.AnsiScreenPath, error, kAnsiFailure,
+                             kAnsiInUse);
   }
   return Status::proceed();
 }

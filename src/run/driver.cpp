@@ -45,6 +45,10 @@ int runKorvalen(RunState& run) {
       break;
     }
   }
+  // A run that stopped in mid-row, after its message, leaves the shell's
+  // prompt a line of its own on a live terminal; on the last row the line
+  // ends there rather than scroll the screen.
+  if (run.console.column() != 1 && run.console.row() < Console::kRows) run.console.endLine();
   run.console.finish();
   return exitCode;
 }

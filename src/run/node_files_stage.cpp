@@ -34,7 +34,8 @@ Status readNodeAndSystemFiles(RunState& run) {
   if (int error = file.open(run.files, kNodeFileName, kNodeRecordSize, run.openMode)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "", "");
-    return stopAfterFailedOpen(run, ExitCode::kNodeMissing, error);
+    return stopAfterFailedOpen(run, ExitCode::kNodeMissing, error, kNodeFileName,
+                               Cause::kNoNodeFileHere);
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadNodeRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseNodeFile});
@@ -53,7 +54,7 @@ Status readNodeAndSystemFiles(RunState& run) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
                 " directory!");
-    return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error);
+    return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error, run.SystemPath);
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadSystemRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseSystemFile});

@@ -32,8 +32,8 @@ enum StageNumber : std::uint16_t {
 
 // SFNODE.DAT in the current directory names the system and screen
 // directories; SFSYSTEM.DAT there gives the sysop names. A missing file ends
-// the run with its message on a cleared screen (exit 5 or 6); a file that is
-// there but fails to open adds the cause (stopAfterFailedOpen, run/stop.h).
+// the run with its message on a cleared screen (exit 5 or 6), and the line
+// below names the cause where one is known (stopAfterFailedOpen, run/stop.h).
 //
 // In every stage, a file a run as root may not use (error_number::
 // kRootRefused) ends the run with the refusal instead (run/stop.h, exit 7).
@@ -49,8 +49,8 @@ Status drawTitle(RunState& run);
 // Draws the status box, reads KORVALEN.CFG into the settings, forms both
 // screen file names, checks as root that nothing the rest of the run uses is
 // open to anyone but root (exit 7, nothing made), and proves both screens
-// can be written without changing them (exit 2, 3 or 4; a failed open of the
-// configuration shows its cause as the node files' do).
+// can be written without changing them (exit 2, 3 or 4, each with its cause
+// line, run/causes.h, where one is known).
 Status readConfiguration(RunState& run);
 inline constexpr ErrorSite kReadConfigFile{kConfigStage, 1};
 inline constexpr ErrorSite kCloseConfigFile{kConfigStage, 2};

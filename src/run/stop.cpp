@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/error_number.h"
+#include "run/causes.h"
 #include "run/root_refusal.h"
 #include "run/run_state.h"
 #include "util/bounded_text.h"
@@ -30,16 +31,22 @@ Status stop(RunState& run, RunError error) {
   return stop(run, error.number);
 }
 
-Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error) {
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::string_view name,
+                           std::optional<Cause> notHere) {
+  CauseValues values;
+  values.error = error;
+  std::optional<Cause> cause;
   if (!error_number::meansAbsent(error)) {
-    BoundedText<80> cause("Error ");
-    cause.appendNumber(error);
-    cause.append(": ");
-    cause.append(error_number::meaningOf(error));
-    cause.push_back('.');
-    if (run.console.column() != 1) run.console.endLine();
-    run.console.write(cause);
+    cause = Cause::kOpenFailed;
+  } else {
+    cause = causeOfAbsentName(run.files, name, error, &values);
+    if (!cause && notHere) {
+      NameReport report = run.files.reportOn(0);
+      values.start = report.startFolder;
+      if (report.known) cause = notHere;
+    }
   }
+  if (cause) showCause(run, *cause, values);
   return stop(run, exitCode);
 }
 

@@ -2,6 +2,10 @@
 // back to the driver as a Status (util/status.h).
 #pragma once
 
+#include <optional>
+#include <string_view>
+
+#include "run/causes.h"
 #include "util/exit_code.h"
 #include "util/status.h"
 
@@ -13,12 +17,16 @@ Status stop(RunState& run, ExitCode exitCode);
 // Shows "Runtime error N at SSSS:OOOO." on a line of its own, then stops with
 // N; but error_number::kRootRefused, wherever it comes from, refuses the run.
 Status stop(RunState& run, RunError error);
-// Ends with `exitCode` a stage whose file failed to open with error number
-// `error`, once the stage has shown its own message. Where the file may well
-// be there (no descriptor left, a disk fault, access denied: anything but
-// not found), the line below the message names the cause, "Error N: its
-// meaning." (files/error_number.h), in the message's colours.
-Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error);
+// Ends with `exitCode` a stage whose file `name` failed to open with error
+// number `error`, once the stage has shown its own message; the line below
+// it, in the message's colours, names the cause (run/causes.h). Where the
+// file may well be there (no descriptor left, a disk fault, access denied:
+// anything but not found), that is "Error N: its meaning."
+// (files/error_number.h); where it is not found, what the host tells of
+// the name's drive and, failing that, `notHere`, where given, for a name
+// in the start folder.
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::string_view name,
+                           std::optional<Cause> notHere = std::nullopt);
 // Ends a run as root that met something that someone other than root can
 // change (error_number::kRootRefused; the files tell why): its message
 // (run/root_refusal.h) from (1,10) of a cleared screen, in yellow on red, and

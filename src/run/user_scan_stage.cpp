@@ -109,7 +109,7 @@ Status scanUsers(RunState& run) {
     console.write(" Could not locate the ");
     console.write(run.SystemDir);
     console.write("SFUSERS.DAT file!");
-    return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error);
+    return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error, run.UsersPath);
   }
   SetShareMode(run, 2);
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
