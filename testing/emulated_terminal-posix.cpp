@@ -1,6 +1,6 @@
 // POSIX only: libvterm is installed for POSIX builds only.
 
-#include "testing/emulated_terminal.h"
+#include "testing/emulated_terminal-posix.h"
 
 #include <vterm.h>
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "testing/bbs_fixture.h"
-#include "testing/emulated_terminal.h"
-#include "testing/pseudo_terminal.h"
+#include "testing/emulated_terminal-posix.h"
+#include "testing/pseudo_terminal-posix.h"
 #include "testing/test.h"
 
 namespace {

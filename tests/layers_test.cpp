@@ -138,6 +138,52 @@ TEST(Layers, SharedHeadersHoldNoConditions) {
   }
 }
 
+// A header only one platform can use is named for it, as its sources are,
+// so the name rule sees it: a header whose only sources are one platform's
+// (wide_text-win32.cpp and no wide_text.cpp), or that includes a system
+// header of one platform outside an #if (<unistd.h>, <windows.h>), is
+// foo-linux.h, foo-posix.h or foo-win32.h.
+TEST(Layers, OnePlatformHeadersSayTheirPlatform) {
+  const fs::path root = KORVALEN_SOURCE_DIR;
+  const std::vector<std::string> platformSystemHeaders = {
+      "<unistd.h>", "<fcntl.h>",   "<termios.h>",  "<dirent.h>", "<pthread.h>",
+      "<sys/",      "<windows.h>", "<winternl.h>", "<io.h>"};
+  std::vector<std::string> folders = {"testing", "tests", "fuzz"};
+  for (const auto& [folder, allowed] : kMayInclude)
+    folders.push_back(folder);
+  int headersRead = 0;
+  for (const std::string& folder : folders) {
+    const fs::path directory = root / folder;
+    if (!fs::is_directory(directory)) continue;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      const fs::path& file = entry.path();
+      if (file.extension() != ".h" || !platformOf(file).empty()) continue;
+      ++headersRead;
+      const std::string name = file.lexically_relative(root).string();
+      const std::string stem = file.stem().string();
+      std::set<std::string> variants;
+      for (std::string platform : {"linux", "posix", "win32"}) {
+        if (fs::exists(directory / (stem + "-" + platform + ".cpp"))) variants.insert(platform);
+      }
+      const bool shared = fs::exists(directory / (stem + ".cpp")) || variants.empty() ||
+                          (variants.count("win32") != 0 && variants.size() > 1);
+      EXPECT_TRUE(shared) << name << " has the sources of one platform only";
+      std::ifstream in(file);
+      int conditions = 0;
+      for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("#if")) ++conditions;
+        if (line.starts_with("#endif")) --conditions;
+        if (conditions != 0 || !line.starts_with("#include <")) continue;
+        for (const std::string& system : platformSystemHeaders) {
+          EXPECT_FALSE(line.compare(9, system.size(), system) == 0)
+              << name << " includes one platform's " << line.substr(9);
+        }
+      }
+    }
+  }
+  EXPECT_GT(headersRead, 0) << "no shared header under " << root;
+}
+
 // The build knows a test by its name's end alone (foo_linux_test.cpp): a
 // source named otherwise (foo_test-posix.cpp) would go into a shipped
 // library, or under tests/ be built by no one.

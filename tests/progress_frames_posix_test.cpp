@@ -16,7 +16,7 @@
 #include "console/cp437.h"
 #include "console/terminal_display.h"
 #include "run/driver.h"
-#include "testing/emulated_terminal.h"
+#include "testing/emulated_terminal-posix.h"
 #include "testing/run_fixture.h"
 #include "testing/test_bbs.h"
 #include "tools/generated_board.h"

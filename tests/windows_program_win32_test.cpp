@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 #include "testing/bbs_fixture.h"
 #include "testing/test.h"
 

@@ -8,7 +8,7 @@
 
 #include "console/cp437.h"
 #include "host/terminal-posix.h"
-#include "testing/emulated_terminal.h"
+#include "testing/emulated_terminal-posix.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "console/status_box.h"
 #include "console/title_box.h"
 #include "host/terminal-posix.h"
-#include "testing/emulated_terminal.h"
-#include "testing/pseudo_terminal.h"
+#include "testing/emulated_terminal-posix.h"
+#include "testing/pseudo_terminal-posix.h"
 #include "testing/test.h"
 
 namespace {

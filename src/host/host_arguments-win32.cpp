@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "host/host_arguments.h"
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 
 HostArguments::HostArguments(int argc, char** argv) {
   int count = 0;

@@ -53,7 +53,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_descriptor.h"
+#include "host/file_descriptor-posix.h"
 #include "host/host_errors.h"
 #include "host/interrupts-posix.h"
 #include "host/name_resolver-linux.h"

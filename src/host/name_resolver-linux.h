@@ -17,7 +17,7 @@
 
 #include "files/dos_name.h"
 #include "files/file_system.h"
-#include "host/file_descriptor.h"
+#include "host/file_descriptor-posix.h"
 
 // An entry as a walk found it: the identity (device and inode) of the
 // directory that holds it, and its name there. A place that could not be

@@ -28,7 +28,7 @@
 #include "files/error_number.h"
 #include "host/host_errors-win32.h"
 #include "host/name_resolver-win32.h"
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 
 using error_number::kFileNotFound;
 using error_number::kOk;

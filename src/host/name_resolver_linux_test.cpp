@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "files/error_number.h"
-#include "testing/child_answer.h"
+#include "testing/child_answer-posix.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 #include "util/bounded_text.h"
