@@ -16,6 +16,7 @@
 #include "config/settings.h"
 #include "ranking/recent_callers.h"
 #include "screens/heading.h"
+#include "screens/row_fields.h"
 #include "util/random_source.h"
 
 namespace screen_test {

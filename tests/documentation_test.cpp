@@ -8,11 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "layer_graph.h"
 #include "run/build_info.h"
 #include "run/stages.h"
 #include "util/exit_code.h"
@@ -116,6 +118,36 @@ TEST(Documentation, NewsStartsWithThisVersion) {
   while (std::getline(lines, line) && !line.starts_with("## ")) {
   }
   EXPECT_EQ(line.substr(0, line.find(' ', 3)), std::string("## ") + kVersionText);
+}
+
+// The stack's table in CONTRIBUTING says what each folder may include; the
+// build says it too, by what each folder links to (layer_graph.h, which
+// CMake writes). "everything below" is every other folder under src/,
+// "anything" every other folder, "nothing of the project" none.
+TEST(Documentation, ContributingsStackIsTheBuildsLayerGraph) {
+  std::map<std::string, std::set<std::string>> stated;
+  std::istringstream lines(readText(kSource / "CONTRIBUTING.md"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("| `")) continue;
+    const std::string folder = line.substr(3, line.find('`', 3) - 3);
+    std::string cell = line.substr(line.rfind(" | ", line.size() - 3) + 3);
+    cell = cell.substr(0, std::min(cell.find(" |"), cell.find(" (")));
+    std::set<std::string>& below = stated[folder.substr(0, folder.size() - 1)];
+    if (cell == "everything below" || cell == "anything") {
+      for (const auto& [other, links] : kLayerGraph) {
+        if (other + "/" != folder && (cell == "anything" || other.starts_with("src/")))
+          below.insert(std::filesystem::path(other).filename().string());
+      }
+    } else if (cell != "nothing of the project") {
+      std::istringstream names(cell);
+      for (std::string name; std::getline(names, name, ',');)
+        below.insert(name.substr(name.find_first_not_of(' ')));
+    }
+  }
+  for (const auto& [folder, below] : kLayerGraph) {
+    ASSERT_TRUE(stated.count(folder)) << "CONTRIBUTING's stack has no row for " << folder;
+    EXPECT_EQ(stated[folder], below) << "CONTRIBUTING's row for " << folder;
+  }
 }
 
 TEST(Documentation, LinkedFilesExist) {

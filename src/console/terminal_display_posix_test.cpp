@@ -11,13 +11,13 @@
 #include <string>
 #include <utility>
 
-#include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
 #include "host/terminal-posix.h"
 #include "testing/emulated_terminal-posix.h"
 #include "testing/pseudo_terminal-posix.h"
 #include "testing/test.h"
+#include "text/cp437.h"
 
 namespace {
 

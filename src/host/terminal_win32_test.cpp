@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
 #include "host/terminal-win32.h"
 #include "testing/in_own_console-win32.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include <charconv>
 
-#include "console/cp437.h"
 #include "screens/heading.h"
+#include "screens/row_fields.h"
+#include "text/cp437.h"
 
 using namespace cp437;
 
