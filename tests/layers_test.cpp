@@ -148,7 +148,7 @@ TEST(Layers, SharedHeadersHoldNoConditions) {
 
 // A header only one platform can use is named for it, as its sources are,
 // so the name rule sees it: a header whose only sources are one platform's
-// (wide_text-win32.cpp and no wide_text.cpp), or that includes a system
+// (wide_text-win32.cpp and no shared source), or that includes a system
 // header of one platform outside an #if (<unistd.h>, <windows.h>), is
 // foo-linux.h, foo-posix.h or foo-win32.h.
 TEST(Layers, OnePlatformHeadersSayTheirPlatform) {

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   installSignalHandling();
   std::unique_ptr<Display> display = makeHostDisplay(kStandardOutput);
   Console console(display.get());
-  // As root, the files check every name the run uses (host/file_system.h).
+  // As root, the files check every name the run uses (files/file_system.h).
   std::unique_ptr<FileSystem> files = makeHostFileSystem(drivesFromProcessEnvironment());
   std::unique_ptr<RandomSource> random = makeClockRandom();
   RunState run(console, *files, *random);
