@@ -8,10 +8,11 @@
 #include <string>
 
 #include "files/file_system.h"
+#include "testing/forwarding_file_system.h"
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultyFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // Opens for reading of matching names fail.
   void failOpen(std::string pattern, int error) { openFault_ = {std::move(pattern), error, 0}; }
@@ -62,7 +63,6 @@ class FaultyFileSystem : public FileSystem {
   int replacement(std::string_view name, int error, std::unique_ptr<OutputFile> inner,
                   std::unique_ptr<OutputFile>* file);
 
-  FileSystem& inner_;
   Fault openFault_, readFault_, prepareFault_, createFault_, writeFault_, commitFault_, rootFault_;
   RootRefusal refusal_;
 };

@@ -49,6 +49,10 @@ class MemoryFileSystem : public FileSystem {
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;
+  // Memory has no root: a run on it is never refused.
+  int checkRootAlone(std::string_view) override { return 0; }
+  int checkRootAloneHostPath(std::string_view) override { return 0; }
+  const RootRefusal* rootRefusal() const override { return nullptr; }
 
  private:
   friend class MemoryOutputFile;

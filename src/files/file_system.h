@@ -10,7 +10,8 @@
 // run leaves the old file whole; only a host whose directory takes no new
 // file may rewrite a writable target in place instead, and say so (see
 // host_files.h). Tests use MemoryFileSystem and wrap either in
-// FaultyFileSystem.
+// FaultyFileSystem. Every operation is pure, so each file system, and each
+// double that wraps one (testing/forwarding_file_system.h), says what it does.
 //
 // A file system remembers the files it opened for reading and the screens
 // it replaced, under the names it was given, so that a host path, typed on
@@ -103,8 +104,8 @@ class FileSystem {
   // name that is not found is no refusal (0): the stage that uses it says
   // so. Nothing is created, opened for writing or changed, so a run can
   // look at everything it will use before it makes its first file.
-  virtual int checkRootAlone(std::string_view /*name*/) { return 0; }
-  virtual int checkRootAloneHostPath(std::string_view /*hostPath*/) { return 0; }
+  virtual int checkRootAlone(std::string_view name) = 0;
+  virtual int checkRootAloneHostPath(std::string_view hostPath) = 0;
   // After error_number::kRootRefused from any operation: why; else null.
-  virtual const RootRefusal* rootRefusal() const { return nullptr; }
+  virtual const RootRefusal* rootRefusal() const = 0;
 };

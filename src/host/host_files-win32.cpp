@@ -401,6 +401,11 @@ class WindowsFileSystem : public FileSystem {
     return replace(std::move(resolved), file, &made);
   }
 
+  // Windows has no root to refuse (file_system.h).
+  int checkRootAlone(std::string_view) override { return kOk; }
+  int checkRootAloneHostPath(std::string_view) override { return kOk; }
+  const RootRefusal* rootRefusal() const override { return nullptr; }
+
  private:
   // Only a disk file is replaced: not a folder or a device under its name.
   // `*identity` is the existing file's, unknown when there is none.
