@@ -10,7 +10,7 @@ namespace {
 class FaultyInputFile : public InputFile {
  public:
   FaultyInputFile(std::unique_ptr<InputFile> inner, FaultyFileSystem::Fault fault)
-      : inner_(std::move(inner)), fault_(fault) {}
+      : inner_(std::move(inner)), fault_(std::move(fault)) {}
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     if (fault_.error != 0) {
       if (read_ >= fault_.afterBytes) {
@@ -36,7 +36,7 @@ class FaultyOutputFile : public OutputFile {
  public:
   FaultyOutputFile(std::unique_ptr<OutputFile> inner, FaultyFileSystem::Fault write,
                    FaultyFileSystem::Fault commit)
-      : inner_(std::move(inner)), write_(write), commit_(commit) {}
+      : inner_(std::move(inner)), write_(std::move(write)), commit_(std::move(commit)) {}
   int write(std::span<const std::uint8_t> bytes) override {
     if (write_.error != 0 && written_ + bytes.size() > write_.afterBytes) {
       auto room =

@@ -41,7 +41,8 @@ std::string asAscii(std::string_view utf8) {
 void showEarlierOutput(EmulatedTerminal& terminal, int columns, int rows) {
   for (int row = 1; row <= rows; ++row) {
     terminal.feed("\x1b[" + std::to_string(row) + ";1H\x1b[33;44m");
-    terminal.feed(std::string(static_cast<std::size_t>(columns), 'a' + row % 26));
+    terminal.feed(
+        std::string(static_cast<std::size_t>(columns), static_cast<char>('a' + row % 26)));
   }
   terminal.feed("\x1b[0m\x1b[" + std::to_string(rows) + ";1H");
 }

@@ -85,7 +85,8 @@ void expectTerminalMatches(const Console& console, const EmulatedTerminal& termi
 void showEarlierOutput(EmulatedTerminal& terminal, TerminalSize size) {
   for (int row = 1; row <= size.rows; ++row) {
     terminal.feed("\x1b[" + std::to_string(row) + ";1H\x1b[33;44m");
-    terminal.feed(std::string(static_cast<std::size_t>(size.columns), 'a' + row % 26));
+    terminal.feed(
+        std::string(static_cast<std::size_t>(size.columns), static_cast<char>('a' + row % 26)));
   }
   terminal.feed("\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H");
 }

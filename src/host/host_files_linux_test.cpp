@@ -146,7 +146,7 @@ TEST(HostFilesTest, SwappedDirectoryCannotRedirectAReplacement) {
 // Younger ones may be another run's, going on now; other names are not ours.
 TEST(HostFilesTest, StartUpCheckRemovesStaleReplacements) {
   ScratchDirectory scratch;
-  const fs::path dir = scratch.path();
+  const fs::path& dir = scratch.path();
   const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
   for (const char* name : {".korvalen-OLD001", ".korvalen-NEW001", ".korvalen-notes.txt"}) {
     writeFileBytes(dir / name, name);

@@ -42,9 +42,10 @@ class Tree {
 
   // The host's files with `mapped`'s drives (a letter and a folder below
   // the tree's root), started in the current directory.
-  std::unique_ptr<FileSystem> files(std::map<char, std::string> mapped) const {
-    for (auto& [letter, folder] : mapped)
-      folder = (root_ / folder).string();
+  std::unique_ptr<FileSystem> files(const std::map<char, std::string>& below) const {
+    std::map<char, std::string> mapped;
+    for (const auto& [letter, folder] : below)
+      mapped[letter] = (root_ / folder).string();
     return makeHostFileSystem([mapped](char letter) -> std::optional<std::string> {
       auto it = mapped.find(letter);
       if (it == mapped.end()) return std::nullopt;

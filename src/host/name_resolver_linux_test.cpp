@@ -41,7 +41,7 @@ class Tree {
       writeFileBytes(root_ / file, file);
   }
   const fs::path& root() const { return root_; }
-  DriveLookup drives(std::map<char, std::string> mapped) const {
+  DriveLookup drives(const std::map<char, std::string>& mapped) const {
     return [mapped](char letter) -> std::optional<std::string> {
       auto it = mapped.find(letter);
       if (it == mapped.end()) return std::nullopt;
