@@ -15,19 +15,26 @@ class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override {
+  [[nodiscard]] int openForReading(std::string_view name,
+                                   std::unique_ptr<InputFile>* file) override {
     return inner_.openForReading(name, file);
   }
-  int prepareScreen(std::string_view name) override { return inner_.prepareScreen(name); }
-  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
+  [[nodiscard]] int prepareScreen(std::string_view name) override {
+    return inner_.prepareScreen(name);
+  }
+  [[nodiscard]] int createReplacement(std::string_view name,
+                                      std::unique_ptr<OutputFile>* file) override {
     return inner_.createReplacement(name, file);
   }
-  int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
-                            std::string* ownFile) override {
+  [[nodiscard]] int createHostReplacement(std::string_view hostPath,
+                                          std::unique_ptr<OutputFile>* file,
+                                          std::string* ownFile) override {
     return inner_.createHostReplacement(hostPath, file, ownFile);
   }
-  int checkRootAlone(std::string_view name) override { return inner_.checkRootAlone(name); }
-  int checkRootAloneHostPath(std::string_view hostPath) override {
+  [[nodiscard]] int checkRootAlone(std::string_view name) override {
+    return inner_.checkRootAlone(name);
+  }
+  [[nodiscard]] int checkRootAloneHostPath(std::string_view hostPath) override {
     return inner_.checkRootAloneHostPath(hostPath);
   }
   const RootRefusal* rootRefusal() const override { return inner_.rootRefusal(); }
