@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets; every target first installs the Debian
 # packages it needs, all at once (scripts/install-deps.sh TARGET).
 .PHONY: all demo test build release clean fuzz bench install uninstall deb windows windows-test differential \
-	format-check fresh-check
+	format-check tidy fresh-check
 
 # Where make install puts korvalen; DESTDIR, when given, is put before it.
 PREFIX ?= /usr/local
@@ -36,6 +36,11 @@ test:
 format-check:
 	@scripts/install-deps.sh format-check
 	@scripts/format-check.sh
+
+# clang-tidy's naming, bug-prone and performance checks (.clang-tidy).
+tidy:
+	@scripts/install-deps.sh tidy
+	@scripts/tidy.sh
 
 # The program, its manual page and its documentation under PREFIX; the build
 # keeps a manifest of what went where, and of the directories the install

@@ -1,4 +1,4 @@
-#include "testing/child_answer.h"
+#include "testing/child_answer-posix.h"
 
 #include <grp.h>
 #include <sys/wait.h>

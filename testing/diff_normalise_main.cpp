@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
 #include "testing/screen_rows.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // POSIX only: libvterm is installed for POSIX builds only.
 
-#include "testing/emulated_terminal.h"
+#include "testing/emulated_terminal-posix.h"
 
 #include <vterm.h>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "ranking/caller_entry.h"
+#include "screens/ansi_screen.h"
+#include "screens/ascii_screen.h"
+#include "screens/row_colours.h"
 #include "testing/scripted_random.h"
+#include "testing/test.h"
 
 namespace screen_test {
 
@@ -42,23 +46,15 @@ std::string asciiCallerLine(std::string_view content) {
   return "  \xDB\xB3 " + std::string(content) + " \xB3\xDB";
 }
 
+std::string layoutName(const Layout& l) {
+  return std::to_string(l.callerCount) + "-callers-" + std::to_string(l.filled) + "-filled" +
+         (l.startCode ? "-start" : "") + (l.clearScreen ? "-clear" : "") +
+         (l.endCodes ? "-end" : "");
+}
+
 std::string expectedAsciiScreen(const Layout& l) {
-  const std::string crlf = "\r\n";
-  const std::string left = "  \xDB\xB3";
-  const std::string right = "\xB3\xDB";
-  std::string f;
-  if (l.startCode) f += "\x03" + crlf;
-  f += kAsciiTopLine + crlf;
-  f += "  \xDB\xDA" + std::string(kHeadingWidth, '\xC4') + "\xBF\xDB" + crlf;
-  f += left + (l.callerCount == 5 ? kFiveHeading : kTenHeading) + right + crlf;
-  f += left + std::string(kHeadingWidth, ' ') + right + crlf;
-  f += left + "      NAME                   CALLING FROM             DATE      TIME   " + right +
-       crlf;
-  for (int i = 0; i < l.callerCount; ++i)
-    f += asciiCallerLine(rowContent(i, l.filled)) + crlf;
-  f += "  \xDB\xC0" + std::string(kHeadingWidth, '\xC4') + "\xD9\xDB" + crlf;
-  f += asciiBottomLine(l.endCodes) + crlf;
-  return f;
+  return keptFile("screens/" + layoutName(l) + ".BBS",
+                  [&] { return buildAsciiScreen(settingsFor(l), callersFor(l)); });
 }
 
 int scriptedIntensity(int row) {
@@ -83,33 +79,11 @@ std::string ansiScreenEnd(bool endCodes) {
 }
 
 std::string expectedAnsiScreen(const Layout& l) {
-  const std::string crlf = "\r\n";
-  const std::string esc = "\x1B[";
-  const int n = l.callerCount;
-  std::string f;
-  f += "\x02" + crlf;
-  f += esc + "1;34;40m";
-  if (l.startCode) f += "\x03" + crlf;
-  if (l.clearScreen) f += esc + "2J";
-  f += esc + "1B" + esc + "1;34m" + esc + "2C" + std::string(kFrameWidth, '\xDC') + crlf;
-  for (int i = 0; i < n + 5; ++i)
-    f += esc + "2C\xDB" + esc + "73C\xDB" + crlf;
-  f += esc + "2C" + std::string(kFrameWidth, '\xDF');
-  f += esc + "37m" + esc + "74D" + esc + std::to_string(n + 5) + "A\xDA" +
-       std::string(kHeadingWidth, '\xC4') + "\xBF" + crlf;
-  for (int i = 0; i < n + 3; ++i)
-    f += esc + "3C\xB3" + esc + "71C\xB3" + crlf;
-  f += esc + "3C\xC0" + std::string(kHeadingWidth, '\xC4') + "\xD9";
-  f += esc + "31m" + esc + "72D" + esc + std::to_string(n + 3) + "A" +
-       (n == 5 ? kFiveHeading : kTenHeading) + crlf;
-  f += crlf;
-  f += kAnsiColumnTitles;
-  for (int i = 0; i < n; ++i) {
-    f += esc + std::to_string(scriptedIntensity(i)) + ";" + std::to_string(scriptedForeground(i)) +
-         "m" + esc + "5C" + rowContent(i, l.filled) + crlf;
-  }
-  f += ansiScreenEnd(l.endCodes);
-  return f;
+  return keptFile("screens/" + layoutName(l) + ".CLR", [&] {
+    std::unique_ptr<RandomSource> script = rowColourScript();
+    RowColours colours(*script);
+    return buildAnsiScreen(settingsFor(l), callersFor(l), colours);
+  });
 }
 
 Settings settingsFor(const Layout& l) {

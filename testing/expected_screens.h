@@ -2,10 +2,13 @@
 // the table a layout stands for, and the screen files its writers must give,
 // the .CLR's rows in a scripted order of colours (rowColourScript).
 //
-// The expected screens restate the writers' layouts line by line, so they
-// catch a change to either side but cannot prove the layout itself right:
-// the independent check is the ANSI landing test, which draws the colour
-// screen in a real terminal emulator and reads back where every part lands.
+// The expected screens are kept files (tests/expected/screens/), written
+// once from the writers and reviewed, so a change of either screen shows as
+// a difference to read; what proves the layout itself is the ANSI landing
+// test, which draws the colour screen in a real terminal emulator and reads
+// back where every part lands. The few fragments below (the frame's lines,
+// the column titles) are for the readers of written screens and the fuzz
+// targets, which hold screens of any callers to their shape.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include "config/settings.h"
 #include "ranking/recent_callers.h"
 #include "screens/heading.h"
+#include "screens/row_fields.h"
 #include "util/random_source.h"
 
 namespace screen_test {
@@ -84,7 +88,7 @@ inline constexpr std::size_t kAsciiLinesBeforeCallers = 5;
 inline const std::string kAsciiTopLine = "\x02  " + std::string(kFrameWidth, '\xDC');
 std::string asciiBottomLine(bool endCodes);
 std::string asciiCallerLine(std::string_view content);
-// The .BBS file, line by line.
+// The .BBS file of a layout, kept as tests/expected/screens/<layoutName>.BBS.
 std::string expectedAsciiScreen(const Layout& l);
 
 // Row i's colour in rowColourScript: ESC "[" + i % 2 + ";" + (31 + i % 7) + "m".
@@ -99,8 +103,12 @@ inline const std::string kAnsiColumnTitles =
     "\x1B[33m\x1B[8CNAME\x1B[20CCALLING FROM\x1B[14CDATE\x1B[6CTIME\r\n";
 std::string ansiScreenEnd(bool endCodes);
 
-// The .CLR file, item by item, with the rows in rowColourScript's colours.
+// The .CLR file of a layout, its rows in rowColourScript's colours, kept as
+// tests/expected/screens/<layoutName>.CLR.
 std::string expectedAnsiScreen(const Layout& l);
+
+// "10-callers-3-filled", then "-start", "-clear", "-end" for the codes on.
+std::string layoutName(const Layout& l);
 
 // The settings and the recent-callers table a layout stands for.
 Settings settingsFor(const Layout& l);

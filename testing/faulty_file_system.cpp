@@ -10,7 +10,7 @@ namespace {
 class FaultyInputFile : public InputFile {
  public:
   FaultyInputFile(std::unique_ptr<InputFile> inner, FaultyFileSystem::Fault fault)
-      : inner_(std::move(inner)), fault_(fault) {}
+      : inner_(std::move(inner)), fault_(std::move(fault)) {}
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     if (fault_.error != 0) {
       if (read_ >= fault_.afterBytes) {
@@ -36,7 +36,7 @@ class FaultyOutputFile : public OutputFile {
  public:
   FaultyOutputFile(std::unique_ptr<OutputFile> inner, FaultyFileSystem::Fault write,
                    FaultyFileSystem::Fault commit)
-      : inner_(std::move(inner)), write_(write), commit_(commit) {}
+      : inner_(std::move(inner)), write_(std::move(write)), commit_(std::move(commit)) {}
   int write(std::span<const std::uint8_t> bytes) override {
     if (write_.error != 0 && written_ + bytes.size() > write_.afterBytes) {
       auto room =
@@ -65,47 +65,47 @@ void FaultyFileSystem::refuseAsRoot(std::string pattern, RootRefusal refusal) {
 
 int FaultyFileSystem::checkRootAlone(std::string_view name) {
   if (rootFault_.matches(name)) return rootFault_.error;
-  return inner_.checkRootAlone(name);
+  return inner().checkRootAlone(name);
 }
 
 int FaultyFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
   if (rootFault_.matches(hostPath)) return rootFault_.error;
-  return inner_.checkRootAloneHostPath(hostPath);
+  return inner().checkRootAloneHostPath(hostPath);
 }
 
 const RootRefusal* FaultyFileSystem::rootRefusal() const {
-  return rootFault_.error != 0 ? &refusal_ : inner_.rootRefusal();
+  return rootFault_.error != 0 ? &refusal_ : inner().rootRefusal();
 }
 
 int FaultyFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   if (rootFault_.matches(name)) return rootFault_.error;
   if (openFault_.matches(name)) return openFault_.error;
-  std::unique_ptr<InputFile> inner;
-  if (int error = inner_.openForReading(name, &inner)) return error;
+  std::unique_ptr<InputFile> opened;
+  if (int error = inner().openForReading(name, &opened)) return error;
   FaultyFileSystem::Fault fault = readFault_.matches(name) ? readFault_ : Fault{};
-  *file = std::make_unique<FaultyInputFile>(std::move(inner), fault);
+  *file = std::make_unique<FaultyInputFile>(std::move(opened), fault);
   return 0;
 }
 
 int FaultyFileSystem::prepareScreen(std::string_view name) {
   if (prepareFault_.matches(name)) return prepareFault_.error;
-  return inner_.prepareScreen(name);
+  return inner().prepareScreen(name);
 }
 
 int FaultyFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   if (createFault_.matches(name)) return createFault_.error;
-  std::unique_ptr<OutputFile> inner;
-  int error = inner_.createReplacement(name, &inner);
-  return replacement(name, error, std::move(inner), file);
+  std::unique_ptr<OutputFile> made;
+  int error = inner().createReplacement(name, &made);
+  return replacement(name, error, std::move(made), file);
 }
 
 int FaultyFileSystem::createHostReplacement(std::string_view path,
                                             std::unique_ptr<OutputFile>* file,
                                             std::string* ownFile) {
   if (createFault_.matches(path)) return createFault_.error;
-  std::unique_ptr<OutputFile> inner;
-  int error = inner_.createHostReplacement(path, &inner, ownFile);
-  return replacement(path, error, std::move(inner), file);
+  std::unique_ptr<OutputFile> made;
+  int error = inner().createHostReplacement(path, &made, ownFile);
+  return replacement(path, error, std::move(made), file);
 }
 
 int FaultyFileSystem::replacement(std::string_view name, int error,

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "files/file_system.h"
+#include "testing/forwarding_file_system.h"
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultyFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // Opens for reading of matching names fail.
   void failOpen(std::string pattern, int error) { openFault_ = {std::move(pattern), error, 0}; }
@@ -38,13 +39,15 @@ class FaultyFileSystem : public FileSystem {
   // (error_number::kRootRefused) for `refusal`.
   void refuseAsRoot(std::string pattern, RootRefusal refusal);
 
-  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
-  int prepareScreen(std::string_view name) override;
-  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
-  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
-                            std::string* ownFile) override;
-  int checkRootAlone(std::string_view name) override;
-  int checkRootAloneHostPath(std::string_view hostPath) override;
+  [[nodiscard]] int openForReading(std::string_view name,
+                                   std::unique_ptr<InputFile>* file) override;
+  [[nodiscard]] int prepareScreen(std::string_view name) override;
+  [[nodiscard]] int createReplacement(std::string_view name,
+                                      std::unique_ptr<OutputFile>* file) override;
+  [[nodiscard]] int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
+                                          std::string* ownFile) override;
+  [[nodiscard]] int checkRootAlone(std::string_view name) override;
+  [[nodiscard]] int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override;
 
   struct Fault {
@@ -59,10 +62,9 @@ class FaultyFileSystem : public FileSystem {
  private:
   // The fault rules around a replacement the inner file system made for
   // `name` with error `error` (0: made, into `*inner`).
-  int replacement(std::string_view name, int error, std::unique_ptr<OutputFile> inner,
-                  std::unique_ptr<OutputFile>* file);
+  [[nodiscard]] int replacement(std::string_view name, int error, std::unique_ptr<OutputFile> inner,
+                                std::unique_ptr<OutputFile>* file);
 
-  FileSystem& inner_;
   Fault openFault_, readFault_, prepareFault_, createFault_, writeFault_, commitFault_, rootFault_;
   RootRefusal refusal_;
 };

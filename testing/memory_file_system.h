@@ -44,16 +44,23 @@ class MemoryFileSystem : public FileSystem {
   }
   std::vector<std::string> fileNames() const;
 
-  int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override;
-  int prepareScreen(std::string_view name) override;
-  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
-  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
-                            std::string* ownFile) override;
+  [[nodiscard]] int openForReading(std::string_view name,
+                                   std::unique_ptr<InputFile>* file) override;
+  [[nodiscard]] int prepareScreen(std::string_view name) override;
+  [[nodiscard]] int createReplacement(std::string_view name,
+                                      std::unique_ptr<OutputFile>* file) override;
+  [[nodiscard]] int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
+                                          std::string* ownFile) override;
+  // Memory has no root: a run on it is never refused.
+  [[nodiscard]] int checkRootAlone(std::string_view) override { return 0; }
+  [[nodiscard]] int checkRootAloneHostPath(std::string_view) override { return 0; }
+  const RootRefusal* rootRefusal() const override { return nullptr; }
+  NameReport reportOn(char /*letter*/) override { return {}; }
 
  private:
   friend class MemoryOutputFile;
   static std::string directoryOf(const std::string& name, const char* separators = "\\/");
-  int writableError(const std::string& name, const std::string& directory) const;
+  [[nodiscard]] int writableError(const std::string& name, const std::string& directory) const;
 
   std::map<std::string, Bytes> files_;
   std::set<std::string> directories_;

@@ -1,7 +1,7 @@
 // The pseudo console came with Windows 10 1809; only the tests ask for it.
 #define _WIN32_WINNT 0x0A00
 #define NTDDI_VERSION 0x0A000006
-#include "testing/own_console.h"
+#include "testing/own_console-win32.h"
 #include "testing/program_runner.h"
 
 #include <windows.h>

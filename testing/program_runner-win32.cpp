@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 #include "testing/program_runner.h"
 
 namespace {

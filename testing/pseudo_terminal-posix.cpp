@@ -1,6 +1,6 @@
 // POSIX only: pseudo-terminals (posix_openpt).
 
-#include "testing/pseudo_terminal.h"
+#include "testing/pseudo_terminal-posix.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
+#include "testing/program_runner.h"
 
 std::string trimmedRow(const Console& console, int row, int column) {
   std::string text(console.rowText(row).substr(static_cast<std::size_t>(column - 1)));
@@ -84,4 +85,19 @@ void check(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
+}
+
+std::string keptFile(const std::filesystem::path& relative,
+                     const std::function<std::string()>& made) {
+  const std::filesystem::path path =
+      std::filesystem::path(KORVALEN_SOURCE_DIR) / "tests" / "expected" / relative;
+  if (std::getenv("KORVALEN_WRITE_EXPECTED") != nullptr) {
+    std::string bytes = made();
+    std::filesystem::create_directories(path.parent_path());
+    writeFileBytes(path, bytes);
+    return bytes;
+  }
+  if (!std::filesystem::exists(path))
+    return "no kept file " + path.string() + ": write it with KORVALEN_WRITE_EXPECTED=1";
+  return readFileBytes(path);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,13 @@ std::string cellBytes(std::string_view bytes);
 // box with a finished stage and a progress line, the cursor left at (1,20)
 // in blue.
 void drawSampleRun(Console& console);
+
+// A kept file under tests/expected/ (`relative`, "scan/Empty.BBS"): the bytes
+// a change of output must not change unmeant. With KORVALEN_WRITE_EXPECTED
+// set it is first written anew from `made` (then reviewed with git diff);
+// a missing one reads as a text saying how to write it, which no output is.
+std::string keptFile(const std::filesystem::path& relative,
+                     const std::function<std::string()>& made);
 
 // A fuzz target's invariant: when it does not hold, says which on stderr and
 // aborts, so libFuzzer keeps the input that broke it.

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 #include "testing/bbs_fixture.h"
-#include "testing/in_own_console.h"
+#include "testing/in_own_console-win32.h"
 #include "testing/program_runner.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "testing/bbs_fixture.h"
-#include "testing/emulated_terminal.h"
-#include "testing/pseudo_terminal.h"
+#include "testing/emulated_terminal-posix.h"
+#include "testing/pseudo_terminal-posix.h"
 #include "testing/test.h"
 
 namespace {
@@ -42,7 +42,8 @@ std::string asAscii(std::string_view utf8) {
 void showEarlierOutput(EmulatedTerminal& terminal, int columns, int rows) {
   for (int row = 1; row <= rows; ++row) {
     terminal.feed("\x1b[" + std::to_string(row) + ";1H\x1b[33;44m");
-    terminal.feed(std::string(static_cast<std::size_t>(columns), 'a' + row % 26));
+    terminal.feed(
+        std::string(static_cast<std::size_t>(columns), static_cast<char>('a' + row % 26)));
   }
   terminal.feed("\x1b[0m\x1b[" + std::to_string(rows) + ";1H");
 }

@@ -38,7 +38,7 @@ using screen_test::Layout;
 const std::string kAsciiScreen = "SCREENS/BULLET1.BBS";
 const std::string kAnsiScreen = "SCREENS/BULLET1.CLR";
 
-// The callers of the screens' expected layouts (screen_test_fixture.h), most
+// The callers of the screens' expected layouts (testing/expected_screens.h), most
 // recent first, as SFUSERS.DAT holds them: last-call texts that give exactly
 // those dates and times (day 00 and hour 25 included), and a name and a place
 // longer than their columns.

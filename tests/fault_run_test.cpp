@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "files/error_number.h"
 #include "run/driver.h"
+#include "testing/forwarding_file_system.h"
 #include "testing/run_fixture.h"
 #include "testing/test.h"
 #include "testing/test_bbs.h"
@@ -100,10 +101,13 @@ TEST(FaultRunTest, FailedOpenNamesItsCauseUnlessTheFileIsMissing) {
 
 // Appends bytes to an in-memory file once the first read of it is done,
 // as the BBS may while a caller logs off during the scan.
-class AppendingFileSystem : public FileSystem {
+class AppendingFileSystem : public ForwardingFileSystem {
  public:
   AppendingFileSystem(MemoryFileSystem& memory, std::string name, MemoryFileSystem::Bytes extra)
-      : memory_(memory), name_(std::move(name)), extra_(std::move(extra)) {}
+      : ForwardingFileSystem(memory),
+        memory_(memory),
+        name_(std::move(name)),
+        extra_(std::move(extra)) {}
 
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override {
     std::unique_ptr<InputFile> inner;
@@ -114,14 +118,6 @@ class AppendingFileSystem : public FileSystem {
       *file = std::make_unique<AppendingFile>(std::move(inner), this);
     }
     return 0;
-  }
-  int prepareScreen(std::string_view name) override { return memory_.prepareScreen(name); }
-  int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override {
-    return memory_.createReplacement(name, file);
-  }
-  int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
-                            std::string* ownFile) override {
-    return memory_.createHostReplacement(path, file, ownFile);
   }
 
  private:

@@ -47,7 +47,8 @@ void PrintTo(const GuardCase& c, std::ostream* out) {
 }
 
 // Gives `target` a second name, `link` (both relative to the root).
-std::function<std::string(const BbsFixture&)> secondName(std::string target, std::string link) {
+std::function<std::string(const BbsFixture&)> secondName(const std::string& target,
+                                                         const std::string& link) {
   return [=](const BbsFixture& bbs) -> std::string {
     std::error_code error;
     fs::create_hard_link(bbs.root() / target, bbs.root() / link, error);

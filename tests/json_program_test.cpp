@@ -225,7 +225,7 @@ TEST(JsonProgramFailure, DiskFullKeepsThePreviousFileWhole) {
   std::vector<UserFields> users = manyUsers(texts);
   std::vector<std::string> names;
   for (int i = 0; i < 12; ++i)
-    names.push_back("\x82" + std::string(20, 'a' + i) + "\x82");
+    names.push_back("\x82" + std::string(20, static_cast<char>('a' + i)) + "\x82");
   for (std::size_t i = 0, n = 0; i < users.size(); ++i)
     if (users[i].SecurityLevel == 10 && !users[i].LastSeenText.empty()) {
       users[i].Name = names[n];

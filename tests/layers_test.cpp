@@ -16,24 +16,21 @@
 #include <string_view>
 #include <vector>
 
+#include "layer_graph.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each folder and the project folders its files may include, besides its own.
-const std::map<std::string, std::set<std::string>> kMayInclude = {
-    {"src/util", {}},
-    {"src/console", {"util"}},
-    {"src/files", {"util"}},
-    {"src/bbsdata", {"util", "files"}},
-    {"src/config", {"util"}},
-    {"src/ranking", {"util"}},
-    {"src/screens", {"util", "console", "config", "ranking"}},
-    {"src/host", {"util", "console", "files"}},
-    {"src/run", {"util", "console", "files", "bbsdata", "config", "ranking", "screens", "host"}},
-    // The board makers' programs take their command line from the host.
-    {"tools", {"util", "files", "bbsdata", "config", "host"}},
-};
+// Every folder the build declares, from the graph CMake writes of its links
+// (korvalen_write_layer_graph), and the test and fuzz folders, which are
+// built on all of them.
+std::set<std::string> allFolders() {
+  std::set<std::string> folders = {"tests", "fuzz"};
+  for (const auto& [folder, below] : kLayerGraph)
+    folders.insert(folder);
+  return folders;
+}
 
 // Test code by the one rule the build reads too: the name ends in _test or
 // _bench, whatever platform it says it needs (foo_linux_test.cpp).
@@ -59,7 +56,7 @@ std::vector<std::string> projectIncludes(const fs::path& file) {
 TEST(Layers, EachFolderIncludesOnlyTheFoldersBelowIt) {
   const fs::path root = KORVALEN_SOURCE_DIR;
   int filesRead = 0;
-  for (const auto& [folder, allowed] : kMayInclude) {
+  for (const auto& [folder, allowed] : kLayerGraph) {
     const std::string own = fs::path(folder).filename().string();
     for (const auto& entry : fs::directory_iterator(root / folder)) {
       const fs::path& file = entry.path();
@@ -81,6 +78,18 @@ TEST(Layers, EachFolderIncludesOnlyTheFoldersBelowIt) {
   EXPECT_GT(filesRead, 0) << "no sources under " << root;
 }
 
+// A stack has no loop: no folder is below a folder it is built on.
+TEST(Layers, TheBuildsFoldersFormAStack) {
+  for (const auto& [folder, below] : kLayerGraph) {
+    const std::string own = fs::path(folder).filename().string();
+    for (const auto& [other, itsBelow] : kLayerGraph) {
+      const bool otherIsBelow = below.count(fs::path(other).filename().string()) != 0;
+      EXPECT_FALSE(otherIsBelow && itsBelow.count(own) != 0)
+          << folder << " and " << other << " are built on each other";
+    }
+  }
+}
+
 // The platform a file's name says it needs (foo-linux.cpp, foo-posix.h,
 // foo_win32_test.cpp), by the rule cmake/korvalen_platform.cmake reads;
 // empty for code every platform builds.
@@ -97,11 +106,8 @@ std::string platformOf(const fs::path& file) {
 // has as well. The fuzz targets build with libFuzzer on Linux alone.
 TEST(Layers, PlatformHeadersAreIncludedOnlyByTheirPlatformsCode) {
   const fs::path root = KORVALEN_SOURCE_DIR;
-  std::vector<std::string> folders = {"testing", "tests", "fuzz"};
-  for (const auto& [folder, allowed] : kMayInclude)
-    folders.push_back(folder);
   int platformIncludes = 0;
-  for (const std::string& folder : folders) {
+  for (const std::string& folder : allFolders()) {
     for (const auto& entry : fs::directory_iterator(root / folder)) {
       const fs::path& file = entry.path();
       if (file.extension() != ".h" && file.extension() != ".cpp") continue;
@@ -120,10 +126,12 @@ TEST(Layers, PlatformHeadersAreIncludedOnlyByTheirPlatformsCode) {
 }
 
 // A shared header says the same on every platform: what one platform alone
-// declares goes to that platform's header, not behind an #if.
+// declares goes to that platform's header, not behind an #if. (Test support
+// may still skip what a platform lacks, as file_size_limit.h does.)
 TEST(Layers, SharedHeadersHoldNoConditions) {
   const fs::path root = KORVALEN_SOURCE_DIR;
-  for (const auto& [folder, allowed] : kMayInclude) {
+  for (const auto& [folder, allowed] : kLayerGraph) {
+    if (folder == "testing") continue;
     for (const auto& entry : fs::directory_iterator(root / folder)) {
       const fs::path& file = entry.path();
       if (file.extension() != ".h" || !platformOf(file).empty()) continue;
@@ -138,15 +146,55 @@ TEST(Layers, SharedHeadersHoldNoConditions) {
   }
 }
 
+// A header only one platform can use is named for it, as its sources are,
+// so the name rule sees it: a header whose only sources are one platform's
+// (wide_text-win32.cpp and no shared source), or that includes a system
+// header of one platform outside an #if (<unistd.h>, <windows.h>), is
+// foo-linux.h, foo-posix.h or foo-win32.h.
+TEST(Layers, OnePlatformHeadersSayTheirPlatform) {
+  const fs::path root = KORVALEN_SOURCE_DIR;
+  const std::vector<std::string> platformSystemHeaders = {
+      "<unistd.h>", "<fcntl.h>",   "<termios.h>",  "<dirent.h>", "<pthread.h>",
+      "<sys/",      "<windows.h>", "<winternl.h>", "<io.h>"};
+  int headersRead = 0;
+  for (const std::string& folder : allFolders()) {
+    const fs::path directory = root / folder;
+    if (!fs::is_directory(directory)) continue;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      const fs::path& file = entry.path();
+      if (file.extension() != ".h" || !platformOf(file).empty()) continue;
+      ++headersRead;
+      const std::string name = file.lexically_relative(root).string();
+      const std::string stem = file.stem().string();
+      std::set<std::string> variants;
+      for (std::string platform : {"linux", "posix", "win32"}) {
+        if (fs::exists(directory / (stem + "-" + platform + ".cpp"))) variants.insert(platform);
+      }
+      const bool shared = fs::exists(directory / (stem + ".cpp")) || variants.empty() ||
+                          (variants.count("win32") != 0 && variants.size() > 1);
+      EXPECT_TRUE(shared) << name << " has the sources of one platform only";
+      std::ifstream in(file);
+      int conditions = 0;
+      for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("#if")) ++conditions;
+        if (line.starts_with("#endif")) --conditions;
+        if (conditions != 0 || !line.starts_with("#include <")) continue;
+        for (const std::string& system : platformSystemHeaders) {
+          EXPECT_FALSE(line.compare(9, system.size(), system) == 0)
+              << name << " includes one platform's " << line.substr(9);
+        }
+      }
+    }
+  }
+  EXPECT_GT(headersRead, 0) << "no shared header under " << root;
+}
+
 // The build knows a test by its name's end alone (foo_linux_test.cpp): a
 // source named otherwise (foo_test-posix.cpp) would go into a shipped
 // library, or under tests/ be built by no one.
 TEST(Layers, EveryTestSourceEndsInItsKind) {
   const fs::path root = KORVALEN_SOURCE_DIR;
-  std::vector<std::string> folders = {"testing", "tests", "fuzz"};
-  for (const auto& [folder, allowed] : kMayInclude)
-    folders.push_back(folder);
-  for (const std::string& folder : folders) {
+  for (const std::string& folder : allFolders()) {
     if (!fs::is_directory(root / folder)) continue;
     for (const auto& entry : fs::directory_iterator(root / folder)) {
       if (entry.path().extension() != ".cpp") continue;

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/terminal_display.h"
 #include "run/driver.h"
-#include "testing/emulated_terminal.h"
+#include "testing/emulated_terminal-posix.h"
 #include "testing/run_fixture.h"
 #include "testing/test_bbs.h"
+#include "text/cp437.h"
 #include "tools/generated_board.h"
 
 namespace {

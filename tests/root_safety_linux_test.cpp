@@ -16,7 +16,7 @@
 // Ids change only in child processes (the real binary, or a fork of the
 // test); the test process stays root throughout. Without root there is
 // nothing to test, and each test says so. The BBS account's own runs are
-// tested where they are (in_place_screen_test.cpp, fault_program_test.cpp)
+// tested where they are (in_place_screen_posix_test.cpp, fault_program_linux_test.cpp)
 // and below.
 #include <fcntl.h>
 #include <grp.h>

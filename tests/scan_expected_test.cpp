@@ -25,14 +25,13 @@
 #include "testing/bbs_fixture.h"
 #include "testing/run_fixture.h"
 #include "testing/screen_rows.h"
+#include "testing/test.h"
 #include "testing/test_bbs.h"
 #include "tools/generated_board.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kExpectedDirectory = fs::path(KORVALEN_SOURCE_DIR) / "tests" / "expected" / "scan";
 
 // The generated board's configuration with line 8 (five callers) and lines
 // 5 to 7 (the control codes) as given.
@@ -152,14 +151,8 @@ std::vector<std::uint8_t> userFileBytes(const Board& board) {
 
 // Compares `bytes` with the kept file, or writes it when asked to.
 void expectKept(const Board& board, const char* extension, const std::string& bytes) {
-  fs::path path = kExpectedDirectory / (std::string(board.name) + extension);
-  if (std::getenv("KORVALEN_WRITE_EXPECTED") != nullptr) {
-    fs::create_directories(kExpectedDirectory);
-    writeFileBytes(path, bytes);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(path)) << path;
-  EXPECT_EQ(bytes, readFileBytes(path)) << path;
+  const fs::path kept = fs::path("scan") / (std::string(board.name) + extension);
+  EXPECT_EQ(bytes, keptFile(kept, [&] { return bytes; })) << kept;
 }
 
 class ScanExpected : public testing::TestWithParam<Board> {};

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 #include "run/build_info.h"
 #include "testing/bbs_fixture.h"
 #include "testing/test.h"

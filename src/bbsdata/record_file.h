@@ -49,34 +49,35 @@ class RecordFile {
 
   // Opens the existing file `name` at its start; `recordSize` is 1 to 65535
   // (anything else, like write-only access, is error 12).
-  int open(FileSystem& files, std::string_view name, std::size_t recordSize, std::uint8_t openMode);
+  [[nodiscard]] int open(FileSystem& files, std::string_view name, std::size_t recordSize,
+                         std::uint8_t openMode);
   // The number of whole records in the file.
-  int size(std::uint64_t* records);
+  [[nodiscard]] int size(std::uint64_t* records);
   // Whether the position is at or past the file's end.
-  int atEnd(bool* end);
+  [[nodiscard]] int atEnd(bool* end);
   // Reads the next record into the start of `record`, which has room for one.
-  int read(std::span<std::uint8_t> record);
+  [[nodiscard]] int read(std::span<std::uint8_t> record);
   // Reads the next record where it lies in the block buffer, without a copy:
   // `*record` stays valid until the next read, next or close.
-  int next(std::span<const std::uint8_t>* record);
+  [[nodiscard]] int next(std::span<const std::uint8_t>* record);
   // The record the last successful read or next took, where it lies now:
   // valid until the next read, next or close, whether that succeeds or not.
   // Empty before the first record is taken.
   std::span<const std::uint8_t> last() const;
-  int close();
+  [[nodiscard]] int close();
 
  private:
   // Moves the record taken last and the unread piece to the front of the
   // block and reads behind them until a whole record is buffered; error 100
   // when the file ends first.
-  int fillRecord();
+  [[nodiscard]] int fillRecord();
   // Whether a record has been taken since the open: it lies just before start_.
   bool holdsLast() const { return file_ != nullptr && start_ >= recordSize_; }
   std::size_t buffered() const { return end_ - start_; }
   // Takes the file's length, the first time only.
-  int takeExtent();
+  [[nodiscard]] int takeExtent();
   // atEnd() once the buffer is empty: whether the whole extent is read.
-  int atEndOfExtent(bool* end);
+  [[nodiscard]] int atEndOfExtent(bool* end);
 
   std::unique_ptr<InputFile> file_;
   std::size_t recordSize_ = 0;

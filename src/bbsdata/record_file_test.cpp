@@ -12,6 +12,7 @@
 #include "host/host_files.h"
 #include "host/process_drives.h"
 #include "testing/faulty_file_system.h"
+#include "testing/forwarding_file_system.h"
 #include "testing/memory_file_system.h"
 #include "testing/program_runner.h"
 
@@ -64,21 +65,14 @@ TEST(RecordFileTest, WholeRecordsOnly) {
 }
 
 // Hands out at most a few bytes per host read, as a slow or network file may.
-class DribblingFileSystem : public FileSystem {
+class DribblingFileSystem : public ForwardingFileSystem {
  public:
-  explicit DribblingFileSystem(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) override {
-    std::unique_ptr<InputFile> inner;
-    if (int error = inner_.openForReading(name, &inner)) return error;
-    *file = std::make_unique<Dribble>(std::move(inner));
+    std::unique_ptr<InputFile> opened;
+    if (int error = inner().openForReading(name, &opened)) return error;
+    *file = std::make_unique<Dribble>(std::move(opened));
     return 0;
-  }
-  int prepareScreen(std::string_view) override { return error_number::kAccessDenied; }
-  int createReplacement(std::string_view, std::unique_ptr<OutputFile>*) override {
-    return error_number::kAccessDenied;
-  }
-  int createHostReplacement(std::string_view, std::unique_ptr<OutputFile>*, std::string*) override {
-    return error_number::kAccessDenied;
   }
 
  private:
@@ -91,7 +85,6 @@ class DribblingFileSystem : public FileSystem {
     int close() override { return inner->close(); }
     std::unique_ptr<InputFile> inner;
   };
-  FileSystem& inner_;
 };
 
 // Records that straddle the block buffer's edges, and host reads that come

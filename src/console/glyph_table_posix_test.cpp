@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "console/cp437.h"
 #include "host/terminal-posix.h"
-#include "testing/emulated_terminal.h"
+#include "testing/emulated_terminal-posix.h"
+#include "text/cp437.h"
 
 namespace {
 

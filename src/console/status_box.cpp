@@ -1,7 +1,7 @@
 #include "console/status_box.h"
 
-#include "console/cp437.h"
 #include "console/frame_line.h"
+#include "text/cp437.h"
 
 void drawStatusBox(Console& console) {
   using namespace cp437;

@@ -11,13 +11,13 @@
 #include <string>
 #include <utility>
 
-#include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
 #include "host/terminal-posix.h"
-#include "testing/emulated_terminal.h"
-#include "testing/pseudo_terminal.h"
+#include "testing/emulated_terminal-posix.h"
+#include "testing/pseudo_terminal-posix.h"
 #include "testing/test.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ void expectTerminalMatches(const Console& console, const EmulatedTerminal& termi
 void showEarlierOutput(EmulatedTerminal& terminal, TerminalSize size) {
   for (int row = 1; row <= size.rows; ++row) {
     terminal.feed("\x1b[" + std::to_string(row) + ";1H\x1b[33;44m");
-    terminal.feed(std::string(static_cast<std::size_t>(size.columns), 'a' + row % 26));
+    terminal.feed(
+        std::string(static_cast<std::size_t>(size.columns), static_cast<char>('a' + row % 26)));
   }
   terminal.feed("\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H");
 }

@@ -1,7 +1,7 @@
 #include "console/title_box.h"
 
-#include "console/cp437.h"
 #include "console/frame_line.h"
+#include "text/cp437.h"
 #include "util/bounded_text.h"
 
 namespace {

@@ -41,7 +41,7 @@ struct DosName {
 
 // Takes `name` apart into `*parsed` (whose components point into `name`);
 // returns 0, or error 3 when the name holds a NUL.
-int parseDosName(std::string_view name, DosName* parsed);
+[[nodiscard]] int parseDosName(std::string_view name, DosName* parsed);
 
 // The entry among `entries` (in name order) that `component` names when no
 // entry has exactly its name: the first equal to it without regard to ASCII case.

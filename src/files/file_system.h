@@ -10,7 +10,8 @@
 // run leaves the old file whole; only a host whose directory takes no new
 // file may rewrite a writable target in place instead, and say so (see
 // host_files.h). Tests use MemoryFileSystem and wrap either in
-// FaultyFileSystem.
+// FaultyFileSystem. Every operation is pure, so each file system, and each
+// double that wraps one (testing/forwarding_file_system.h), says what it does.
 //
 // A file system remembers the files it opened for reading and the screens
 // it replaced, under the names it was given, so that a host path, typed on
@@ -34,10 +35,10 @@ class InputFile {
   virtual ~InputFile() = default;
   // Reads up to `into.size()` bytes at the current position and advances;
   // `*count` is the number of bytes read, 0 at the end of the file.
-  virtual int read(std::span<std::uint8_t> into, std::size_t* count) = 0;
+  [[nodiscard]] virtual int read(std::span<std::uint8_t> into, std::size_t* count) = 0;
   // The file's length in bytes.
-  virtual int length(std::uint64_t* bytes) = 0;
-  virtual int close() = 0;
+  [[nodiscard]] virtual int length(std::uint64_t* bytes) = 0;
+  [[nodiscard]] virtual int close() = 0;
 };
 
 class OutputFile {
@@ -46,9 +47,9 @@ class OutputFile {
   // rewritten in place keeps what was written.
   virtual ~OutputFile() = default;
   // Writes all of `bytes` or fails (a full disk is error 101).
-  virtual int write(std::span<const std::uint8_t> bytes) = 0;
+  [[nodiscard]] virtual int write(std::span<const std::uint8_t> bytes) = 0;
   // Closes the file and puts it in the target's place.
-  virtual int commit() = 0;
+  [[nodiscard]] virtual int commit() = 0;
 };
 
 // Why a run as root was refused, for its message.
@@ -91,7 +92,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing file for reading, at position 0, and remembers it.
-  virtual int openForReading(std::string_view name, std::unique_ptr<InputFile>* file) = 0;
+  [[nodiscard]] virtual int openForReading(std::string_view name,
+                                           std::unique_ptr<InputFile>* file) = 0;
   // The start-up check of the screen `name`, before the run reads a user:
   // proves that it can be replaced without changing any byte of it (it
   // opens for writing, or where the host asks for no more, for what
@@ -101,11 +103,12 @@ class FileSystem {
   // it exists; and, on a real host, removes the hidden replacements that
   // ended runs left in its directory once they are too old to be a running
   // one's (host_files.h). The screen itself keeps every byte.
-  virtual int prepareScreen(std::string_view name) = 0;
+  [[nodiscard]] virtual int prepareScreen(std::string_view name) = 0;
   // Starts a new file that will replace `name` on commit; until then `name`
   // keeps its bytes (rewritten in place: until the first write). Both the
   // file it replaces and the new one are remembered.
-  virtual int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) = 0;
+  [[nodiscard]] virtual int createReplacement(std::string_view name,
+                                              std::unique_ptr<OutputFile>* file) = 0;
   // The same for a host path ('callers.json', 'www/callers.json', an
   // absolute one): on POSIX '/' alone separates, names are exact, there are
   // no drives; on Windows it is a Windows path, in any form Windows takes
@@ -118,8 +121,9 @@ class FileSystem {
   // for one (it would stand in for that file on the next run), is refused
   // with error_number::kRunsOwnFile before anything is made: `*ownFile` is
   // then the name the file was opened or replaced under.
-  virtual int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
-                                    std::string* ownFile) = 0;
+  [[nodiscard]] virtual int createHostReplacement(std::string_view hostPath,
+                                                  std::unique_ptr<OutputFile>* file,
+                                                  std::string* ownFile) = 0;
 
   // Whether a run as root may use `name`, a DOS name, or `hostPath`, a host
   // path as createHostReplacement takes it: 0, or error_number::kRootRefused
@@ -127,11 +131,11 @@ class FileSystem {
   // name that is not found is no refusal (0): the stage that uses it says
   // so. Nothing is created, opened for writing or changed, so a run can
   // look at everything it will use before it makes its first file.
-  virtual int checkRootAlone(std::string_view /*name*/) { return 0; }
-  virtual int checkRootAloneHostPath(std::string_view /*hostPath*/) { return 0; }
+  [[nodiscard]] virtual int checkRootAlone(std::string_view name) = 0;
+  [[nodiscard]] virtual int checkRootAloneHostPath(std::string_view hostPath) = 0;
   // After error_number::kRootRefused from any operation: why; else null.
-  virtual const RootRefusal* rootRefusal() const { return nullptr; }
+  virtual const RootRefusal* rootRefusal() const = 0;
   // Where names lead from here, with drive `letter` (upper case; 0: none
   // asked for) as the environment sets it. Opens and changes nothing.
-  virtual NameReport reportOn(char /*letter*/) { return {}; }
+  virtual NameReport reportOn(char letter) = 0;
 };

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "host/host_arguments.h"
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 
 namespace {
 

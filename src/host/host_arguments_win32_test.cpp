@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 
 namespace {
 

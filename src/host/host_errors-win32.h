@@ -10,6 +10,6 @@ namespace error_number {
 // place as well (host_errors-win32.cpp): 2 to 6 are DOS's own numbers there
 // too, and so are sharing and lock violations (32, 33; a file another
 // program maps is in use as well); a full disk is 101.
-int errorNumberFromWindowsError(unsigned long code, Operation operation);
+[[nodiscard]] int errorNumberFromWindowsError(unsigned long code, Operation operation);
 
 }  // namespace error_number

@@ -9,6 +9,6 @@
 namespace error_number {
 
 // The error number for a failed host call of the given kind.
-int errorNumberFromErrno(int hostErrno, Operation operation);
+[[nodiscard]] int errorNumberFromErrno(int hostErrno, Operation operation);
 
 }  // namespace error_number

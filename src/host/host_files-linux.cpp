@@ -55,7 +55,7 @@
 #include <vector>
 
 #include "host/drive_report-posix.h"
-#include "host/file_descriptor.h"
+#include "host/file_descriptor-posix.h"
 #include "host/host_errors.h"
 #include "host/interrupts-posix.h"
 #include "host/name_resolver-linux.h"
@@ -81,10 +81,10 @@ struct RunFile {
 
 }  // namespace
 
-// The host's files on POSIX (host_files.h).
-class PosixFileSystem : public FileSystem {
+// The host's files on Linux (host_files.h).
+class LinuxFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(DriveLookup drives) : names_(std::move(drives)) {
+  explicit LinuxFileSystem(DriveLookup drives) : names_(std::move(drives)) {
     // What a run as root makes, root alone may write, whatever umask it was
     // given: the next run takes only such files (name_resolver-linux.cpp).
     if (names_.asRoot()) ::umask(::umask(0) | S_IWGRP | S_IWOTH);
@@ -135,9 +135,9 @@ std::string handlePath(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-class PosixInputFile : public InputFile {
+class LinuxInputFile : public InputFile {
  public:
-  explicit PosixInputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
+  explicit LinuxInputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     *count = 0;
     while (true) {
@@ -260,15 +260,15 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
   return kOk;
 }
 
-class PosixOutputFile : public OutputFile {
+class LinuxOutputFile : public OutputFile {
  public:
-  PosixOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
+  LinuxOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
                   std::string target)
       : fd_(std::move(fd)),
         directory_(std::move(directory)),
         temporary_(std::move(temporary)),
         target_(std::move(target)) {}
-  ~PosixOutputFile() override {
+  ~LinuxOutputFile() override {
     fd_.reset();
     if (!committed_ && !temporary_.empty()) {
       ::unlinkat(directory_.get(), temporary_.c_str(), 0);
@@ -368,7 +368,7 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
   int raw = fd.get();
   // Dropped on a failure below, so a named file goes again.
   auto output =
-      std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
+      std::make_unique<LinuxOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
   if (int error = takeOverAttributes(raw, name)) return error;
   if (made != nullptr) *made = identityOf(raw);
   *file = std::move(output);
@@ -411,7 +411,7 @@ int screenTarget(const ResolvedName& name) {
 
 }  // namespace
 
-void PosixFileSystem::remember(std::string_view name, FileIdentity file,
+void LinuxFileSystem::remember(std::string_view name, FileIdentity file,
                                const ResolvedName& resolved) {
   // A lookup of the name meets its own last component first: a link there
   // is what another entry of that name would stand in for.
@@ -420,7 +420,7 @@ void PosixFileSystem::remember(std::string_view name, FileIdentity file,
   runFiles_.push_back({std::string(name), file, std::move(place)});
 }
 
-const RunFile* PosixFileSystem::runFileAt(const ResolvedName& resolved) const {
+const RunFile* LinuxFileSystem::runFileAt(const ResolvedName& resolved) const {
   FileIdentity file = resolved.file.isOpen() ? identityOf(resolved.file.get()) : FileIdentity{};
   EntryPlace place = entryPlace(resolved.directory.get(), resolved.entry);
   for (const RunFile& runFile : runFiles_) {
@@ -436,17 +436,17 @@ const RunFile* PosixFileSystem::runFileAt(const ResolvedName& resolved) const {
   return nullptr;
 }
 
-int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
+int LinuxFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
   FileDescriptor fd;
   if (int error = openRegularFile(resolved, O_RDONLY, &fd)) return error;
   remember(name, identityOf(fd.get()), resolved);
-  *file = std::make_unique<PosixInputFile>(std::move(fd));
+  *file = std::make_unique<LinuxInputFile>(std::move(fd));
   return kOk;
 }
 
-int PosixFileSystem::prepareScreen(std::string_view name) {
+int LinuxFileSystem::prepareScreen(std::string_view name) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
@@ -471,7 +471,7 @@ int PosixFileSystem::prepareScreen(std::string_view name) {
   return error;
 }
 
-int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
+int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
@@ -498,7 +498,7 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   return kOk;
 }
 
-int PosixFileSystem::createHostReplacement(std::string_view hostPath,
+int LinuxFileSystem::createHostReplacement(std::string_view hostPath,
                                            std::unique_ptr<OutputFile>* file,
                                            std::string* ownFile) {
   ResolvedName resolved;
@@ -516,21 +516,21 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
 
 // Resolving creates nothing; as root it meets the rule on the way. Anyone
 // else has nothing to check and makes no call.
-int PosixFileSystem::checkRootAlone(std::string_view name) {
+int LinuxFileSystem::checkRootAlone(std::string_view name) {
   if (!names_.asRoot()) return kOk;
   ResolvedName resolved;
   int error = names_.resolve(name, &resolved);
   return error == error_number::kRootRefused ? error : kOk;
 }
 
-int PosixFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
+int LinuxFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
   if (!names_.asRoot()) return kOk;
   ResolvedName resolved;
   int error = names_.resolveHostPath(hostPath, &resolved);
   return error == error_number::kRootRefused ? error : kOk;
 }
 
-NameReport PosixFileSystem::reportOn(char letter) {
+NameReport LinuxFileSystem::reportOn(char letter) {
   NameReport report;
   if (char* folder = ::getcwd(nullptr, 0)) {
     report.known = true;
@@ -543,5 +543,5 @@ NameReport PosixFileSystem::reportOn(char letter) {
 }
 
 std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {
-  return std::make_unique<PosixFileSystem>(std::move(drives));
+  return std::make_unique<LinuxFileSystem>(std::move(drives));
 }

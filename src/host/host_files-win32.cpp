@@ -35,7 +35,7 @@
 // - A screen is never rewritten in place: a folder that takes no new file
 //   fails the start-up check.
 // - Every path from near MAX_PATH on goes to Windows in its \\?\ form
-//   (apiPath, wide_text.h), so a board deeper than 260 characters works on
+//   (apiPath, wide_text-win32.h), so a board deeper than 260 characters works on
 //   every Windows version; korvalen.exe's manifest asks for long paths too.
 // - The run's own files (file_system.h) are known by volume serial number
 //   and file index, which every name of a file shares; Windows matches
@@ -55,7 +55,7 @@
 #include "host/host_files.h"
 #include "host/interrupts-win32.h"
 #include "host/name_resolver-win32.h"
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 
 using error_number::errorNumberFromWindowsError;
 using error_number::kOk;
@@ -489,6 +489,12 @@ class WindowsFileSystem : public FileSystem {
     FileIdentity made;
     return replace(hostPath, std::move(resolved), file, &made);
   }
+
+  // Windows has no root to refuse (file_system.h).
+  int checkRootAlone(std::string_view) override { return kOk; }
+  int checkRootAloneHostPath(std::string_view) override { return kOk; }
+  const RootRefusal* rootRefusal() const override { return nullptr; }
+  NameReport reportOn(char /*letter*/) override { return {}; }
 
  private:
   // Only a disk file is replaced: not a folder or a device under its name.

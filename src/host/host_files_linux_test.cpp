@@ -13,65 +13,13 @@
 #include <vector>
 
 #include "files/error_number.h"
-#include "testing/child_answer.h"
+#include "testing/child_answer-posix.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(InputFile& file) {
-  std::string text;
-  std::uint8_t buffer[64];
-  std::size_t count = 0;
-  while (file.read(buffer, &count) == 0 && count > 0)
-    text.append(buffer, buffer + count);
-  return text;
-}
-
-// A DOS-copied tree in lower case behind drive C, reached by its DOS names.
-TEST(HostFilesTest, OpensAndCreatesThroughDosNames) {
-  ScratchDirectory scratch;
-  fs::create_directories(scratch.path() / "c" / "sf" / "screens");
-  writeFileBytes(scratch.path() / "c" / "sf" / "sfusers.dat", "users");
-  std::string drive = (scratch.path() / "c").string();
-  std::unique_ptr<FileSystem> hostFiles =
-      makeHostFileSystem([drive](char letter) -> std::optional<std::string> {
-        if (letter == 'C') return drive;
-        return std::nullopt;
-      });
-  FileSystem& files = *hostFiles;
-
-  std::unique_ptr<InputFile> file;
-  ASSERT_EQ(files.openForReading("C:\\SF\\SFUSERS.DAT", &file), 0);
-  EXPECT_EQ(readAll(*file), "users");
-  EXPECT_EQ(file->close(), 0);
-
-  EXPECT_EQ(files.openForReading("C:\\SF\\SFSYSTEM.DAT", &file), error_number::kFileNotFound);
-  EXPECT_EQ(files.openForReading("D:\\SF\\SFUSERS.DAT", &file), error_number::kPathNotFound);
-
-  ASSERT_EQ(files.prepareScreen("C:\\SF\\SCREENS\\BULLET1.BBS"), 0);
-  EXPECT_TRUE(fs::exists(scratch.path() / "c" / "sf" / "screens" / "BULLET1.BBS"));
-  std::unique_ptr<OutputFile> out;
-  ASSERT_EQ(files.createReplacement("c:\\sf\\screens\\bullet1.bbs", &out), 0);
-  ASSERT_EQ(out->write(bytesOf("x")), 0);
-  ASSERT_EQ(out->commit(), 0);
-  EXPECT_EQ(readFileBytes(scratch.path() / "c" / "sf" / "screens" / "BULLET1.BBS"), "x");
-  EXPECT_FALSE(fs::exists(scratch.path() / "c" / "sf" / "screens" / "bullet1.bbs"));
-}
-
-TEST(HostFilesTest, WithoutDrivesOnlyDrivelessNamesAreFound) {
-  ScratchDirectory scratch;
-  writeFileBytes(scratch.path() / "sfnode.dat", "node");
-  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
-  FileSystem& files = *hostFiles;
-  std::unique_ptr<InputFile> file;
-  EXPECT_EQ(files.openForReading("C:\\SFNODE.DAT", &file), error_number::kPathNotFound);
-  std::string upper = (scratch.path() / "SFNODE.DAT").string();
-  ASSERT_EQ(files.openForReading(upper, &file), 0);
-  EXPECT_EQ(readAll(*file), "node");
-}
 
 // Something under a BBS file's name that is not a file cannot be opened (and
 // a FIFO does not hang the run); a NUL cannot cut a name short.
@@ -198,7 +146,7 @@ TEST(HostFilesTest, SwappedDirectoryCannotRedirectAReplacement) {
 // Younger ones may be another run's, going on now; other names are not ours.
 TEST(HostFilesTest, StartUpCheckRemovesStaleReplacements) {
   ScratchDirectory scratch;
-  const fs::path dir = scratch.path();
+  const fs::path& dir = scratch.path();
   const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
   for (const char* name : {".korvalen-OLD001", ".korvalen-NEW001", ".korvalen-notes.txt"}) {
     writeFileBytes(dir / name, name);

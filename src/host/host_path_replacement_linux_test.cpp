@@ -30,7 +30,7 @@ int replaceWith(FileSystem& files, const fs::path& path, std::string_view text) 
 // names exactly: a file of its own beside the others.
 TEST(HostPathReplacementTest, NamesAreExact) {
   ScratchDirectory scratch;
-  const fs::path dir = scratch.path();
+  const fs::path& dir = scratch.path();
   writeFileBytes(dir / "CALLERS.JSON", "upper");
   fs::create_directory(dir / "WWW");
   std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
@@ -72,7 +72,7 @@ TEST(HostPathReplacementTest, OldFileStaysUntilCommitted) {
 // What a screen may not replace, a host path may not either.
 TEST(HostPathReplacementTest, RefusesWhatIsNoPlainFile) {
   ScratchDirectory scratch;
-  const fs::path dir = scratch.path();
+  const fs::path& dir = scratch.path();
   fs::create_directory(dir / "a-directory");
   ASSERT_EQ(::mkfifo((dir / "a-fifo").c_str(), 0600), 0);
   fs::create_symlink(nullDevice(dir), dir / "null.json");
@@ -106,7 +106,7 @@ TEST(HostPathReplacementTest, RefusesWhatIsNoPlainFile) {
 // another user's link refuses the run, and what it points at is untouched.
 TEST(HostPathReplacementTest, LinksFollowTheRunsRule) {
   ScratchDirectory scratch;
-  const fs::path dir = scratch.path();
+  const fs::path& dir = scratch.path();
   fs::create_directory(dir / "www");
   writeFileBytes(dir / "www" / "callers.json", "old");
   fs::create_symlink(dir / "www" / "callers.json", dir / "own.json");

@@ -1,5 +1,5 @@
 // The Windows interrupt handler on a real console event: the test runs again
-// in a console of its own (testing/own_console.h), where it starts a
+// in a console of its own (testing/own_console-win32.h), where it starts a
 // replacement, sends the console Ctrl-C and must be ended by the handler.
 #include "host/interrupts.h"
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/host_files.h"
-#include "testing/own_console.h"
+#include "testing/own_console-win32.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
 #include "util/exit_code.h"

@@ -17,7 +17,7 @@
 
 #include "files/dos_name.h"
 #include "files/file_system.h"
-#include "host/file_descriptor.h"
+#include "host/file_descriptor-posix.h"
 
 // An entry as a walk found it: the identity (device and inode) of the
 // directory that holds it, and its name there. A place that could not be
@@ -50,12 +50,12 @@ class NameResolver {
   explicit NameResolver(DriveLookup drives);
 
   // Resolves `name` with the error numbers below.
-  int resolve(std::string_view name, ResolvedName* resolved);
+  [[nodiscard]] int resolve(std::string_view name, ResolvedName* resolved);
   // The same for a host path as a person types it: '/' separates, names are
   // exact, '..' is the parent on the host, and a relative path starts in the
   // start directory; links are followed under the same rule. An empty path
   // is not found (3); one ending in '/' names the directory itself.
-  int resolveHostPath(std::string_view path, ResolvedName* resolved);
+  [[nodiscard]] int resolveHostPath(std::string_view path, ResolvedName* resolved);
 
   // Whether the start directory lies in a mapped drive's directory, which
   // is then the current drive.
@@ -66,8 +66,8 @@ class NameResolver {
   const RootRefusal* refusal() const { return refusal_ ? &*refusal_ : nullptr; }
 
  private:
-  int checkStartDirectory();
-  int openDrive(char letter, FileDescriptor* drive);
+  [[nodiscard]] int checkStartDirectory();
+  [[nodiscard]] int openDrive(char letter, FileDescriptor* drive);
 
   DriveLookup drives_;
   uid_t self_;  // the effective user, for the whole run

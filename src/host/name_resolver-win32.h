@@ -23,13 +23,13 @@ class NameResolver {
   explicit NameResolver(DriveLookup drives);
 
   // Resolves `name` with the error numbers below.
-  int resolve(std::string_view name, ResolvedName* resolved) const;
+  [[nodiscard]] int resolve(std::string_view name, ResolvedName* resolved) const;
   // A host path (UTF-8) in any form Windows takes: 'C:\www\x.json',
   // 'www/x.json' (from the start directory), '\www\x.json' and 'C:x.json'
   // (the current drive's root, drive C's current folder, as Windows has
   // them), '\\server\share\x.json', '\\?\C:\...' and
   // '\\?\UNC\server\share\...'; a device path ('\\.\') is not found.
-  int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
+  [[nodiscard]] int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
 
  private:
   DriveLookup drives_;

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "files/error_number.h"
-#include "testing/child_answer.h"
+#include "testing/child_answer-posix.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
-#include "util/bounded_text.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ class Tree {
       writeFileBytes(root_ / file, file);
   }
   const fs::path& root() const { return root_; }
-  DriveLookup drives(std::map<char, std::string> mapped) const {
+  DriveLookup drives(const std::map<char, std::string>& mapped) const {
     return [mapped](char letter) -> std::optional<std::string> {
       auto it = mapped.find(letter);
       if (it == mapped.end()) return std::nullopt;
@@ -88,12 +87,6 @@ std::string where(NameResolver& resolver, std::string_view name, const fs::path&
   return resolved.file.isOpen() || resolved.entry == "." ? relative : relative + " (absent)";
 }
 
-std::string cutJoin(std::string_view directory, std::string_view file) {
-  BoundedText<40> joined(directory);
-  joined.append(file);
-  return std::string(joined.view());
-}
-
 std::string dosStyle(const fs::path& path) {
   std::string text = path.string();
   std::replace(text.begin(), text.end(), '/', '\\');
@@ -111,96 +104,18 @@ void expectAll(NameResolver& resolver, const Tree& tree, const std::vector<Case>
   }
 }
 
-TEST(NameResolverTest, ResolvesNamesAsDosWould) {
-  Tree tree;
-  InDirectory in(tree.root() / "run");
-  NameResolver resolver(
-      tree.drives({{'C', (tree.root() / "c").string()}, {'E', (tree.root() / "c/").string()}}));
-  expectAll(resolver, tree,
-            {
-                {"SFNODE.DAT", "run/SFNODE.DAT"},
-                {"sfnode.dat", "run/SFNODE.DAT"},
-                {"SF\\SFUSERS.DAT", "run/sf/sfusers.dat"},
-                {"sf/SfUsers.Dat", "run/sf/sfusers.dat"},
-                {"C:\\SF\\SFSYSTEM.DAT", "c/SF/SFSYSTEM.DAT"},
-                {"c:\\sf\\sfsystem.dat", "c/SF/SFSYSTEM.DAT"},
-                {"C:SF\\SFSYSTEM.DAT", "c/SF/SFSYSTEM.DAT"},
-                {"E:\\SF\\SFSYSTEM.DAT", "c/SF/SFSYSTEM.DAT"},
-                {"C:\\SF\\\\SFSYSTEM.DAT", "c/SF/SFSYSTEM.DAT"},
-                // The exact name wins; otherwise the first case-blind match in name order.
-                {"C:\\SF\\Sfusers.dat", "c/SF/Sfusers.dat"},
-                {"C:\\SF\\sfusers.dat", "c/SF/SFUSERS.DAT"},
-                // A screen file yet to be made keeps its name, in the matched directory.
-                {"C:\\SF\\screens\\BULLET1.CLR", "c/SF/SCREENS/BULLET1.CLR (absent)"},
-                {"C:\\SF\\SCREENS\\BULLET1.BBS", "c/SF/SCREENS/bullet1.bbs"},
-                // 'C:\SF' without its backslash joins into a name beside the directory.
-                {"C:\\SFSFSYSTEM.DAT", "c/SFSFSYSTEM.DAT (absent)"},
-                {"C:\\NOWHERE\\SFUSERS.DAT", "error 3"},
-                // Off every drive, a rooted name is a host path and '..' climbs on the host.
-                {(tree.root() / "srv/bbs/sfnode.dat").string(), "srv/Bbs/SFNODE.DAT"},
-                {dosStyle(tree.root() / "srv/Bbs/SFNODE.DAT"), "srv/Bbs/SFNODE.DAT"},
-                {"..\\c\\SF\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
-                // A join cut at 40 characters is resolved as cut.
-                {cutJoin("C:\\SPITFIRE\\BBSDATA\\SYSTEM1\\", "SFSYSTEM.DAT"),
-                 "c/SPITFIRE/BBSDATA/SYSTEM1/SFSYSTEM.DAT"},
-                {cutJoin("C:\\SPITFIRE\\BBSDATA\\SYSTEM1\\", "SFSYSTEM.DATA.OLD"),
-                 "c/SPITFIRE/BBSDATA/SYSTEM1/SFSYSTEM.DAT"},
-                {cutJoin("C:\\SPITFIRE\\BBSDATA\\SYSTEM12\\", "SFSYSTEM.DAT"), "error 3"},
-                // Unmapped drives are not found.
-                {"D:\\SF\\SFUSERS.DAT", "error 3"},
-                {"z:SFNODE.DAT", "error 3"},
-                {"A:", "error 3"},
-            });
-  NameResolver withoutDrives({});
-  EXPECT_EQ(where(withoutDrives, "C:\\SF\\SFUSERS.DAT", tree.root()), "error 3");
-}
-
-// The BBS files name the screen directory, and a program on the emulated
-// drive can rewrite them: a name on a drive must not reach the host above it.
-TEST(NameResolverTest, NothingLiesAboveADrivesRoot) {
+// The walk's rows every host keeps are in host_files_test.cpp. Off every
+// drive, a rooted name here is a host path, matched without regard to case
+// as a DOS name is, and '..' climbs on the host.
+TEST(NameResolverTest, OffEveryDriveARootedNameIsAHostPath) {
   Tree tree;
   InDirectory in(tree.root() / "run");
   NameResolver resolver(tree.drives({{'C', (tree.root() / "c").string()}}));
   expectAll(resolver, tree,
             {
-                {"C:\\..\\run\\SFNODE.DAT", "error 3"},
-                {"C:\\SF\\..\\..\\X", "error 3"},
-                {"C:..", "error 3"},
-                {"c:\\.\\..", "error 3"},
-                {"C:\\SF\\..\\SPITFIRE\\BBSDATA\\", "c/SPITFIRE/BBSDATA"},
-                {"C:\\SF\\.\\SCREENS\\..\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
-                {"C:\\SF\\..", "c"},
-            });
-}
-
-// Started inside a drive's directory, that drive is the current one: a
-// rooted name is on it and '..' stops at its root. With drives inside
-// drives, the innermost holding the start directory is current.
-TEST(NameResolverTest, StartedOnADriveNamesStayOnIt) {
-  Tree tree;
-  {
-    InDirectory in(tree.root() / "c/SF");
-    NameResolver resolver(tree.drives({{'C', (tree.root() / "c").string()}}));
-    expectAll(resolver, tree,
-              {
-                  {"\\SF\\SCREENS\\BULLET1.BBS", "c/SF/SCREENS/bullet1.bbs"},
-                  {"SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
-                  {"..\\SPITFIRE\\BBSDATA\\SYSTEM1\\SFSYSTEM.DAT",
-                   "c/SPITFIRE/BBSDATA/SYSTEM1/SFSYSTEM.DAT"},
-                  {"..\\..\\run\\SFNODE.DAT", "error 3"},
-                  {"\\..\\run\\SFNODE.DAT", "error 3"},
-                  {"\\srv\\Bbs\\SFNODE.DAT", "error 3"},
-              });
-  }
-  InDirectory in(tree.root() / "c/SF/SCREENS");
-  NameResolver resolver(
-      tree.drives({{'C', (tree.root() / "c").string()}, {'D', (tree.root() / "c/SF").string()}}));
-  expectAll(resolver, tree,
-            {
-                {"\\SCREENS\\BULLET1.BBS", "c/SF/SCREENS/bullet1.bbs"},
-                {"..\\SFSYSTEM.DAT", "c/SF/SFSYSTEM.DAT"},
-                {"..\\..\\SPITFIRE", "error 3"},
-                {"C:\\SPITFIRE", "c/SPITFIRE"},
+                {(tree.root() / "srv/bbs/sfnode.dat").string(), "srv/Bbs/SFNODE.DAT"},
+                {dosStyle(tree.root() / "srv/Bbs/SFNODE.DAT"), "srv/Bbs/SFNODE.DAT"},
+                {"..\\c\\SF\\SFUSERS.DAT", "c/SF/SFUSERS.DAT"},
             });
 }
 

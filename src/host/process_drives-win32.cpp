@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/process_drives.h"
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 
 DriveLookup drivesFromProcessEnvironment() {
   return [](char letter) -> std::optional<std::string> {

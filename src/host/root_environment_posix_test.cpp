@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/child_answer.h"
+#include "testing/child_answer-posix.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "host/standard_output-win32.h"
 #include "host/standard_output.h"
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 
 void keepStandardOutputBytes() {
   std::fflush(stdout);

@@ -81,6 +81,7 @@ GlyphTable glyphTableFor(const char* codeSet) {
     return GlyphTable::utf8();
   }
   iconv_t converter = ::iconv_open(codeSet, "UTF-8");
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value is (iconv_t)-1.
   if (converter == reinterpret_cast<iconv_t>(-1)) return GlyphTable::ascii();
   // No //TRANSLIT: a stand-in such as "1/2" for ½ would not fit one cell.
   GlyphTable table = GlyphTable::encodedBy([converter](std::string_view glyph) {

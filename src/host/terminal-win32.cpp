@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cp437.h"
 #include "host/interrupts.h"
 #include "host/standard_output-win32.h"
 #include "host/terminal-win32.h"
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
+#include "text/cp437.h"
 
 // On Windows a console gets the model's cells written into it as they are:
 // each glyph of code page 437 as its UTF-16 character, and the PC attribute

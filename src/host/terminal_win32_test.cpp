@@ -1,7 +1,7 @@
 // The Windows display on real consoles: the model is drawn into a console
 // screen buffer and its cells are read back with ReadConsoleOutputW, glyph
 // and attribute. The tests that need a console run in one of their own
-// (testing/own_console.h). Redirected output is read back from a real file
+// (testing/own_console-win32.h). Redirected output is read back from a real file
 // and a real pipe.
 #include <fcntl.h>
 #include <io.h>
@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/status_box.h"
 #include "console/title_box.h"
 #include "host/terminal-win32.h"
-#include "testing/in_own_console.h"
+#include "testing/in_own_console-win32.h"
 #include "testing/program_runner.h"
 #include "testing/test.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "host/wide_text.h"
+#include "host/wide_text-win32.h"
 
 bool widen(const std::string& text, std::wstring* wide) {
   wide->clear();

@@ -145,7 +145,7 @@ Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_
 }
 
 // As root, whatever the run will use after this stage meets the root rule
-// (host/file_system.h) before the start-up check below makes an absent
+// (files/file_system.h) before the start-up check below makes an absent
 // screen, so a refusal anywhere leaves nothing made: SFUSERS.DAT, both
 // screens and the --json file. SFNODE.DAT, SFSYSTEM.DAT and KORVALEN.CFG met
 // it when they were read, the start directory and the drives before that.

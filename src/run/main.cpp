@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   installSignalHandling();
   std::unique_ptr<Display> display = makeHostDisplay(kStandardOutput);
   Console console(display.get());
-  // As root, the files check every name the run uses (host/file_system.h);
+  // As root, the files check every name the run uses (files/file_system.h);
   // a wait for a file another program holds shows on the console.
   HeldFileNotice notice(console);
   HostFileOptions options;

@@ -1,5 +1,5 @@
 // What a run as root says when it meets something that someone other than
-// root can change (host/file_system.h): that it will not run as root, what
+// root can change (files/file_system.h): that it will not run as root, what
 // it met, and how to run korvalen as the account instead. Every row fits the
 // console with a column to spare, so none wraps: a long path is cut at its
 // start ("..."), and a sentence with a long user name in it is wrapped at

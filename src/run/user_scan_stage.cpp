@@ -4,13 +4,13 @@
 
 #include "bbsdata/record_file.h"
 #include "bbsdata/records.h"
-#include "console/cp437.h"
 #include "console/status_box.h"
 #include "files/error_number.h"
 #include "ranking/call_values.h"
 #include "run/run_state.h"
 #include "run/stages.h"
 #include "run/stop.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include <charconv>
 
-#include "console/cp437.h"
 #include "screens/heading.h"
+#include "screens/row_fields.h"
+#include "text/cp437.h"
 
 using namespace cp437;
 
@@ -25,6 +26,23 @@ void appendMove(std::string& out, int count, char command) {
   out.push_back(command);
 }
 
+// The frame stands kFrameIndent columns in from the left edge, the line box
+// one further in; both are drawn by moving the cursor over what lies
+// between their sides. Each move below is counted from where the last
+// character left the cursor, so the widths alone decide the columns.
+constexpr int kFrameIndent = 2;
+// From the frame's left block over its inside to its right block.
+constexpr int kFrameInside = static_cast<int>(kFrameWidth) - 2;
+// From just after the frame's bottom line back to the line box's left side,
+// one column in from the frame's.
+constexpr int kBackToBox = static_cast<int>(kFrameWidth) - 1;
+// From the line box's left side over its inside (the heading's width) to
+// its right side.
+constexpr int kBoxInside = static_cast<int>(kHeadingWidth);
+// From just after the line box's bottom edge back to the column after its
+// left side, where the heading starts.
+constexpr int kBackToHeading = kBoxInside + 1;
+
 }  // namespace
 
 std::string buildAnsiScreen(const Settings& settings, const RecentCallers& callers,
@@ -44,39 +62,42 @@ std::string buildAnsiScreen(const Settings& settings, const RecentCallers& calle
   if (settings.ClearScreen) out.append("\x1B[2J");
 
   // The block frame, top to bottom, then back up for the line box inside it.
-  out.append("\x1B[1B\x1B[1;34m\x1B[2C");
+  out.append("\x1B[1B\x1B[1;34m");
+  appendMove(out, kFrameIndent, 'C');
   out.append(kFrameWidth, kLowerHalf);
   out.append(kCrLf);
   for (int i = 0; i < callerCount + 5; ++i) {
-    out.append("\x1B[2C");
+    appendMove(out, kFrameIndent, 'C');
     out.push_back(kFullBlock);
-    out.append("\x1B[73C");
+    appendMove(out, kFrameInside, 'C');
     out.push_back(kFullBlock);
     out.append(kCrLf);
   }
-  out.append("\x1B[2C");
+  appendMove(out, kFrameIndent, 'C');
   out.append(kFrameWidth, kUpperHalf);
 
-  out.append("\x1B[37m\x1B[74D");
+  out.append("\x1B[37m");
+  appendMove(out, kBackToBox, 'D');
   appendMove(out, callerCount + 5, 'A');
   out.push_back(kBoxTopLeft);
   out.append(kHeadingWidth, kBoxHorizontal);
   out.push_back(kBoxTopRight);
   out.append(kCrLf);
   for (int i = 0; i < callerCount + 3; ++i) {
-    out.append("\x1B[3C");
+    appendMove(out, kFrameIndent + 1, 'C');
     out.push_back(kBoxVertical);
-    out.append("\x1B[71C");
+    appendMove(out, kBoxInside, 'C');
     out.push_back(kBoxVertical);
     out.append(kCrLf);
   }
-  out.append("\x1B[3C");
+  appendMove(out, kFrameIndent + 1, 'C');
   out.push_back(kBoxBottomLeft);
   out.append(kHeadingWidth, kBoxHorizontal);
   out.push_back(kBoxBottomRight);
 
   // Back up into the box for the heading, the titles and the rows.
-  out.append("\x1B[31m\x1B[72D");
+  out.append("\x1B[31m");
+  appendMove(out, kBackToHeading, 'D');
   appendMove(out, callerCount + 3, 'A');
   out.append(headingLine(callerCount, settings.BbsName));
   out.append(kCrLf);

@@ -14,6 +14,6 @@
 #include "screens/row_colours.h"
 
 // The screen's bytes: the heading from the settings' BBS name, a row for each
-// slot in use, its fields padded (heading.h), in one colour from `colours` each.
+// slot in use, its fields padded (row_fields.h), in one colour from `colours` each.
 std::string buildAnsiScreen(const Settings& settings, const RecentCallers& callers,
                             RowColours& colours);

@@ -9,7 +9,7 @@
 
 #include "screens/ansi_screen.h"
 #include "screens/ascii_screen.h"
-#include "testing/emulated_terminal.h"
+#include "testing/emulated_terminal-posix.h"
 #include "testing/expected_screens.h"
 
 namespace {

@@ -27,7 +27,7 @@ struct AnsiCase {
 
 class AnsiScreenFile : public testing::TestWithParam<AnsiCase> {};
 
-TEST_P(AnsiScreenFile, IsWrittenItemByItem) {
+TEST_P(AnsiScreenFile, IsItsKeptFile) {
   EXPECT_EQ(ansiScreen(GetParam().layout, *rowColourScript()),
             expectedAnsiScreen(GetParam().layout));
 }
@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AnsiScreenFile,
                                          AnsiCase{"StartCode", {10, 10, true, false, false}},
                                          AnsiCase{"ClearScreen", {10, 10, false, true, false}},
                                          AnsiCase{"EndCodes", {10, 10, false, false, true}},
-                                         AnsiCase{"AllCodesFiveCallers", {5, 2, true, true, true}}),
+                                         AnsiCase{"AllCodesFiveCallers", {5, 2, true, true, true}},
+                                         AnsiCase{"AllCodesFiveFilled", {5, 5, true, true, true}},
+                                         AnsiCase{"NoCallers", {10, 0, false, false, false}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AnsiScreenFile, ControlCodesStandAfterTheColourAndLast) {

@@ -1,7 +1,8 @@
 #include "screens/ascii_screen.h"
 
-#include "console/cp437.h"
 #include "screens/heading.h"
+#include "screens/row_fields.h"
+#include "text/cp437.h"
 
 using namespace cp437;
 

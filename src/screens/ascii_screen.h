@@ -12,5 +12,5 @@
 #include "ranking/recent_callers.h"
 
 // The screen's bytes: the heading from the settings' BBS name, a row for each
-// slot in use, its fields padded (heading.h).
+// slot in use, its fields padded (row_fields.h).
 std::string buildAsciiScreen(const Settings& settings, const RecentCallers& callers);

@@ -22,7 +22,7 @@ std::string asciiScreen(const Layout& l) {
   return buildAsciiScreen(settingsFor(l), callersFor(l));
 }
 
-TEST_P(AsciiScreenFile, IsWrittenLineByLine) {
+TEST_P(AsciiScreenFile, IsItsKeptFile) {
   const AsciiCase& c = GetParam();
   std::string file = asciiScreen(c.layout);
   EXPECT_EQ(file, expectedAsciiScreen(c.layout));
@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AsciiCase{"FiveCallersTwoFilled", {5, 2, false, false, false}, 12},
                     AsciiCase{"StartCode", {10, 10, true, false, false}, 18},
                     AsciiCase{"EndCodes", {10, 10, false, false, true}, 17},
-                    AsciiCase{"AllCodesClearScreenIgnored", {5, 4, true, true, true}, 13}),
+                    AsciiCase{"AllCodesClearScreenIgnored", {5, 4, true, true, true}, 13},
+                    AsciiCase{"FiveCallersBothCodes", {5, 5, true, false, true}, 13},
+                    AsciiCase{"NoCallers", {10, 0, false, false, false}, 17}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AsciiScreenFile, ControlCodesStandFirstAndLast) {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "ranking/call_values.h"
-#include "screens/heading.h"
+#include "text/cp437.h"
+#include "text/inert_text.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "screens/heading.h"
 
+#include "text/inert_text.h"
+
 BoundedText<kHeadingWidth> headingLine(int callerCount, std::string_view bbsName) {
   BoundedText<kHeadingWidth> line("The Last ");
   line.append(callerCount == 5 ? "Five" : "Ten");
@@ -18,25 +20,4 @@ BoundedText<kHeadingWidth> headingLine(int callerCount, std::string_view bbsName
     line = padded;
   }
   return line;
-}
-
-void padRowFields(RecentCallers& callers) {
-  for (CallerEntry& entry : callers.shown()) {
-    makeInert(entry.Name);
-    makeInert(entry.From);
-    entry.Name.resize(kNameWidth);
-    entry.From.resize(kFromWidth);
-    entry.DateText.resize(kDateWidth);
-    entry.TimeText.resize(kTimeWidth);
-  }
-}
-
-void appendRowContent(std::string& out, const CallerEntry& entry) {
-  out.append(entry.Name.view());
-  out.push_back(' ');
-  out.append(entry.From.view());
-  out.push_back(' ');
-  out.append(entry.DateText.view());
-  out.push_back(' ');
-  out.append(entry.TimeText.view());
 }

@@ -1,5 +1,5 @@
 // The start of every console test on Windows: the body runs in a console of
-// the test's own (own_console.h), and the test process reports that run's
+// the test's own (own_console-win32.h), and the test process reports that run's
 // outcome as the test's.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "testing/own_console.h"
+#include "testing/own_console-win32.h"
 
 // True in the test's own console, where the body runs; in the test process
 // it runs the test there, records the outcome, and is false.
