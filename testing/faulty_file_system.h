@@ -43,7 +43,7 @@ class FaultyFileSystem : public FileSystem {
   int createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) override;
   int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;
-  int checkRootAlone(std::string_view name) override;
+  int checkRootAlone(std::string_view name, FileUse use) override;
   int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override;
 

@@ -424,7 +424,7 @@ TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeN
 //   srv/bbs/            the start directory: SFNODE.DAT, KORVALEN.CFG
 //   srv/bbs/SF/         SFSYSTEM.DAT, SFUSERS.DAT
 //   srv/bbs/SCREENS/    the previous screens, named through SHOWN, root's link to it
-//   srv/bbs/www/        callers.json, in a sticky directory anyone may add to (as /tmp)
+//   srv/bbs/www/        callers.json
 //   drive/              drive E
 class RootBoard {
  public:
@@ -439,7 +439,6 @@ class RootBoard {
     write("SCREENS/BULLET1.CLR", test_bbs::kOldAnsi);
     write("www/callers.json", "old json\n");
     fs::create_symlink("SCREENS", start() / "SHOWN");
-    fs::permissions(start() / "www", fs::perms(01777));
   }
   const fs::path& top() const { return scratch_.path(); }
   fs::path start() const { return top() / "srv/bbs"; }
@@ -513,7 +512,9 @@ TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
       {"the link on the way to the screens", "srv/bbs/SHOWN", kOwners},
       {"a drive's directory", "drive", kOwners},
       {"the JSON file's directory", "srv/bbs/www", kOwners},
-      {"the JSON file, in a sticky directory", "srv/bbs/www/callers.json", kOwners},
+      {"the JSON file", "srv/bbs/www/callers.json", kOwners},
+      {"a sticky JSON file's directory, as /tmp", "srv/bbs/www", kWritable, 01777},
+      {"a sticky screen directory", "srv/bbs/SCREENS", kWritable, 01777},
       {"KORVALEN.CFG that others may write", "srv/bbs/KORVALEN.CFG", kWritable, 0664},
       {"a group-writable directory that is not sticky", "srv/bbs/www", kWritable, 0775},
       {"an ancestor anyone may write", "srv", kWritable, 0777},

@@ -95,7 +95,7 @@ class PosixFileSystem : public FileSystem {
   // nothing checked it at start-up, so stale replacements are removed here.
   int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;
-  int checkRootAlone(std::string_view name) override;
+  int checkRootAlone(std::string_view name, FileUse use) override;
   int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override { return names_.refusal(); }
 
@@ -373,7 +373,8 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
 }
 
 // Removes what runs that ended without cleaning up (a power cut, SIGKILL)
-// left in `directory`: hidden replacements older than an hour.
+// left in `directory`: hidden replacements older than an hour, and only
+// this account's own; another's in a shared directory is no run's of ours.
 void removeStaleReplacements(int directory) {
   int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -388,11 +389,20 @@ void removeStaleReplacements(int directory) {
     if (name.size() != kReplacementNameLength || !name.starts_with(kReplacementPrefix)) continue;
     struct stat st;
     if (::fstatat(directory, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_mtime + kStaleReplacementSeconds < now) {
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        st.st_mtime + kStaleReplacementSeconds < now) {
       ::unlinkat(directory, entry->d_name, 0);
     }
   }
   ::closedir(dir);
+}
+
+// Whether the file `name` found has another name besides, a hard link that
+// whoever may write that other directory can have made: rewriting it in
+// place would change that name's file too.
+bool hasSecondName(const ResolvedName& name) {
+  struct stat st;
+  return ::fstat(name.file.get(), &st) != 0 || st.st_nlink > 1;
 }
 
 // The screen to write: an existing regular file, or nothing yet where an
@@ -446,6 +456,7 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
 int PosixFileSystem::prepareScreen(std::string_view name) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
+  if (int error = names_.checkReceivingDirectory(resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   FileDescriptor fd;
   if (resolved.file.isOpen()) {
@@ -463,14 +474,18 @@ int PosixFileSystem::prepareScreen(std::string_view name) {
   bool refused = false;
   int error = createReplacementFile(resolved, &probe, &refused);
   // The existing screen was just opened for writing, so it can be rewritten
-  // in place where its directory takes no replacement.
-  if (error != kOk && refused && resolved.file.isOpen()) return kOk;
+  // in place where its directory takes no replacement; but not a file with
+  // a second name, which may be anyone's who could link it there.
+  if (error != kOk && refused && resolved.file.isOpen()) {
+    return hasSecondName(resolved) ? error_number::kAccessDenied : kOk;
+  }
   return error;
 }
 
 int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
+  if (int error = names_.checkReceivingDirectory(resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   // The screen as it was, where other names (hard links) keep its bytes
   // after it is replaced; with none, it goes, and its inode may be reused.
@@ -486,6 +501,7 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
     return kOk;
   }
   if (!refused || !resolved.file.isOpen()) return error;
+  if (hasSecondName(resolved)) return error_number::kAccessDenied;
   // Opened as the start-up check opened it: the regular file the walk
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
@@ -500,6 +516,7 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
                                            std::string* ownFile) {
   ResolvedName resolved;
   if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
+  if (int error = names_.checkReceivingDirectory(resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   if (const RunFile* runFile = runFileAt(resolved)) {
     *ownFile = runFile->name;
@@ -513,10 +530,11 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
 
 // Resolving creates nothing; as root it meets the rule on the way. Anyone
 // else has nothing to check and makes no call.
-int PosixFileSystem::checkRootAlone(std::string_view name) {
+int PosixFileSystem::checkRootAlone(std::string_view name, FileUse use) {
   if (!names_.asRoot()) return kOk;
   ResolvedName resolved;
   int error = names_.resolve(name, &resolved);
+  if (error == kOk && use == FileUse::kReplace) error = names_.checkReceivingDirectory(resolved);
   return error == error_number::kRootRefused ? error : kOk;
 }
 
@@ -524,6 +542,7 @@ int PosixFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
   if (!names_.asRoot()) return kOk;
   ResolvedName resolved;
   int error = names_.resolveHostPath(hostPath, &resolved);
+  if (error == kOk) error = names_.checkReceivingDirectory(resolved);
   return error == error_number::kRootRefused ? error : kOk;
 }
 

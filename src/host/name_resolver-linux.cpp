@@ -89,6 +89,8 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 struct Walk {
   uid_t self;
   std::optional<RootRefusal>* refusal;
+  std::vector<MountInfo>* mounts = nullptr;
+  const std::string* boardAccount = nullptr;
   int links = 0;
 };
 
@@ -121,8 +123,9 @@ std::string userName(uid_t uid) {
 }
 
 int refuse(const Walk& walk, RootRefusal::Reason reason, std::string path = {}, uid_t owner = 0) {
-  RootRefusal refusal{reason, std::move(path), {}};
+  RootRefusal refusal{reason, std::move(path), {}, {}};
   if (reason == RootRefusal::Reason::kOwner) refusal.owner = userName(owner);
+  if (walk.boardAccount != nullptr) refusal.boardAccount = *walk.boardAccount;
   *walk.refusal = std::move(refusal);
   return kRootRefused;
 }
@@ -137,23 +140,129 @@ bool othersMayWrite(mode_t mode) {
 // remove it in a sticky directory, so root's entries stay as they are there;
 // but anyone may hard-link a file of root's into one, so a file with a
 // second name there is refused. A link's own permission bits mean nothing:
-// where it points meets the rule in turn.
+// where it points meets the rule in turn; but a link is followed only where
+// nobody else can have put it: never one with a second name (anyone may
+// hard-link root's link anywhere the kernel lets them), nor one in a
+// directory others may write. Someone else's entry in such a directory
+// (/tmp) says nothing of whose board it is, so its message names nobody.
 int checkRootAlone(const Walk& walk, int directory, std::string_view entry, const struct stat& st) {
   if (walk.refusal == nullptr) return kOk;
+  struct stat holder {};
+  bool inShared = false;
+  if (entry != ".") {
+    if (::fstat(directory, &holder) != 0) return openFailure();
+    inShared = othersMayWrite(holder.st_mode);
+  }
+  if (S_ISLNK(st.st_mode) && st.st_nlink > 1) {
+    return refuse(walk, RootRefusal::Reason::kSecondName, hostPathOf(directory, entry));
+  }
   if (st.st_uid != 0) {
+    if (inShared) return refuse(walk, RootRefusal::Reason::kShared, hostPathOf(directory, entry));
     return refuse(walk, RootRefusal::Reason::kOwner, hostPathOf(directory, entry), st.st_uid);
   }
-  if (S_ISLNK(st.st_mode)) return kOk;
   bool sticky = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
-  if (othersMayWrite(st.st_mode) && !sticky) {
+  if (!S_ISLNK(st.st_mode) && othersMayWrite(st.st_mode) && !sticky) {
     return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, entry));
   }
-  if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) {
-    struct stat holder;
-    if (::fstat(directory, &holder) != 0) return openFailure();
-    if (othersMayWrite(holder.st_mode)) {
-      return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, "."));
+  if (inShared && (S_ISLNK(st.st_mode) || (!S_ISDIR(st.st_mode) && st.st_nlink > 1))) {
+    return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, "."));
+  }
+  return kOk;
+}
+
+// The mount id /proc gives for handle `fd`. Unlike statx, it asks nothing of
+// the file system the handle is on, so a mount whose daemon never answers
+// cannot hold the run here.
+std::optional<std::uint64_t> procMountId(int fd) {
+  std::string info = "/proc/self/fdinfo/" + std::to_string(fd);
+  std::FILE* file = std::fopen(info.c_str(), "re");
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::uint64_t> id;
+  char line[256];
+  unsigned long long value = 0;
+  while (!id && std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::sscanf(line, "mnt_id: %llu", &value) == 1) id = value;
+  }
+  std::fclose(file);
+  return id;
+}
+
+// This process's mount table (/proc/self/mountinfo): each mount's id and
+// whether another user mounted it, which the kernel says for FUSE alone, by
+// the user_id= it gives every FUSE mount (fusermount3 sets the mounting
+// user's). 0, or the error the table could not be read for.
+int readMountTable(std::vector<MountInfo>* table) {
+  std::vector<MountInfo>& mounts = *table;
+  mounts.clear();
+  std::FILE* file = std::fopen("/proc/self/mountinfo", "re");
+  if (file == nullptr) return openFailure();
+  std::string line;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    if (c != '\n') {
+      line.push_back(static_cast<char>(c));
+      continue;
     }
+    // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER"
+    MountInfo mount;
+    unsigned long long id = 0;
+    std::size_t separator = line.find(" - ");
+    if (std::sscanf(line.c_str(), "%llu", &id) == 1 && separator != std::string::npos) {
+      mount.id = id;
+      std::string_view rest = std::string_view(line).substr(separator + 3);
+      std::string_view type = rest.substr(0, rest.find(' '));
+      if (type == "fuse" || type == "fuseblk" || type.starts_with("fuse.")) {
+        std::size_t at = rest.find("user_id=");
+        unsigned long long user = 0;
+        mount.mountedByOther =
+            at == std::string_view::npos ||
+            std::sscanf(line.c_str() + separator + 3 + at, "user_id=%llu", &user) != 1 || user != 0;
+      }
+      mounts.push_back(mount);
+    }
+    line.clear();
+  }
+  std::fclose(file);
+  return kOk;
+}
+
+const MountInfo* findMount(const std::vector<MountInfo>& mounts, std::uint64_t id) {
+  for (const MountInfo& mount : mounts) {
+    if (mount.id == id) return &mount;
+  }
+  return nullptr;
+}
+
+// As root: whether a run may enter the file system `fd` is on, decided from
+// the mount table before anything there is asked: not one another user
+// mounted, nor one mounted on a directory others may write (`holder`, the
+// directory that holds its mount point, when `fd` is a mount's root; -1
+// where not known). Entry `entry` of `directory` names it in the message.
+int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_view entry) {
+  if (walk.refusal == nullptr) return kOk;
+  std::string path = hostPathOf(directory, entry);
+  std::optional<std::uint64_t> id = procMountId(fd);
+  if (!id) {
+    // No descriptor left says nothing of the mount.
+    int error = openFailure();
+    return isResourceFailure(error) ? error : refuse(walk, RootRefusal::Reason::kMount, path);
+  }
+  const MountInfo* mount = findMount(*walk.mounts, *id);
+  if (mount == nullptr) {
+    if (int error = readMountTable(walk.mounts)) return error;
+    mount = findMount(*walk.mounts, *id);
+  }
+  // A mount this process's table does not list is another namespace's.
+  if (mount == nullptr) return refuse(walk, RootRefusal::Reason::kOutside);
+  if (mount->mountedByOther) {
+    return refuse(walk, RootRefusal::Reason::kMount, path);
+  }
+  if (holder < 0) return kOk;
+  std::optional<std::uint64_t> holderId = procMountId(holder);
+  if (holderId && *holderId == *id) return kOk;
+  struct stat holderSt;
+  if (::fstat(holder, &holderSt) != 0) return openFailure();
+  if (!holderId || othersMayWrite(holderSt.st_mode)) {
+    return refuse(walk, RootRefusal::Reason::kMount, path);
   }
   return kOk;
 }
@@ -215,7 +324,7 @@ std::vector<std::string> listDirectory(int directory, int* failed) {
 // exist exactly is matched without regard to case. `*used` is the name that
 // was opened, or `name` as written when there is none (error 2).
 int openEntry(int directory, std::string_view name, bool caseBlind, FileDescriptor* entry,
-              std::string* used, struct stat* st) {
+              std::string* used, struct stat* st, const Walk& walk) {
   used->assign(name);
   entry->reset(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   int failed = entry->isOpen() ? 0 : errno;
@@ -236,6 +345,7 @@ int openEntry(int directory, std::string_view name, bool caseBlind, FileDescript
     errno = failed;
     return openFailure();
   }
+  if (int error = checkMount(walk, entry->get(), directory, directory, *used)) return error;
   if (::fstat(entry->get(), st) != 0) return openFailure();
   return kOk;
 }
@@ -256,6 +366,7 @@ int enterParent(FileDescriptor* directory, const Walk& walk) {
   FileDescriptor parent(::openat(directory->get(), "..", kDirectoryHandle));
   if (!parent.isOpen()) return openFailure();
   if (walk.refusal != nullptr) {
+    if (int error = checkMount(walk, parent.get(), -1, parent.get(), ".")) return error;
     struct stat st;
     if (::fstat(parent.get(), &st) != 0) return openFailure();
     if (int error = checkRootAlone(walk, parent.get(), ".", st)) return error;
@@ -272,7 +383,7 @@ int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBl
   FileDescriptor entry;
   std::string used;
   struct stat st;
-  if (int error = openEntry(directory->get(), name, caseBlind, &entry, &used, &st)) {
+  if (int error = openEntry(directory->get(), name, caseBlind, &entry, &used, &st, *walk)) {
     return error == kFileNotFound ? kPathNotFound : error;
   }
   if (int error = checkRootAlone(*walk, directory->get(), used, st)) return error;
@@ -321,7 +432,7 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
     std::string used;
     struct stat st;
     int opened =
-        openEntry(resolved->directory.get(), resolved->entry, caseBlind, &entry, &used, &st);
+        openEntry(resolved->directory.get(), resolved->entry, caseBlind, &entry, &used, &st, *walk);
     resolved->entry = used;
     if (opened == kFileNotFound) return kOk;  // absent: a file may be made here
     if (opened != kOk) return opened;
@@ -369,7 +480,10 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     startFailure_ = directoryFailure();
     return;
   }
-  if (asRoot()) startFailure_ = checkStartDirectory();
+  if (asRoot()) {
+    startFailure_ = readMountTable(&mounts_);
+    if (startFailure_ == kOk) startFailure_ = checkStartDirectory();
+  }
   if (!drives_ || startFailure_ != kOk) return;
   struct Drive {
     FileDescriptor root;
@@ -427,22 +541,30 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
 // on their parents in their own namespace only, so a chain that ends at this
 // process's root mount lies wholly in this process's tree.
 int NameResolver::checkStartDirectory() {
-  Walk walk{self_, &refusal_};
+  Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
   struct Directory {
     FileDescriptor handle;
     struct stat st;
   };
   std::vector<Directory> chain(1);
   if (int error = duplicate(startDirectory_, &chain[0].handle)) return error;
+  // Each directory's file system is judged before the directory is asked
+  // anything, and a mount's root by the directory its mount point is in.
+  int firstHandle = chain[0].handle.get();
+  if (int error = checkMount(walk, firstHandle, -1, firstHandle, ".")) return error;
   if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return openFailure();
+  if (chain[0].st.st_uid != 0) boardAccount_ = userName(chain[0].st.st_uid);
   while (true) {
     if (chain.size() > kMaxDepth) return refuse(walk, RootRefusal::Reason::kOutside);
     Directory parent{FileDescriptor(::openat(chain.back().handle.get(), "..", kDirectoryHandle)),
                      {}};
-    if (!parent.handle.isOpen() || ::fstat(parent.handle.get(), &parent.st) != 0) {
-      return openFailure();
-    }
+    if (!parent.handle.isOpen()) return openFailure();
+    int handle = parent.handle.get();
+    if (int error = checkMount(walk, handle, -1, handle, ".")) return error;
+    if (::fstat(parent.handle.get(), &parent.st) != 0) return openFailure();
     if (sameFile(parent.st, chain.back().st)) break;
+    int below = chain.back().handle.get();
+    if (int error = checkMount(walk, below, handle, below, ".")) return error;
     chain.push_back(std::move(parent));
   }
   FileDescriptor ownRoot(::open("/", kDirectoryHandle));
@@ -471,7 +593,7 @@ int NameResolver::openDrive(char letter, FileDescriptor* drive) {
     return drive->isOpen() ? kOk : directoryFailure();
   }
   if (int error = duplicate(startDirectory_, drive)) return error;
-  Walk walk{self_, &refusal_};
+  Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
   int error = walkHostPath(drive, *path, &walk);
   return error == kOk || error == kRootRefused || isResourceFailure(error) ? error : kPathNotFound;
 }
@@ -480,7 +602,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
   if (startFailure_ != kOk) return startFailure_;
   DosName parsed;
   if (int error = parseDosName(name, &parsed)) return error;
-  Walk walk{self_, asRoot() ? &refusal_ : nullptr};
+  Walk walk{self_, asRoot() ? &refusal_ : nullptr, &mounts_, &boardAccount_};
   // The directories walked through, for a DOS '..' to go back to; below the
   // first, '..' climbs on the host while `climbs` allows (-1: no limit).
   std::vector<FileDescriptor> walked(1);
@@ -547,10 +669,19 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
     if (!startDirectory_.isOpen()) return kPathNotFound;
     if (int error = duplicate(startDirectory_, &result.directory)) return error;
   }
-  Walk walk{self_, asRoot() ? &refusal_ : nullptr};
+  Walk walk{self_, asRoot() ? &refusal_ : nullptr, &mounts_, &boardAccount_};
   if (int error = walkHostPath(&result.directory, within, &walk)) return error;
   result.entry.assign(last.empty() ? std::string_view(".") : last);
   if (int error = resolveEntry(&result, false, &walk)) return error;
   *resolved = std::move(result);
   return kOk;
+}
+
+int NameResolver::checkReceivingDirectory(const ResolvedName& resolved) {
+  if (!asRoot()) return kOk;
+  struct stat st;
+  if (::fstat(resolved.directory.get(), &st) != 0) return openFailure();
+  if (!othersMayWrite(st.st_mode)) return kOk;
+  Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
+  return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(resolved.directory.get(), "."));
 }

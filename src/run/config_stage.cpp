@@ -102,18 +102,25 @@ Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailu
   return stop(run, failure.exitCode);
 }
 
+// A screen that failed its start-up check with `error` at `site`: the
+// refusal of a run as root (run/stop.h), or the screen's message.
+Status failedScreen(RunState& run, int error, ErrorSite site, const BoundedText<8>& name,
+                    const ScreenFailure& failure) {
+  if (error == error_number::kRootRefused) return refuseRootRun(run, site);
+  return refuseScreen(run, name, failure);
+}
+
 // As root, whatever the run will use after this stage meets the root rule
 // (host/file_system.h) before the start-up check below makes an absent
 // screen, so a refusal anywhere leaves nothing made: SFUSERS.DAT, both
 // screens and the --json file. SFNODE.DAT, SFSYSTEM.DAT and KORVALEN.CFG met
 // it when they were read, the start directory and the drives before that.
 Status checkWhatTheRunWillUse(RunState& run) {
-  for (std::string_view name :
-       {run.UsersPath.view(), run.AsciiScreenPath.view(), run.AnsiScreenPath.view()}) {
-    if (run.files.checkRootAlone(name) != 0) return refuseRootRun(run);
-  }
-  if (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0) {
-    return refuseRootRun(run);
+  if (run.files.checkRootAlone(run.UsersPath, FileUse::kRead) != 0 ||
+      run.files.checkRootAlone(run.AsciiScreenPath, FileUse::kReplace) != 0 ||
+      run.files.checkRootAlone(run.AnsiScreenPath, FileUse::kReplace) != 0 ||
+      (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0)) {
+    return refuseRootRun(run, ErrorSite{});
   }
   return Status::proceed();
 }
@@ -127,13 +134,13 @@ Status readConfiguration(RunState& run) {
 
   std::unique_ptr<InputFile> file;
   if (int error = run.files.openForReading(kConfigFileName, &file)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    run.console.moveTo(7, 13);
-    run.console.setTextColour(kYellow);
-    run.console.setBackground(kRed);
-    run.console.write(kConfigMissing);
-    run.console.endLine();
-    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error);
+    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error, [&] {
+      run.console.moveTo(7, 13);
+      run.console.setTextColour(kYellow);
+      run.console.setBackground(kRed);
+      run.console.write(kConfigMissing);
+      run.console.endLine();
+    });
   }
   ConfigParser parser;
   if (Status status = readInto(run, *file, &parser); status.ended()) return status;
@@ -152,14 +159,15 @@ Status readConfiguration(RunState& run) {
     return refuseScreen(run, settings.AnsiScreenName, kAnsiFailure);
   }
   if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
+  // The first check may make the .BBS screen: until then the run has written
+  // nothing, and from then on a refusal is someone's change during the run.
   if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreen(run, settings.AsciiScreenName,
+    return failedScreen(run, error, ErrorSite{}, settings.AsciiScreenName,
                         error_number::heldByAnotherProgram(error) ? kAsciiInUse : kAsciiFailure);
   }
+  run.filesWritten = true;
   if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreen(run, settings.AnsiScreenName,
+    return failedScreen(run, error, kPrepareAnsiScreen, settings.AnsiScreenName,
                         error_number::heldByAnotherProgram(error) ? kAnsiInUse : kAnsiFailure);
   }
   return Status::proceed();

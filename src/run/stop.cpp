@@ -16,8 +16,8 @@ Status stop(RunState& run, ExitCode exitCode) {
   return stop(run, static_cast<int>(exitCode));
 }
 
-Status stop(RunState& run, RunError error) {
-  if (error.number == error_number::kRootRefused) return refuseRootRun(run);
+// The run error's line, on a line of its own.
+void showRunError(RunState& run, RunError error) {
   BoundedText<40> message("Runtime error ");
   message.appendNumber(error.number);
   message.append(" at ");
@@ -27,10 +27,18 @@ Status stop(RunState& run, RunError error) {
   run.console.write(message);
   run.console.clearToEndOfLine();
   run.console.endLine();
+}
+
+Status stop(RunState& run, RunError error) {
+  if (error.number == error_number::kRootRefused) return refuseRootRun(run, error.site);
+  showRunError(run, error);
   return stop(run, error.number);
 }
 
-Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error) {
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, ErrorSite site,
+                           const std::function<void()>& showMessage) {
+  if (error == error_number::kRootRefused) return refuseRootRun(run, site);
+  showMessage();
   if (!error_number::meansAbsent(error)) {
     BoundedText<80> cause("Error ");
     cause.appendNumber(error);
@@ -43,8 +51,23 @@ Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error) {
   return stop(run, exitCode);
 }
 
-Status refuseRootRun(RunState& run) {
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error,
+                           const std::function<void()>& showMessage) {
+  return stopAfterFailedOpen(run, exitCode, error, ErrorSite{}, showMessage);
+}
+
+Status refuseRootRun(RunState& run, ErrorSite site) {
   Console& console = run.console;
+  if (run.filesWritten) {
+    RunError error{error_number::kAccessDenied, site};
+    showRunError(run, error);
+    for (const std::string& row : changedDuringRunRows(run.files.rootRefusal())) {
+      console.write(row);
+      console.clearToEndOfLine();
+      console.endLine();
+    }
+    return stop(run, error.number);
+  }
   console.setTextColour(kLightGrey);
   console.setBackground(kBlack);
   console.clearScreen();

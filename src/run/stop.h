@@ -2,6 +2,8 @@
 // back to the driver as a Status (util/status.h).
 #pragma once
 
+#include <functional>
+
 #include "util/exit_code.h"
 #include "util/status.h"
 
@@ -11,17 +13,28 @@ struct RunState;
 Status stop(RunState& run, int exitCode);
 Status stop(RunState& run, ExitCode exitCode);
 // Shows "Runtime error N at SSSS:OOOO." on a line of its own, then stops with
-// N; but error_number::kRootRefused, wherever it comes from, refuses the run.
+// N; but error_number::kRootRefused, wherever it comes from, refuses the run
+// (refuseRootRun, at the error's site).
 Status stop(RunState& run, RunError error);
-// Ends with `exitCode` a stage whose file failed to open with error number
-// `error`, once the stage has shown its own message. Where the file may well
-// be there (no descriptor left, a disk fault, access denied: anything but
-// not found), the line below the message names the cause, "Error N: its
-// meaning." (files/error_number.h), in the message's colours.
-Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error);
+// Ends with `exitCode` a stage whose file failed to open (or, for a screen,
+// to pass the start-up check) with error number `error`: a refusal of a run
+// as root ends as refuseRootRun does, at `site`, before anything of the
+// stage's is shown; any other error shows the stage's message
+// (`showMessage`). Where the file may well be there (no descriptor left, a
+// disk fault, access denied: anything but not found), the line below the
+// message names the cause, "Error N: its meaning." (files/error_number.h), in
+// the message's colours. Every stage reaches the refusal through this or
+// through stop(RunError), never on its own.
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, ErrorSite site,
+                           const std::function<void()>& showMessage);
+// The same for the stages before the start-up check, which have written
+// nothing, so a refusal there needs no site.
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error,
+                           const std::function<void()>& showMessage);
 // Ends a run as root that met something that someone other than root can
-// change (error_number::kRootRefused; the files tell why): its message
-// (run/root_refusal.h) from (1,10) of a cleared screen, in yellow on red, and
-// exit code 7. Every stage ends so on that error, whatever it shows for the
-// others.
-Status refuseRootRun(RunState& run);
+// change (error_number::kRootRefused; the files tell why). Before the run has
+// written anything (RunState::filesWritten): its message (run/root_refusal.h)
+// from (1,10) of a cleared screen, in yellow on red, and exit code 7. After:
+// someone changed the board during the run, which is a run error at `site`
+// with error 5 (access denied) and the rows that say so, never a 7.
+Status refuseRootRun(RunState& run, ErrorSite site);
