@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -544,6 +545,80 @@ TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
     EXPECT_NE(result.output.find(says), std::string::npos) << says << "\n" << result.output;
     EXPECT_EQ(treeState(board.top()), before);
   }
+}
+
+// What another local user can do beside a board of root's alone: link()
+// root's own link to a folder of root's into a sticky folder on the way
+// (where fs.protected_hardlinks=0 lets anyone; root makes the second name
+// here), or leave a stale-looking temporary of their own in the screen
+// folder. The link is never followed (7, where it points unchanged); the
+// temporary is no run's of root's and stays, where root's own goes.
+TEST(RootSafetyTest, OtherUsersLinksAndTemporariesAreNeitherFollowedNorRemoved) {
+  SKIP_UNLESS_ROOT();
+  {
+    SCOPED_TRACE("root's link, hard-linked into a sticky folder on the way");
+    RootBoard board;
+    const fs::path victim = board.top() / "victim";
+    fs::create_directories(victim);
+    writeFileBytes(victim / "BULLET1.BBS", "root's program\n");
+    writeFileBytes(victim / "BULLET1.CLR", "root's other program\n");
+    fs::create_symlink(victim, board.top() / "alternative");
+    fs::create_directories(board.start() / "pub");
+    ASSERT_EQ(::chmod((board.start() / "pub").c_str(), 01777), 0);
+    ASSERT_EQ(::link((board.top() / "alternative").c_str(), (board.start() / "pub/SHOW").c_str()),
+              0);
+    writeFileBytes(board.start() / kNodeFileName,
+                   asText(encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "pub\\SHOW\\"})));
+    const auto before = treeState(board.top());
+    ProgramResult result = board.run();
+    EXPECT_EQ(result.exitCode, 7) << result.output;
+    EXPECT_NE(result.output.find("pub/SHOW is a link with a second name."), std::string::npos)
+        << result.output;
+    EXPECT_EQ(treeState(board.top()), before);
+    EXPECT_EQ(readFileBytes(victim / "BULLET1.BBS"), "root's program\n");
+  }
+  {
+    SCOPED_TRACE("stale temporaries in the screen folder");
+    RootBoard board;
+    const fs::path others = board.start() / "SCREENS/.korvalen-OTHER1";
+    const fs::path roots = board.start() / "SCREENS/.korvalen-ROOTS1";
+    for (const fs::path& stale : {others, roots}) {
+      writeFileBytes(stale, "left by a run that ended\n");
+      const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 2 * 60 * 60, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    }
+    ASSERT_EQ(::chown(others.c_str(), kOtherUser, kOtherGroup), 0);
+    ProgramResult result = board.run();
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::exists(others)) << "another user's file stays";
+    EXPECT_FALSE(fs::exists(roots)) << "root's own stale temporary goes";
+  }
+}
+
+// The BBS account A shares a board with account B (B's screen folder, where
+// A may make no file, so A's run rewrites the screens in place): B hard-links
+// A's private file into that folder under the screen's name (root makes the
+// link, as fs.protected_hardlinks=0 would let B). A's run refuses it with the
+// start-up check's message, and A's file keeps every byte.
+TEST(RootSafetyTest, AnAccountsFileLinkedInAsAScreenIsNeverRewritten) {
+  SKIP_UNLESS_ROOT();
+  BbsFixture bbs;
+  bbs.writeUsers(kUsers);
+  giveToOwner(bbs.root());
+  const fs::path secret = bbs.root() / "secret.txt";
+  writeFileBytes(secret, "A's private notes\n");
+  giveTo(secret, kOwner, kOwnerGroup);
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const fs::path screens = bbs.screenDirectory();
+  fs::remove(screens / "BULLET1.BBS");
+  ASSERT_EQ(::link(secret.c_str(), (screens / "BULLET1.BBS").c_str()), 0);
+  ASSERT_EQ(::chown(screens.c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(::chmod(screens.c_str(), 0755), 0);
+  ProgramResult result = runAs(kOwner, kOwnerGroup, bbs.root(), {});
+  EXPECT_EQ(result.exitCode, 3) << result.output;
+  EXPECT_NE(result.output.find("Could NOT open the ASCII screen file."), std::string::npos)
+      << result.output;
+  EXPECT_EQ(readFileBytes(secret), "A's private notes\n");
 }
 
 // The refused entry's path is shown as it is, each byte as a glyph: a name
