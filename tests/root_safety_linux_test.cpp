@@ -22,12 +22,16 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -35,6 +39,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bbsdata/records.h"
@@ -592,6 +597,87 @@ TEST(RootSafetyTest, OtherUsersLinksAndTemporariesAreNeitherFollowedNorRemoved) 
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(fs::exists(others)) << "another user's file stays";
     EXPECT_FALSE(fs::exists(roots)) << "root's own stale temporary goes";
+  }
+}
+
+// A file system another user mounted: a FUSE mount whose user_id is
+// another account's (as fusermount3 makes it, where /etc/fuse.conf has
+// user_allow_other), and one of root's mounted in a sticky folder anyone may
+// write. Its root looks root's, mode 0755 with one link, until the daemon is
+// asked; this daemon never answers. A run as root ends with 7 within
+// seconds, judged from the mount table: no request but the kernel's own
+// first one (INIT) reaches the daemon.
+TEST(RootSafetyTest, AFileSystemAnotherUserMountedIsNeverEntered) {
+  SKIP_UNLESS_ROOT();
+  if (!fs::exists("/dev/fuse")) GTEST_SKIP() << "this host has no /dev/fuse";
+  struct Case {
+    const char* name;
+    const char* mountPoint;  // under the start directory
+    unsigned userId;
+  } cases[] = {
+      {"another user's FUSE mount", "fuse", kOtherUser},
+      {"root's FUSE mount in a sticky folder", "pub/fuse", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RootBoard board;
+    fs::create_directories(board.start() / "pub");
+    ASSERT_EQ(::chmod((board.start() / "pub").c_str(), 01777), 0);
+    const fs::path mountPoint = board.start() / c.mountPoint;
+    fs::create_directories(mountPoint);
+    std::string screenDir = c.mountPoint;
+    std::replace(screenDir.begin(), screenDir.end(), '/', '\\');
+    writeFileBytes(board.start() / kNodeFileName,
+                   asText(encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = screenDir + "\\"})));
+    int device = ::open("/dev/fuse", O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    ASSERT_GE(device, 0);
+    std::string options = "fd=" + std::to_string(device) +
+                          ",rootmode=40755,user_id=" + std::to_string(c.userId) +
+                          ",group_id=0,allow_other";
+    if (::mount("korvalen-test", mountPoint.c_str(), "fuse.korvalentest", MS_NOSUID | MS_NODEV,
+                options.c_str()) != 0) {
+      ::close(device);
+      GTEST_SKIP() << "this host does not let the tests mount a FUSE file system";
+    }
+    // Should the run be held by the mount after all, closing the device
+    // aborts the connection, so the test fails rather than hangs.
+    std::atomic<bool> done{false};
+    std::atomic<bool> aborted{false};
+    std::thread watchdog([&] {
+      for (int tenth = 0; tenth < 150 && !done; ++tenth)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!done) {
+        aborted = true;
+        ::close(device);
+      }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    ProgramResult result = board.run();
+    const auto took = std::chrono::steady_clock::now() - started;
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(aborted) << "the run was held by the mount";
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(result.exitCode, 7) << result.output;
+    EXPECT_NE(result.output.find("srv/bbs/" + std::string(c.mountPoint) +
+                                 " is on a file system mounted by another user"),
+              std::string::npos)
+        << result.output;
+    std::vector<std::uint32_t> requests;
+    if (!aborted) {
+      std::vector<char> buffer(1 << 17);
+      while (true) {
+        ssize_t n = ::read(device, buffer.data(), buffer.size());
+        if (n < 16) break;
+        std::uint32_t opcode = 0;
+        std::memcpy(&opcode, buffer.data() + 4, sizeof opcode);
+        requests.push_back(opcode);
+      }
+      ::close(device);
+    }
+    ::umount2(mountPoint.c_str(), MNT_DETACH);
+    constexpr std::uint32_t kInit = 26;
+    EXPECT_EQ(requests, std::vector<std::uint32_t>{kInit}) << "requests sent to the daemon";
   }
 }
 
