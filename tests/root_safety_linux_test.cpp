@@ -31,9 +31,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -600,23 +600,89 @@ TEST(RootSafetyTest, OtherUsersLinksAndTemporariesAreNeitherFollowedNorRemoved) 
   }
 }
 
-// A file system another user mounted: a FUSE mount whose user_id is
-// another account's (as fusermount3 makes it, where /etc/fuse.conf has
+// A FUSE daemon (testing/fuse_daemon-linux_main.cpp) mounted as another
+// user's is, at `mountPoint`, until the object goes: it unmounts, and kills
+// the daemon, which ends whatever waits for a daemon that never answers.
+class ForeignMount {
+ public:
+  ForeignMount(const fs::path& mountPoint, const fs::path& log, uid_t uid, bool silent)
+      : mountPoint_(mountPoint) {
+#ifdef KORVALEN_FUSE_DAEMON
+    daemon_ = ::fork();
+    if (daemon_ == 0) {
+      std::string uidText = std::to_string(uid);
+      ::execl(KORVALEN_FUSE_DAEMON, KORVALEN_FUSE_DAEMON, mountPoint.c_str(), log.c_str(),
+              uidText.c_str(), silent ? "silent" : "answer", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int tenth = 0; tenth < 100 && !mounted(); ++tenth)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!mounted()) failure_ = "the FUSE daemon did not mount (no FUSE in this kernel?)";
+#else
+    (void)log;
+    (void)uid;
+    (void)silent;
+    failure_ = "built without libfuse3 (make test installs libfuse3-dev)";
+#endif
+  }
+  ~ForeignMount() {
+    end();
+  }
+  ForeignMount(const ForeignMount&) = delete;
+  ForeignMount& operator=(const ForeignMount&) = delete;
+
+  const std::string& failure() const {
+    return failure_;
+  }
+  // Unmounts and ends the daemon, once.
+  void end() {
+    if (daemon_ <= 0) return;
+    ::umount2(mountPoint_.c_str(), MNT_DETACH);
+    ::kill(daemon_, SIGKILL);
+    ::waitpid(daemon_, nullptr, 0);
+    daemon_ = -1;
+  }
+
+ private:
+  // Whether this process's mount table lists the mount point (read from
+  // /proc, which asks the daemon nothing).
+  bool mounted() const {
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+      if (line.find(" " + mountPoint_.string() + " ") != std::string::npos &&
+          line.find(" - fuse") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  fs::path mountPoint_;
+  pid_t daemon_ = -1;
+  std::string failure_;
+};
+
+// A file system another user mounted: a FUSE mount whose user_id is another
+// account's (as fusermount3 makes it, where /etc/fuse.conf has
 // user_allow_other), and one of root's mounted in a sticky folder anyone may
-// write. Its root looks root's, mode 0755 with one link, until the daemon is
-// asked; this daemon never answers. A run as root ends with 7 within
-// seconds, judged from the mount table: no request but the kernel's own
-// first one (INIT) reaches the daemon.
+// write, each by a daemon that reports every entry root's, writable by root
+// alone, with one link, and by one that never answers. A run as root ends
+// with 7 within seconds, judged from the mount table: no request reaches the
+// daemon.
 TEST(RootSafetyTest, AFileSystemAnotherUserMountedIsNeverEntered) {
   SKIP_UNLESS_ROOT();
   if (!fs::exists("/dev/fuse")) GTEST_SKIP() << "this host has no /dev/fuse";
   struct Case {
     const char* name;
     const char* mountPoint;  // under the start directory
-    unsigned userId;
+    uid_t userId;
+    bool silent;
   } cases[] = {
-      {"another user's FUSE mount", "fuse", kOtherUser},
-      {"root's FUSE mount in a sticky folder", "pub/fuse", 0},
+      {"another user's FUSE mount", "fuse", kOtherUser, false},
+      {"another user's FUSE mount that never answers", "fuse", kOtherUser, true},
+      {"root's FUSE mount in a sticky folder", "pub/fuse", 0, false},
+      {"a FUSE mount that never answers, in a sticky folder", "pub/fuse", kOtherUser, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -629,26 +695,19 @@ TEST(RootSafetyTest, AFileSystemAnotherUserMountedIsNeverEntered) {
     std::replace(screenDir.begin(), screenDir.end(), '/', '\\');
     writeFileBytes(board.start() / kNodeFileName,
                    asText(encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = screenDir + "\\"})));
-    int device = ::open("/dev/fuse", O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    ASSERT_GE(device, 0);
-    std::string options = "fd=" + std::to_string(device) +
-                          ",rootmode=40755,user_id=" + std::to_string(c.userId) +
-                          ",group_id=0,allow_other";
-    if (::mount("korvalen-test", mountPoint.c_str(), "fuse.korvalentest", MS_NOSUID | MS_NODEV,
-                options.c_str()) != 0) {
-      ::close(device);
-      GTEST_SKIP() << "this host does not let the tests mount a FUSE file system";
-    }
-    // Should the run be held by the mount after all, closing the device
-    // aborts the connection, so the test fails rather than hangs.
+    const fs::path log = board.top() / "requests.log";
+    ForeignMount mount(mountPoint, log, c.userId, c.silent);
+    if (!mount.failure().empty()) GTEST_SKIP() << mount.failure();
+    // Should the run be held by the mount after all, ending the daemon lets
+    // it go, so the test fails rather than hangs.
     std::atomic<bool> done{false};
-    std::atomic<bool> aborted{false};
+    std::atomic<bool> held{false};
     std::thread watchdog([&] {
       for (int tenth = 0; tenth < 150 && !done; ++tenth)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       if (!done) {
-        aborted = true;
-        ::close(device);
+        held = true;
+        mount.end();
       }
     });
     const auto started = std::chrono::steady_clock::now();
@@ -656,28 +715,15 @@ TEST(RootSafetyTest, AFileSystemAnotherUserMountedIsNeverEntered) {
     const auto took = std::chrono::steady_clock::now() - started;
     done = true;
     watchdog.join();
-    EXPECT_FALSE(aborted) << "the run was held by the mount";
+    mount.end();
+    EXPECT_FALSE(held) << "the run was held by the mount";
     EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_EQ(result.exitCode, 7) << result.output;
     EXPECT_NE(result.output.find("srv/bbs/" + std::string(c.mountPoint) +
                                  " is on a file system mounted by another user"),
               std::string::npos)
         << result.output;
-    std::vector<std::uint32_t> requests;
-    if (!aborted) {
-      std::vector<char> buffer(1 << 17);
-      while (true) {
-        ssize_t n = ::read(device, buffer.data(), buffer.size());
-        if (n < 16) break;
-        std::uint32_t opcode = 0;
-        std::memcpy(&opcode, buffer.data() + 4, sizeof opcode);
-        requests.push_back(opcode);
-      }
-      ::close(device);
-    }
-    ::umount2(mountPoint.c_str(), MNT_DETACH);
-    constexpr std::uint32_t kInit = 26;
-    EXPECT_EQ(requests, std::vector<std::uint32_t>{kInit}) << "requests sent to the daemon";
+    EXPECT_FALSE(fs::exists(log)) << "requests sent to the daemon:\n" << readFileBytes(log);
   }
 }
 
