@@ -21,7 +21,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -549,6 +551,108 @@ TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
     EXPECT_NE(result.output.find(kHeadline), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(says), std::string::npos) << says << "\n" << result.output;
     EXPECT_EQ(treeState(board.top()), before);
+  }
+}
+
+// Plants a file of another user's at `plant` the moment the run closes the
+// screen `watched` after its start-up check, as a local user watching with
+// inotify would; or never, where the run does not get that far.
+class LatePlant {
+ public:
+  LatePlant(const fs::path& watched, const fs::path& plant)
+      : watched_(watched), plant_(plant), inotify_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    if (inotify_ >= 0) {
+      ::inotify_add_watch(inotify_, watched.parent_path().c_str(), IN_CLOSE_WRITE);
+    }
+    watcher_ = std::thread([this] { watch(); });
+  }
+  ~LatePlant() { stop(); }
+  LatePlant(const LatePlant&) = delete;
+  LatePlant& operator=(const LatePlant&) = delete;
+
+  bool ready() const { return inotify_ >= 0; }
+  // Ends the watch; whether the file was planted.
+  bool stop() {
+    done_ = true;
+    if (watcher_.joinable()) watcher_.join();
+    if (inotify_ >= 0) ::close(inotify_);
+    inotify_ = -1;
+    return planted_;
+  }
+
+ private:
+  void watch() {
+    alignas(inotify_event) char buffer[4096];
+    while (!done_ && inotify_ >= 0) {
+      pollfd poll{inotify_, POLLIN, 0};
+      if (::poll(&poll, 1, 20) <= 0) continue;
+      ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && watched_.filename() == event->name) {
+          int fd = ::open(plant_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+          if (fd >= 0) {
+            planted_ =
+                ::write(fd, "planted\n", 8) == 8 && ::fchown(fd, kOtherUser, kOtherGroup) == 0;
+            ::close(fd);
+          }
+          return;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+  fs::path watched_;
+  fs::path plant_;
+  int inotify_;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> planted_{false};
+  std::thread watcher_;
+};
+
+// A file planted by another user the moment the start-up check closes the
+// plain screen: the JSON file in a sticky JSON directory, the colour screen
+// in a sticky screen directory, SFUSERS.DAT in a sticky system directory,
+// each absent until then. A run as root either ends with 7 having changed
+// nothing, or writes and ends without 7 (someone changed the board during
+// the run); never both, and the planted file keeps its bytes.
+TEST(RootSafetyTest, AFilePlantedDuringTheRunNeverTurnsAWrittenRunIntoSeven) {
+  SKIP_UNLESS_ROOT();
+  struct Case {
+    const char* name;
+    const char* stickyDirectory;  // under the start directory
+    const char* planted;
+  } cases[] = {
+      {"the JSON file", "www", "www/callers.json"},
+      {"the colour screen", "SCREENS", "SCREENS/BULLET1.CLR"},
+      {"SFUSERS.DAT", "SF", "SF/SFUSERS.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RootBoard board;
+    const fs::path planted = board.start() / c.planted;
+    fs::remove(planted);
+    // The plain screen is made by the start-up check, so a 7 after it shows.
+    fs::remove(board.start() / "SCREENS/BULLET1.BBS");
+    ASSERT_EQ(::chmod((board.start() / c.stickyDirectory).c_str(), 01777), 0);
+    const auto before = treeState(board.top());
+    LatePlant plant(board.start() / "SCREENS/BULLET1.BBS", planted);
+    ASSERT_TRUE(plant.ready());
+    ProgramResult result = board.run();
+    const bool wasPlanted = plant.stop();
+    auto after = treeState(board.top());
+    if (wasPlanted) {
+      EXPECT_EQ(readFileBytes(planted), "planted\n");
+      after.erase(planted.string());
+    }
+    if (result.exitCode == 7) {
+      EXPECT_EQ(after, before) << "a 7 after the run wrote:\n" << result.output;
+    } else {
+      // Planted in time, the file ends the run with a run error that says
+      // someone changed the board; too late, it is never looked at.
+      EXPECT_NE(after, before) << result.output;
+    }
   }
 }
 
