@@ -686,21 +686,44 @@ TEST(RootSafetyTest, OtherUsersLinksAndTemporariesAreNeitherFollowedNorRemoved) 
     EXPECT_EQ(treeState(board.top()), before);
     EXPECT_EQ(readFileBytes(victim / "BULLET1.BBS"), "root's program\n");
   }
-  {
-    SCOPED_TRACE("stale temporaries in the screen folder");
+  // Stale-looking temporaries in the screen folder: another user's, and one
+  // of the running account's own, which the start-up check removes.
+  struct Stale {
+    const char* name;
+    bool asOwner;  // the BBS account's run on its own board, else root's on root's
+    bool sticky;   // the screen folder sticky and writable by anyone
+    int exitCode;
+  } stales[] = {
+      {"root's board", false, false, 0},
+      {"root's board, its screen folder sticky", false, true, 7},
+      {"the account's own board, as the account", true, false, 0},
+  };
+  for (const Stale& c : stales) {
+    SCOPED_TRACE(c.name);
     RootBoard board;
-    const fs::path others = board.start() / "SCREENS/.korvalen-OTHER1";
-    const fs::path roots = board.start() / "SCREENS/.korvalen-ROOTS1";
-    for (const fs::path& stale : {others, roots}) {
+    if (c.asOwner) giveToOwner(board.top());
+    const fs::path screens = board.start() / "SCREENS";
+    const fs::path others = screens / ".korvalen-OTHER1";
+    const fs::path own = screens / ".korvalen-OWNRUN";
+    for (const fs::path& stale : {others, own}) {
       writeFileBytes(stale, "left by a run that ended\n");
       const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 2 * 60 * 60, 0}};
       ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
     }
     ASSERT_EQ(::chown(others.c_str(), kOtherUser, kOtherGroup), 0);
-    ProgramResult result = board.run();
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+    if (c.asOwner) {
+      ASSERT_EQ(::chown(own.c_str(), kOwner, kOwnerGroup), 0);
+    }
+    if (c.sticky) {
+      ASSERT_EQ(::chmod(screens.c_str(), 01777), 0);
+    }
+    ProgramResult result = c.asOwner
+                               ? runAs(kOwner, kOwnerGroup, board.start(),
+                                       {"KORVALEN_DRIVE_E=" + (board.top() / "drive").string()})
+                               : board.run();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
     EXPECT_TRUE(fs::exists(others)) << "another user's file stays";
-    EXPECT_FALSE(fs::exists(roots)) << "root's own stale temporary goes";
+    EXPECT_EQ(fs::exists(own), c.exitCode != 0) << "the account's own stale temporary goes";
   }
 }
 

@@ -24,16 +24,18 @@
 // removed when dropped. A target that is an allowed link is replaced where
 // it points, in the directory it points into. The start-up check removes
 // hidden replacements older than an hour that an ended run left in the
-// screen's directory; younger ones may be another run's, going on now.
+// screen's directory, if they are this account's; younger ones may be
+// another run's, going on now.
 //
 // Where the screen's directory takes no new file (permission denied, or a
 // read-only file system) but the screen exists and opens for writing, the
 // screen is rewritten in place instead: opened as the start-up check opens
 // it (the regular file the walk found, never created), emptied only by the
 // write that brings the whole new screen, and flushed to disk on commit.
-// The start-up check accepts that set-up. A failure while writing then
-// leaves the screen holding the bytes written so far; every other case
-// keeps the replacement.
+// The start-up check accepts that set-up, but for a screen with a second
+// name (a hard link), which may be anyone's who could link it there and is
+// never rewritten so. A failure while writing then leaves the screen
+// holding the bytes written so far; every other case keeps the replacement.
 //
 // The run's own files (file_system.h) are known by device and inode, and by
 // the directory (device and inode) and entry where the lookup of their name

@@ -21,11 +21,18 @@
 // but for a directory that others may write and that is sticky (/tmp): only
 // an entry's owner may rename or remove it there, and every entry taken is
 // root's. A file with a second name in such a directory is refused too,
-// since anyone may have hard-linked it there. A link is followed only when
-// it is root's, and its text is walked under the same rule. Anything else
-// is error_number::kRootRefused, told by refusal(); an absent last entry in
-// a directory that meets the rule is no refusal. Nothing of this costs a
-// run by anyone else a single call.
+// since anyone may have hard-linked it there; and such a directory never
+// receives a new file (checkReceivingDirectory). A link is followed only
+// when it is root's, has one name and lies in a directory root alone may
+// write, and its text is walked under the same rule. No file system another
+// user mounted is entered: a FUSE mount whose user_id is not root's, or a
+// mount whose mount point lies in a directory others may write. That is
+// told by the mount ids /proc gives for the handles and by the mount table,
+// before anything on the mount is asked, so a daemon that never answers
+// cannot hold the run. Anything else is error_number::kRootRefused, told by
+// refusal(), which names the start directory's owner as the account to run
+// as; an absent last entry in a directory that meets the rule is no
+// refusal. Nothing of this costs a run by anyone else a single call.
 #include "host/name_resolver-linux.h"
 
 #include <dirent.h>
@@ -239,12 +246,14 @@ const MountInfo* findMount(const std::vector<MountInfo>& mounts, std::uint64_t i
 // where not known). Entry `entry` of `directory` names it in the message.
 int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_view entry) {
   if (walk.refusal == nullptr) return kOk;
-  std::string path = hostPathOf(directory, entry);
+  auto refuseMount = [&] {
+    return refuse(walk, RootRefusal::Reason::kMount, hostPathOf(directory, entry));
+  };
   std::optional<std::uint64_t> id = procMountId(fd);
   if (!id) {
     // No descriptor left says nothing of the mount.
     int error = openFailure();
-    return isResourceFailure(error) ? error : refuse(walk, RootRefusal::Reason::kMount, path);
+    return isResourceFailure(error) ? error : refuseMount();
   }
   const MountInfo* mount = findMount(*walk.mounts, *id);
   if (mount == nullptr) {
@@ -253,17 +262,13 @@ int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_
   }
   // A mount this process's table does not list is another namespace's.
   if (mount == nullptr) return refuse(walk, RootRefusal::Reason::kOutside);
-  if (mount->mountedByOther) {
-    return refuse(walk, RootRefusal::Reason::kMount, path);
-  }
+  if (mount->mountedByOther) return refuseMount();
   if (holder < 0) return kOk;
   std::optional<std::uint64_t> holderId = procMountId(holder);
   if (holderId && *holderId == *id) return kOk;
   struct stat holderSt;
   if (::fstat(holder, &holderSt) != 0) return openFailure();
-  if (!holderId || othersMayWrite(holderSt.st_mode)) {
-    return refuse(walk, RootRefusal::Reason::kMount, path);
-  }
+  if (!holderId || othersMayWrite(holderSt.st_mode)) return refuseMount();
   return kOk;
 }
 
@@ -272,26 +277,6 @@ int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_
 // the rule has refused anyone else's link already.)
 bool mayFollow(const Walk& walk, const struct stat& link) {
   return link.st_uid == 0 || link.st_uid == walk.self;
-}
-
-// The id of the mount `fd` lies on, from statx, or where the kernel is older
-// than that, from /proc; none where neither tells.
-std::optional<std::uint64_t> mountId(int fd) {
-  struct statx st;
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) == 0 && (st.stx_mask & STATX_MNT_ID) != 0) {
-    return st.stx_mnt_id;
-  }
-  std::string info = "/proc/self/fdinfo/" + std::to_string(fd);
-  std::FILE* file = std::fopen(info.c_str(), "re");
-  if (file == nullptr) return std::nullopt;
-  std::optional<std::uint64_t> id;
-  char line[256];
-  unsigned long long value = 0;
-  while (!id && std::fgets(line, sizeof line, file) != nullptr) {
-    if (std::sscanf(line, "mnt_id: %llu", &value) == 1) id = value;
-  }
-  std::fclose(file);
-  return id;
 }
 
 // The names in `directory`, sorted; `*failed` is the errno when it could not
@@ -571,8 +556,8 @@ int NameResolver::checkStartDirectory() {
   struct stat ownRootSt;
   if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return openFailure();
   const Directory& top = chain.back();
-  std::optional<std::uint64_t> topMount = mountId(top.handle.get());
-  std::optional<std::uint64_t> ownMount = mountId(ownRoot.get());
+  std::optional<std::uint64_t> topMount = procMountId(top.handle.get());
+  std::optional<std::uint64_t> ownMount = procMountId(ownRoot.get());
   if (!sameFile(top.st, ownRootSt) || !topMount || !ownMount || *topMount != *ownMount) {
     return refuse(walk, RootRefusal::Reason::kOutside);
   }

@@ -23,8 +23,9 @@ Status stop(RunState& run, RunError error);
 // (`showMessage`). Where the file may well be there (no descriptor left, a
 // disk fault, access denied: anything but not found), the line below the
 // message names the cause, "Error N: its meaning." (files/error_number.h), in
-// the message's colours. Every stage reaches the refusal through this or
-// through stop(RunError), never on its own.
+// the message's colours. A stage meets the refusal through this or through
+// stop(RunError); only the configuration stage's own checks of what the run
+// will use, and of the screens, call refuseRootRun itself.
 Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, ErrorSite site,
                            const std::function<void()>& showMessage);
 // The same for the stages before the start-up check, which have written
