@@ -202,7 +202,12 @@ int readMountTable(std::vector<MountInfo>* table) {
   std::vector<MountInfo>& mounts = *table;
   mounts.clear();
   std::FILE* file = std::fopen("/proc/self/mountinfo", "re");
-  if (file == nullptr) return openFailure();
+  if (file == nullptr) {
+    // Without /proc a run as root cannot tell its mounts, which is no
+    // absent file: every name it would look up is denied, with that cause.
+    int error = openFailure();
+    return error_number::meansAbsent(error) ? error_number::kAccessDenied : error;
+  }
   std::string line;
   for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
     if (c != '\n') {
