@@ -9,7 +9,10 @@
 // root's or of another user's changes (bytes, mode, owner, inode), none is
 // made anywhere, and no root-only byte shows. A board that root alone owns
 // runs as root and gets root's screens; the same board with one entry of
-// another user's at any place ends with 7 and stays as it was. The
+// another user's at any place ends with 7 and stays as it was. A change
+// another user makes once the run has begun to write (a file planted when
+// the start-up check closes a screen) never turns a written run into a 7, and
+// a file system another user mounted is never asked anything. The
 // environment root is started with cannot make a run load another user's
 // character-set converter or read a locale file of another user's.
 //
