@@ -27,7 +27,8 @@ case "${1:-}" in
     needed=("${compiler[@]}")
     optional=(ansilove)
     ;;
-  test) needed=("${compiler[@]}" "${test_libraries[@]}" "${test_tools[@]}") ;;
+  # libfuse3 builds the FUSE daemon of the root-safety test.
+  test) needed=("${compiler[@]}" "${test_libraries[@]}" "${test_tools[@]}" libfuse3-dev) ;;
   install) needed=("${compiler[@]}") ;;
   deb) needed=("${compiler[@]}" dpkg-dev file) ;;
   # scripts/deb-test.sh: make deb, then the installed page read through man

@@ -63,9 +63,9 @@ void FaultyFileSystem::refuseAsRoot(std::string pattern, RootRefusal refusal) {
   refusal_ = std::move(refusal);
 }
 
-int FaultyFileSystem::checkRootAlone(std::string_view name) {
+int FaultyFileSystem::checkRootAlone(std::string_view name, FileUse use) {
   if (rootFault_.matches(name)) return rootFault_.error;
-  return inner().checkRootAlone(name);
+  return inner().checkRootAlone(name, use);
 }
 
 int FaultyFileSystem::checkRootAloneHostPath(std::string_view hostPath) {

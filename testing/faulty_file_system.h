@@ -46,7 +46,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
                                       std::unique_ptr<OutputFile>* file) override;
   [[nodiscard]] int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
                                           std::string* ownFile) override;
-  [[nodiscard]] int checkRootAlone(std::string_view name) override;
+  [[nodiscard]] int checkRootAlone(std::string_view name, FileUse use) override;
   [[nodiscard]] int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override;
 

@@ -31,8 +31,8 @@ class ForwardingFileSystem : public FileSystem {
                                           std::string* ownFile) override {
     return inner_.createHostReplacement(hostPath, file, ownFile);
   }
-  [[nodiscard]] int checkRootAlone(std::string_view name) override {
-    return inner_.checkRootAlone(name);
+  [[nodiscard]] int checkRootAlone(std::string_view name, FileUse use) override {
+    return inner_.checkRootAlone(name, use);
   }
   [[nodiscard]] int checkRootAloneHostPath(std::string_view hostPath) override {
     return inner_.checkRootAloneHostPath(hostPath);

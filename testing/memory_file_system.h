@@ -52,7 +52,7 @@ class MemoryFileSystem : public FileSystem {
   [[nodiscard]] int createHostReplacement(std::string_view path, std::unique_ptr<OutputFile>* file,
                                           std::string* ownFile) override;
   // Memory has no root: a run on it is never refused.
-  [[nodiscard]] int checkRootAlone(std::string_view) override { return 0; }
+  [[nodiscard]] int checkRootAlone(std::string_view, FileUse) override { return 0; }
   [[nodiscard]] int checkRootAloneHostPath(std::string_view) override { return 0; }
   const RootRefusal* rootRefusal() const override { return nullptr; }
   NameReport reportOn(char /*letter*/) override { return {}; }

@@ -97,7 +97,9 @@ class WithoutWritePermission {
 class SmallFileSystem {
  public:
   SmallFileSystem(const fs::path& directory, long bytes) : directory_(directory) {
-    std::string options = "size=" + std::to_string(bytes);
+    // A new tmpfs's root is 1777; a screen directory others may write is one
+    // a run as root refuses to write into.
+    std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
     mounted_ = ::mount("tmpfs", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
                        options.c_str()) == 0;
   }

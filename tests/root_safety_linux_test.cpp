@@ -9,7 +9,10 @@
 // root's or of another user's changes (bytes, mode, owner, inode), none is
 // made anywhere, and no root-only byte shows. A board that root alone owns
 // runs as root and gets root's screens; the same board with one entry of
-// another user's at any place ends with 7 and stays as it was. The
+// another user's at any place ends with 7 and stays as it was. A change
+// another user makes once the run has begun to write (a file planted when
+// the start-up check closes a screen) never turns a written run into a 7, and
+// a file system another user mounted is never asked anything. The
 // environment root is started with cannot make a run load another user's
 // character-set converter or read a locale file of another user's.
 //
@@ -21,19 +24,27 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bbsdata/records.h"
@@ -424,7 +435,7 @@ TEST(RootSafetyTest, AttacksOnABoardTheAccountOwnsOrSharesEndWithSevenAndChangeN
 //   srv/bbs/            the start directory: SFNODE.DAT, KORVALEN.CFG
 //   srv/bbs/SF/         SFSYSTEM.DAT, SFUSERS.DAT
 //   srv/bbs/SCREENS/    the previous screens, named through SHOWN, root's link to it
-//   srv/bbs/www/        callers.json, in a sticky directory anyone may add to (as /tmp)
+//   srv/bbs/www/        callers.json
 //   drive/              drive E
 class RootBoard {
  public:
@@ -439,7 +450,6 @@ class RootBoard {
     write("SCREENS/BULLET1.CLR", test_bbs::kOldAnsi);
     write("www/callers.json", "old json\n");
     fs::create_symlink("SCREENS", start() / "SHOWN");
-    fs::permissions(start() / "www", fs::perms(01777));
   }
   const fs::path& top() const { return scratch_.path(); }
   fs::path start() const { return top() / "srv/bbs"; }
@@ -513,7 +523,9 @@ TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
       {"the link on the way to the screens", "srv/bbs/SHOWN", kOwners},
       {"a drive's directory", "drive", kOwners},
       {"the JSON file's directory", "srv/bbs/www", kOwners},
-      {"the JSON file, in a sticky directory", "srv/bbs/www/callers.json", kOwners},
+      {"the JSON file", "srv/bbs/www/callers.json", kOwners},
+      {"a sticky JSON file's directory, as /tmp", "srv/bbs/www", kWritable, 01777},
+      {"a sticky screen directory", "srv/bbs/SCREENS", kWritable, 01777},
       {"KORVALEN.CFG that others may write", "srv/bbs/KORVALEN.CFG", kWritable, 0664},
       {"a group-writable directory that is not sticky", "srv/bbs/www", kWritable, 0775},
       {"an ancestor anyone may write", "srv", kWritable, 0777},
@@ -543,6 +555,332 @@ TEST(RootSafetyTest, ABoardRootAloneOwnsRunsAndOneEntryOfAnyoneElsesEndsIt) {
     EXPECT_NE(result.output.find(says), std::string::npos) << says << "\n" << result.output;
     EXPECT_EQ(treeState(board.top()), before);
   }
+}
+
+// Plants a file of another user's at `plant` the moment the run closes the
+// screen `watched` after its start-up check, as a local user watching with
+// inotify would; or never, where the run does not get that far.
+class LatePlant {
+ public:
+  LatePlant(const fs::path& watched, const fs::path& plant)
+      : watched_(watched), plant_(plant), inotify_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    if (inotify_ >= 0) {
+      ::inotify_add_watch(inotify_, watched.parent_path().c_str(), IN_CLOSE_WRITE);
+    }
+    watcher_ = std::thread([this] { watch(); });
+  }
+  ~LatePlant() { stop(); }
+  LatePlant(const LatePlant&) = delete;
+  LatePlant& operator=(const LatePlant&) = delete;
+
+  bool ready() const { return inotify_ >= 0; }
+  // Ends the watch; whether the file was planted.
+  bool stop() {
+    done_ = true;
+    if (watcher_.joinable()) watcher_.join();
+    if (inotify_ >= 0) ::close(inotify_);
+    inotify_ = -1;
+    return planted_;
+  }
+
+ private:
+  void watch() {
+    alignas(inotify_event) char buffer[4096];
+    while (!done_ && inotify_ >= 0) {
+      pollfd poll{inotify_, POLLIN, 0};
+      if (::poll(&poll, 1, 20) <= 0) continue;
+      ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && watched_.filename() == event->name) {
+          int fd = ::open(plant_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+          if (fd >= 0) {
+            planted_ =
+                ::write(fd, "planted\n", 8) == 8 && ::fchown(fd, kOtherUser, kOtherGroup) == 0;
+            ::close(fd);
+          }
+          return;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+  fs::path watched_;
+  fs::path plant_;
+  int inotify_;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> planted_{false};
+  std::thread watcher_;
+};
+
+// A file planted by another user the moment the start-up check closes the
+// plain screen: the JSON file in a sticky JSON directory, the colour screen
+// in a sticky screen directory, SFUSERS.DAT in a sticky system directory,
+// each absent until then. A run as root either ends with 7 having changed
+// nothing, or writes and ends without 7 (someone changed the board during
+// the run); never both, and the planted file keeps its bytes.
+TEST(RootSafetyTest, AFilePlantedDuringTheRunNeverTurnsAWrittenRunIntoSeven) {
+  SKIP_UNLESS_ROOT();
+  struct Case {
+    const char* name;
+    const char* stickyDirectory;  // under the start directory
+    const char* planted;
+  } cases[] = {
+      {"the JSON file", "www", "www/callers.json"},
+      {"the colour screen", "SCREENS", "SCREENS/BULLET1.CLR"},
+      {"SFUSERS.DAT", "SF", "SF/SFUSERS.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RootBoard board;
+    const fs::path planted = board.start() / c.planted;
+    fs::remove(planted);
+    // The plain screen is made by the start-up check, so a 7 after it shows.
+    fs::remove(board.start() / "SCREENS/BULLET1.BBS");
+    ASSERT_EQ(::chmod((board.start() / c.stickyDirectory).c_str(), 01777), 0);
+    const auto before = treeState(board.top());
+    LatePlant plant(board.start() / "SCREENS/BULLET1.BBS", planted);
+    ASSERT_TRUE(plant.ready());
+    ProgramResult result = board.run();
+    const bool wasPlanted = plant.stop();
+    auto after = treeState(board.top());
+    if (wasPlanted) {
+      EXPECT_EQ(readFileBytes(planted), "planted\n");
+      after.erase(planted.string());
+    }
+    if (result.exitCode == 7) {
+      EXPECT_EQ(after, before) << "a 7 after the run wrote:\n" << result.output;
+    } else {
+      // Planted in time, the file ends the run with a run error that says
+      // someone changed the board; too late, it is never looked at.
+      EXPECT_NE(after, before) << result.output;
+    }
+  }
+}
+
+// What another local user can do beside a board of root's alone: link()
+// root's own link to a folder of root's into a sticky folder on the way
+// (where fs.protected_hardlinks=0 lets anyone; root makes the second name
+// here), or leave a stale-looking temporary of their own in the screen
+// folder. The link is never followed (7, where it points unchanged); the
+// temporary is no run's of root's and stays, where root's own goes.
+TEST(RootSafetyTest, OtherUsersLinksAndTemporariesAreNeitherFollowedNorRemoved) {
+  SKIP_UNLESS_ROOT();
+  {
+    SCOPED_TRACE("root's link, hard-linked into a sticky folder on the way");
+    RootBoard board;
+    const fs::path victim = board.top() / "victim";
+    fs::create_directories(victim);
+    writeFileBytes(victim / "BULLET1.BBS", "root's program\n");
+    writeFileBytes(victim / "BULLET1.CLR", "root's other program\n");
+    fs::create_symlink(victim, board.top() / "alternative");
+    fs::create_directories(board.start() / "pub");
+    ASSERT_EQ(::chmod((board.start() / "pub").c_str(), 01777), 0);
+    ASSERT_EQ(::link((board.top() / "alternative").c_str(), (board.start() / "pub/SHOW").c_str()),
+              0);
+    writeFileBytes(board.start() / kNodeFileName,
+                   asText(encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "pub\\SHOW\\"})));
+    const auto before = treeState(board.top());
+    ProgramResult result = board.run();
+    EXPECT_EQ(result.exitCode, 7) << result.output;
+    EXPECT_NE(result.output.find("pub/SHOW is a link with a second name."), std::string::npos)
+        << result.output;
+    EXPECT_EQ(treeState(board.top()), before);
+    EXPECT_EQ(readFileBytes(victim / "BULLET1.BBS"), "root's program\n");
+  }
+  // Stale-looking temporaries in the screen folder: another user's, and one
+  // of the running account's own, which the start-up check removes.
+  struct Stale {
+    const char* name;
+    bool asOwner;  // the BBS account's run on its own board, else root's on root's
+    bool sticky;   // the screen folder sticky and writable by anyone
+    int exitCode;
+  } stales[] = {
+      {"root's board", false, false, 0},
+      {"root's board, its screen folder sticky", false, true, 7},
+      {"the account's own board, as the account", true, false, 0},
+  };
+  for (const Stale& c : stales) {
+    SCOPED_TRACE(c.name);
+    RootBoard board;
+    if (c.asOwner) giveToOwner(board.top());
+    const fs::path screens = board.start() / "SCREENS";
+    const fs::path others = screens / ".korvalen-OTHER1";
+    const fs::path own = screens / ".korvalen-OWNRUN";
+    for (const fs::path& stale : {others, own}) {
+      writeFileBytes(stale, "left by a run that ended\n");
+      const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 2 * 60 * 60, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    }
+    ASSERT_EQ(::chown(others.c_str(), kOtherUser, kOtherGroup), 0);
+    if (c.asOwner) {
+      ASSERT_EQ(::chown(own.c_str(), kOwner, kOwnerGroup), 0);
+    }
+    if (c.sticky) {
+      ASSERT_EQ(::chmod(screens.c_str(), 01777), 0);
+    }
+    ProgramResult result = c.asOwner
+                               ? runAs(kOwner, kOwnerGroup, board.start(),
+                                       {"KORVALEN_DRIVE_E=" + (board.top() / "drive").string()})
+                               : board.run();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_TRUE(fs::exists(others)) << "another user's file stays";
+    EXPECT_EQ(fs::exists(own), c.exitCode != 0) << "the account's own stale temporary goes";
+  }
+}
+
+// A FUSE daemon (testing/fuse_daemon-linux_main.cpp) mounted as another
+// user's is, at `mountPoint`, until the object goes: it unmounts, and kills
+// the daemon, which ends whatever waits for a daemon that never answers.
+class ForeignMount {
+ public:
+  ForeignMount(const fs::path& mountPoint, const fs::path& log, uid_t uid, bool silent)
+      : mountPoint_(mountPoint) {
+#ifdef KORVALEN_FUSE_DAEMON
+    daemon_ = ::fork();
+    if (daemon_ == 0) {
+      std::string uidText = std::to_string(uid);
+      ::execl(KORVALEN_FUSE_DAEMON, KORVALEN_FUSE_DAEMON, mountPoint.c_str(), log.c_str(),
+              uidText.c_str(), silent ? "silent" : "answer", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int tenth = 0; tenth < 100 && !mounted(); ++tenth)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!mounted()) failure_ = "the FUSE daemon did not mount (no FUSE in this kernel?)";
+#else
+    (void)log;
+    (void)uid;
+    (void)silent;
+    failure_ = "built without libfuse3 (make test installs libfuse3-dev)";
+#endif
+  }
+  ~ForeignMount() {
+    end();
+  }
+  ForeignMount(const ForeignMount&) = delete;
+  ForeignMount& operator=(const ForeignMount&) = delete;
+
+  const std::string& failure() const {
+    return failure_;
+  }
+  // Unmounts and ends the daemon, once.
+  void end() {
+    if (daemon_ <= 0) return;
+    ::umount2(mountPoint_.c_str(), MNT_DETACH);
+    ::kill(daemon_, SIGKILL);
+    ::waitpid(daemon_, nullptr, 0);
+    daemon_ = -1;
+  }
+
+ private:
+  // Whether this process's mount table lists the mount point (read from
+  // /proc, which asks the daemon nothing).
+  bool mounted() const {
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+      if (line.find(" " + mountPoint_.string() + " ") != std::string::npos &&
+          line.find(" - fuse") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  fs::path mountPoint_;
+  pid_t daemon_ = -1;
+  std::string failure_;
+};
+
+// A file system another user mounted: a FUSE mount whose user_id is another
+// account's (as fusermount3 makes it, where /etc/fuse.conf has
+// user_allow_other), and one of root's mounted in a sticky folder anyone may
+// write, each by a daemon that reports every entry root's, writable by root
+// alone, with one link, and by one that never answers. A run as root ends
+// with 7 within seconds, judged from the mount table: no request reaches the
+// daemon.
+TEST(RootSafetyTest, AFileSystemAnotherUserMountedIsNeverEntered) {
+  SKIP_UNLESS_ROOT();
+  if (!fs::exists("/dev/fuse")) GTEST_SKIP() << "this host has no /dev/fuse";
+  struct Case {
+    const char* name;
+    const char* mountPoint;  // under the start directory
+    uid_t userId;
+    bool silent;
+  } cases[] = {
+      {"another user's FUSE mount", "fuse", kOtherUser, false},
+      {"another user's FUSE mount that never answers", "fuse", kOtherUser, true},
+      {"root's FUSE mount in a sticky folder", "pub/fuse", 0, false},
+      {"a FUSE mount that never answers, in a sticky folder", "pub/fuse", kOtherUser, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RootBoard board;
+    fs::create_directories(board.start() / "pub");
+    ASSERT_EQ(::chmod((board.start() / "pub").c_str(), 01777), 0);
+    const fs::path mountPoint = board.start() / c.mountPoint;
+    fs::create_directories(mountPoint);
+    std::string screenDir = c.mountPoint;
+    std::replace(screenDir.begin(), screenDir.end(), '/', '\\');
+    writeFileBytes(board.start() / kNodeFileName,
+                   asText(encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = screenDir + "\\"})));
+    const fs::path log = board.top() / "requests.log";
+    ForeignMount mount(mountPoint, log, c.userId, c.silent);
+    if (!mount.failure().empty()) GTEST_SKIP() << mount.failure();
+    // Should the run be held by the mount after all, ending the daemon lets
+    // it go, so the test fails rather than hangs.
+    std::atomic<bool> done{false};
+    std::atomic<bool> held{false};
+    std::thread watchdog([&] {
+      for (int tenth = 0; tenth < 150 && !done; ++tenth)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!done) {
+        held = true;
+        mount.end();
+      }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    ProgramResult result = board.run();
+    const auto took = std::chrono::steady_clock::now() - started;
+    done = true;
+    watchdog.join();
+    mount.end();
+    EXPECT_FALSE(held) << "the run was held by the mount";
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(result.exitCode, 7) << result.output;
+    EXPECT_NE(result.output.find("srv/bbs/" + std::string(c.mountPoint) +
+                                 " is on a file system mounted by another user"),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(fs::exists(log)) << "requests sent to the daemon:\n" << readFileBytes(log);
+  }
+}
+
+// The BBS account A shares a board with account B (B's screen folder, where
+// A may make no file, so A's run rewrites the screens in place): B hard-links
+// A's private file into that folder under the screen's name (root makes the
+// link, as fs.protected_hardlinks=0 would let B). A's run refuses it with the
+// start-up check's message, and A's file keeps every byte.
+TEST(RootSafetyTest, AnAccountsFileLinkedInAsAScreenIsNeverRewritten) {
+  SKIP_UNLESS_ROOT();
+  BbsFixture bbs;
+  bbs.writeUsers(kUsers);
+  giveToOwner(bbs.root());
+  const fs::path secret = bbs.root() / "secret.txt";
+  writeFileBytes(secret, "A's private notes\n");
+  giveTo(secret, kOwner, kOwnerGroup);
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const fs::path screens = bbs.screenDirectory();
+  fs::remove(screens / "BULLET1.BBS");
+  ASSERT_EQ(::link(secret.c_str(), (screens / "BULLET1.BBS").c_str()), 0);
+  ASSERT_EQ(::chown(screens.c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(::chmod(screens.c_str(), 0755), 0);
+  ProgramResult result = runAs(kOwner, kOwnerGroup, bbs.root(), {});
+  EXPECT_EQ(result.exitCode, 3) << result.output;
+  EXPECT_NE(result.output.find("Could NOT open the ASCII screen file."), std::string::npos)
+      << result.output;
+  EXPECT_EQ(readFileBytes(secret), "A's private notes\n");
 }
 
 // The refused entry's path is shown as it is, each byte as a glyph: a name

@@ -55,13 +55,19 @@ class OutputFile {
 // Why a run as root was refused, for its message.
 struct RootRefusal {
   enum class Reason {
-    kOwner,     // `path` belongs to `owner`, not root
-    kWritable,  // `path` is root's, but others than root may write it
-    kOutside,   // the start directory lies outside this system's own file tree
+    kOwner,       // `path` belongs to `owner`, not root
+    kWritable,    // `path` is root's, but others than root may write it
+    kOutside,     // the start directory lies outside this system's own file tree
+    kShared,      // `path`, someone else's, lies in a directory others may write
+    kSecondName,  // `path` is a link with a second name, which anyone may have made
+    kMount,       // `path` is a file system someone else mounted, or mounted where others write
   };
   Reason reason = Reason::kOutside;
-  std::string path;   // the offending entry's host path (kOwner, kWritable)
+  std::string path;   // the offending entry's host path (all but kOutside)
   std::string owner;  // kOwner: the owner's user name, or "uid N" where it has none
+  // The account that owns the board (the start directory), the one to run
+  // korvalen as; empty where that is root or not known.
+  std::string boardAccount;
 };
 
 // What a host can tell a sysop about where DOS names lead, for the line
@@ -87,6 +93,11 @@ struct NameReport {
   std::string variable;  // kOtherCase: the variable as the environment spells it
   std::string value;     // the variable's value, where it is set
 };
+
+// What a run does with a file whose name a run as root checks first: reads
+// it, or replaces it (or makes it) in its directory, which must then be one
+// that root alone may write, sticky or not.
+enum class FileUse { kRead, kReplace };
 
 class FileSystem {
  public:
@@ -125,13 +136,14 @@ class FileSystem {
                                                   std::unique_ptr<OutputFile>* file,
                                                   std::string* ownFile) = 0;
 
-  // Whether a run as root may use `name`, a DOS name, or `hostPath`, a host
-  // path as createHostReplacement takes it: 0, or error_number::kRootRefused
-  // where something on the way or the entry itself fails the rule above. A
-  // name that is not found is no refusal (0): the stage that uses it says
-  // so. Nothing is created, opened for writing or changed, so a run can
-  // look at everything it will use before it makes its first file.
-  [[nodiscard]] virtual int checkRootAlone(std::string_view name) = 0;
+  // Whether a run as root may use `name`, a DOS name, as `use` says, or
+  // `hostPath`, a host path as createHostReplacement takes it (replaced): 0,
+  // or error_number::kRootRefused where something on the way or the entry
+  // itself fails the rule above. A name that is not found is no refusal (0):
+  // the stage that uses it says so. Nothing is created, opened for writing
+  // or changed, so a run can look at everything it will use before it makes
+  // its first file.
+  [[nodiscard]] virtual int checkRootAlone(std::string_view name, FileUse use) = 0;
   [[nodiscard]] virtual int checkRootAloneHostPath(std::string_view hostPath) = 0;
   // After error_number::kRootRefused from any operation: why; else null.
   virtual const RootRefusal* rootRefusal() const = 0;

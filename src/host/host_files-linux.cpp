@@ -24,16 +24,18 @@
 // removed when dropped. A target that is an allowed link is replaced where
 // it points, in the directory it points into. The start-up check removes
 // hidden replacements older than an hour that an ended run left in the
-// screen's directory; younger ones may be another run's, going on now.
+// screen's directory, if they are this account's; younger ones may be
+// another run's, going on now.
 //
 // Where the screen's directory takes no new file (permission denied, or a
 // read-only file system) but the screen exists and opens for writing, the
 // screen is rewritten in place instead: opened as the start-up check opens
 // it (the regular file the walk found, never created), emptied only by the
 // write that brings the whole new screen, and flushed to disk on commit.
-// The start-up check accepts that set-up. A failure while writing then
-// leaves the screen holding the bytes written so far; every other case
-// keeps the replacement.
+// The start-up check accepts that set-up, but for a screen with a second
+// name (a hard link), which may be anyone's who could link it there and is
+// never rewritten so. A failure while writing then leaves the screen
+// holding the bytes written so far; every other case keeps the replacement.
 //
 // The run's own files (file_system.h) are known by device and inode, and by
 // the directory (device and inode) and entry where the lookup of their name
@@ -97,7 +99,7 @@ class LinuxFileSystem : public FileSystem {
   // nothing checked it at start-up, so stale replacements are removed here.
   int createHostReplacement(std::string_view hostPath, std::unique_ptr<OutputFile>* file,
                             std::string* ownFile) override;
-  int checkRootAlone(std::string_view name) override;
+  int checkRootAlone(std::string_view name, FileUse use) override;
   int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override { return names_.refusal(); }
   NameReport reportOn(char letter) override;
@@ -376,7 +378,8 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
 }
 
 // Removes what runs that ended without cleaning up (a power cut, SIGKILL)
-// left in `directory`: hidden replacements older than an hour.
+// left in `directory`: hidden replacements older than an hour, and only
+// this account's own; another's in a shared directory is no run's of ours.
 void removeStaleReplacements(int directory) {
   int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -391,11 +394,20 @@ void removeStaleReplacements(int directory) {
     if (name.size() != kReplacementNameLength || !name.starts_with(kReplacementPrefix)) continue;
     struct stat st;
     if (::fstatat(directory, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_mtime + kStaleReplacementSeconds < now) {
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        st.st_mtime + kStaleReplacementSeconds < now) {
       ::unlinkat(directory, entry->d_name, 0);
     }
   }
   ::closedir(dir);
+}
+
+// Whether the file `name` found has another name besides, a hard link that
+// whoever may write that other directory can have made: rewriting it in
+// place would change that name's file too.
+bool hasSecondName(const ResolvedName& name) {
+  struct stat st;
+  return ::fstat(name.file.get(), &st) != 0 || st.st_nlink > 1;
 }
 
 // The screen to write: an existing regular file, or nothing yet where an
@@ -449,6 +461,7 @@ int LinuxFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
 int LinuxFileSystem::prepareScreen(std::string_view name) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
+  if (int error = names_.checkReceivingDirectory(resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   FileDescriptor fd;
   if (resolved.file.isOpen()) {
@@ -466,14 +479,18 @@ int LinuxFileSystem::prepareScreen(std::string_view name) {
   bool refused = false;
   int error = createReplacementFile(resolved, &probe, &refused);
   // The existing screen was just opened for writing, so it can be rewritten
-  // in place where its directory takes no replacement.
-  if (error != kOk && refused && resolved.file.isOpen()) return kOk;
+  // in place where its directory takes no replacement; but not a file with
+  // a second name, which may be anyone's who could link it there.
+  if (error != kOk && refused && resolved.file.isOpen()) {
+    return hasSecondName(resolved) ? error_number::kAccessDenied : kOk;
+  }
   return error;
 }
 
 int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
+  if (int error = names_.checkReceivingDirectory(resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   // The screen as it was, where other names (hard links) keep its bytes
   // after it is replaced; with none, it goes, and its inode may be reused.
@@ -489,6 +506,7 @@ int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
     return kOk;
   }
   if (!refused || !resolved.file.isOpen()) return error;
+  if (hasSecondName(resolved)) return error_number::kAccessDenied;
   // Opened as the start-up check opened it: the regular file the walk
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
@@ -503,6 +521,7 @@ int LinuxFileSystem::createHostReplacement(std::string_view hostPath,
                                            std::string* ownFile) {
   ResolvedName resolved;
   if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
+  if (int error = names_.checkReceivingDirectory(resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
   if (const RunFile* runFile = runFileAt(resolved)) {
     *ownFile = runFile->name;
@@ -516,10 +535,11 @@ int LinuxFileSystem::createHostReplacement(std::string_view hostPath,
 
 // Resolving creates nothing; as root it meets the rule on the way. Anyone
 // else has nothing to check and makes no call.
-int LinuxFileSystem::checkRootAlone(std::string_view name) {
+int LinuxFileSystem::checkRootAlone(std::string_view name, FileUse use) {
   if (!names_.asRoot()) return kOk;
   ResolvedName resolved;
   int error = names_.resolve(name, &resolved);
+  if (error == kOk && use == FileUse::kReplace) error = names_.checkReceivingDirectory(resolved);
   return error == error_number::kRootRefused ? error : kOk;
 }
 
@@ -527,6 +547,7 @@ int LinuxFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
   if (!names_.asRoot()) return kOk;
   ResolvedName resolved;
   int error = names_.resolveHostPath(hostPath, &resolved);
+  if (error == kOk) error = names_.checkReceivingDirectory(resolved);
   return error == error_number::kRootRefused ? error : kOk;
 }
 

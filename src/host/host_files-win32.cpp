@@ -491,7 +491,7 @@ class WindowsFileSystem : public FileSystem {
   }
 
   // Windows has no root to refuse (file_system.h).
-  int checkRootAlone(std::string_view) override { return kOk; }
+  int checkRootAlone(std::string_view, FileUse) override { return kOk; }
   int checkRootAloneHostPath(std::string_view) override { return kOk; }
   const RootRefusal* rootRefusal() const override { return nullptr; }
   NameReport reportOn(char /*letter*/) override { return {}; }

@@ -21,11 +21,18 @@
 // but for a directory that others may write and that is sticky (/tmp): only
 // an entry's owner may rename or remove it there, and every entry taken is
 // root's. A file with a second name in such a directory is refused too,
-// since anyone may have hard-linked it there. A link is followed only when
-// it is root's, and its text is walked under the same rule. Anything else
-// is error_number::kRootRefused, told by refusal(); an absent last entry in
-// a directory that meets the rule is no refusal. Nothing of this costs a
-// run by anyone else a single call.
+// since anyone may have hard-linked it there; and such a directory never
+// receives a new file (checkReceivingDirectory). A link is followed only
+// when it is root's, has one name and lies in a directory root alone may
+// write, and its text is walked under the same rule. No file system another
+// user mounted is entered: a FUSE mount whose user_id is not root's, or a
+// mount whose mount point lies in a directory others may write. That is
+// told by the mount ids /proc gives for the handles and by the mount table,
+// before anything on the mount is asked, so a daemon that never answers
+// cannot hold the run. Anything else is error_number::kRootRefused, told by
+// refusal(), which names the start directory's owner as the account to run
+// as; an absent last entry in a directory that meets the rule is no
+// refusal. Nothing of this costs a run by anyone else a single call.
 #include "host/name_resolver-linux.h"
 
 #include <dirent.h>
@@ -89,6 +96,8 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 struct Walk {
   uid_t self;
   std::optional<RootRefusal>* refusal;
+  std::vector<MountInfo>* mounts = nullptr;
+  const std::string* boardAccount = nullptr;
   int links = 0;
 };
 
@@ -121,8 +130,9 @@ std::string userName(uid_t uid) {
 }
 
 int refuse(const Walk& walk, RootRefusal::Reason reason, std::string path = {}, uid_t owner = 0) {
-  RootRefusal refusal{reason, std::move(path), {}};
+  RootRefusal refusal{reason, std::move(path), {}, {}};
   if (reason == RootRefusal::Reason::kOwner) refusal.owner = userName(owner);
+  if (walk.boardAccount != nullptr) refusal.boardAccount = *walk.boardAccount;
   *walk.refusal = std::move(refusal);
   return kRootRefused;
 }
@@ -137,41 +147,40 @@ bool othersMayWrite(mode_t mode) {
 // remove it in a sticky directory, so root's entries stay as they are there;
 // but anyone may hard-link a file of root's into one, so a file with a
 // second name there is refused. A link's own permission bits mean nothing:
-// where it points meets the rule in turn.
+// where it points meets the rule in turn; but a link is followed only where
+// nobody else can have put it: never one with a second name (anyone may
+// hard-link root's link anywhere the kernel lets them), nor one in a
+// directory others may write. Someone else's entry in such a directory
+// (/tmp) says nothing of whose board it is, so its message names nobody.
 int checkRootAlone(const Walk& walk, int directory, std::string_view entry, const struct stat& st) {
   if (walk.refusal == nullptr) return kOk;
+  struct stat holder {};
+  bool inShared = false;
+  if (entry != ".") {
+    if (::fstat(directory, &holder) != 0) return openFailure();
+    inShared = othersMayWrite(holder.st_mode);
+  }
+  if (S_ISLNK(st.st_mode) && st.st_nlink > 1) {
+    return refuse(walk, RootRefusal::Reason::kSecondName, hostPathOf(directory, entry));
+  }
   if (st.st_uid != 0) {
+    if (inShared) return refuse(walk, RootRefusal::Reason::kShared, hostPathOf(directory, entry));
     return refuse(walk, RootRefusal::Reason::kOwner, hostPathOf(directory, entry), st.st_uid);
   }
-  if (S_ISLNK(st.st_mode)) return kOk;
   bool sticky = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
-  if (othersMayWrite(st.st_mode) && !sticky) {
+  if (!S_ISLNK(st.st_mode) && othersMayWrite(st.st_mode) && !sticky) {
     return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, entry));
   }
-  if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) {
-    struct stat holder;
-    if (::fstat(directory, &holder) != 0) return openFailure();
-    if (othersMayWrite(holder.st_mode)) {
-      return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, "."));
-    }
+  if (inShared && (S_ISLNK(st.st_mode) || (!S_ISDIR(st.st_mode) && st.st_nlink > 1))) {
+    return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, "."));
   }
   return kOk;
 }
 
-// A link is the effective user's own, or root's, or nobody's to follow: a
-// link planted by another user cannot send this process anywhere. (As root,
-// the rule has refused anyone else's link already.)
-bool mayFollow(const Walk& walk, const struct stat& link) {
-  return link.st_uid == 0 || link.st_uid == walk.self;
-}
-
-// The id of the mount `fd` lies on, from statx, or where the kernel is older
-// than that, from /proc; none where neither tells.
-std::optional<std::uint64_t> mountId(int fd) {
-  struct statx st;
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) == 0 && (st.stx_mask & STATX_MNT_ID) != 0) {
-    return st.stx_mnt_id;
-  }
+// The mount id /proc gives for handle `fd`. Unlike statx, it asks nothing of
+// the file system the handle is on, so a mount whose daemon never answers
+// cannot hold the run here.
+std::optional<std::uint64_t> procMountId(int fd) {
   std::string info = "/proc/self/fdinfo/" + std::to_string(fd);
   std::FILE* file = std::fopen(info.c_str(), "re");
   if (file == nullptr) return std::nullopt;
@@ -183,6 +192,96 @@ std::optional<std::uint64_t> mountId(int fd) {
   }
   std::fclose(file);
   return id;
+}
+
+// This process's mount table (/proc/self/mountinfo): each mount's id and
+// whether another user mounted it, which the kernel says for FUSE alone, by
+// the user_id= it gives every FUSE mount (fusermount3 sets the mounting
+// user's). 0, or the error the table could not be read for.
+int readMountTable(std::vector<MountInfo>* table) {
+  std::vector<MountInfo>& mounts = *table;
+  mounts.clear();
+  std::FILE* file = std::fopen("/proc/self/mountinfo", "re");
+  if (file == nullptr) {
+    // Without /proc a run as root cannot tell its mounts, which is no
+    // absent file: every name it would look up is denied, with that cause.
+    int error = openFailure();
+    return error_number::meansAbsent(error) ? error_number::kAccessDenied : error;
+  }
+  std::string line;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    if (c != '\n') {
+      line.push_back(static_cast<char>(c));
+      continue;
+    }
+    // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER"
+    MountInfo mount;
+    unsigned long long id = 0;
+    std::size_t separator = line.find(" - ");
+    if (std::sscanf(line.c_str(), "%llu", &id) == 1 && separator != std::string::npos) {
+      mount.id = id;
+      std::string_view rest = std::string_view(line).substr(separator + 3);
+      std::string_view type = rest.substr(0, rest.find(' '));
+      if (type == "fuse" || type == "fuseblk" || type.starts_with("fuse.")) {
+        std::size_t at = rest.find("user_id=");
+        unsigned long long user = 0;
+        mount.mountedByOther =
+            at == std::string_view::npos ||
+            std::sscanf(line.c_str() + separator + 3 + at, "user_id=%llu", &user) != 1 || user != 0;
+      }
+      mounts.push_back(mount);
+    }
+    line.clear();
+  }
+  std::fclose(file);
+  return kOk;
+}
+
+const MountInfo* findMount(const std::vector<MountInfo>& mounts, std::uint64_t id) {
+  for (const MountInfo& mount : mounts) {
+    if (mount.id == id) return &mount;
+  }
+  return nullptr;
+}
+
+// As root: whether a run may enter the file system `fd` is on, decided from
+// the mount table before anything there is asked: not one another user
+// mounted, nor one mounted on a directory others may write (`holder`, the
+// directory that holds its mount point, when `fd` is a mount's root; -1
+// where not known). Entry `entry` of `directory` names it in the message.
+int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_view entry) {
+  if (walk.refusal == nullptr) return kOk;
+  auto refuseMount = [&] {
+    return refuse(walk, RootRefusal::Reason::kMount, hostPathOf(directory, entry));
+  };
+  std::optional<std::uint64_t> id = procMountId(fd);
+  if (!id) {
+    // No descriptor left says nothing of the mount.
+    int error = openFailure();
+    return isResourceFailure(error) ? error : refuseMount();
+  }
+  const MountInfo* mount = findMount(*walk.mounts, *id);
+  if (mount == nullptr) {
+    if (int error = readMountTable(walk.mounts)) return error;
+    mount = findMount(*walk.mounts, *id);
+  }
+  // A mount this process's table does not list is another namespace's.
+  if (mount == nullptr) return refuse(walk, RootRefusal::Reason::kOutside);
+  if (mount->mountedByOther) return refuseMount();
+  if (holder < 0) return kOk;
+  std::optional<std::uint64_t> holderId = procMountId(holder);
+  if (holderId && *holderId == *id) return kOk;
+  struct stat holderSt;
+  if (::fstat(holder, &holderSt) != 0) return openFailure();
+  if (!holderId || othersMayWrite(holderSt.st_mode)) return refuseMount();
+  return kOk;
+}
+
+// A link is the effective user's own, or root's, or nobody's to follow: a
+// link planted by another user cannot send this process anywhere. (As root,
+// the rule has refused anyone else's link already.)
+bool mayFollow(const Walk& walk, const struct stat& link) {
+  return link.st_uid == 0 || link.st_uid == walk.self;
 }
 
 // The names in `directory`, sorted; `*failed` is the errno when it could not
@@ -215,7 +314,7 @@ std::vector<std::string> listDirectory(int directory, int* failed) {
 // exist exactly is matched without regard to case. `*used` is the name that
 // was opened, or `name` as written when there is none (error 2).
 int openEntry(int directory, std::string_view name, bool caseBlind, FileDescriptor* entry,
-              std::string* used, struct stat* st) {
+              std::string* used, struct stat* st, const Walk& walk) {
   used->assign(name);
   entry->reset(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   int failed = entry->isOpen() ? 0 : errno;
@@ -236,6 +335,7 @@ int openEntry(int directory, std::string_view name, bool caseBlind, FileDescript
     errno = failed;
     return openFailure();
   }
+  if (int error = checkMount(walk, entry->get(), directory, directory, *used)) return error;
   if (::fstat(entry->get(), st) != 0) return openFailure();
   return kOk;
 }
@@ -256,6 +356,7 @@ int enterParent(FileDescriptor* directory, const Walk& walk) {
   FileDescriptor parent(::openat(directory->get(), "..", kDirectoryHandle));
   if (!parent.isOpen()) return openFailure();
   if (walk.refusal != nullptr) {
+    if (int error = checkMount(walk, parent.get(), -1, parent.get(), ".")) return error;
     struct stat st;
     if (::fstat(parent.get(), &st) != 0) return openFailure();
     if (int error = checkRootAlone(walk, parent.get(), ".", st)) return error;
@@ -272,7 +373,7 @@ int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBl
   FileDescriptor entry;
   std::string used;
   struct stat st;
-  if (int error = openEntry(directory->get(), name, caseBlind, &entry, &used, &st)) {
+  if (int error = openEntry(directory->get(), name, caseBlind, &entry, &used, &st, *walk)) {
     return error == kFileNotFound ? kPathNotFound : error;
   }
   if (int error = checkRootAlone(*walk, directory->get(), used, st)) return error;
@@ -321,7 +422,7 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
     std::string used;
     struct stat st;
     int opened =
-        openEntry(resolved->directory.get(), resolved->entry, caseBlind, &entry, &used, &st);
+        openEntry(resolved->directory.get(), resolved->entry, caseBlind, &entry, &used, &st, *walk);
     resolved->entry = used;
     if (opened == kFileNotFound) return kOk;  // absent: a file may be made here
     if (opened != kOk) return opened;
@@ -369,7 +470,10 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     startFailure_ = directoryFailure();
     return;
   }
-  if (asRoot()) startFailure_ = checkStartDirectory();
+  if (asRoot()) {
+    startFailure_ = readMountTable(&mounts_);
+    if (startFailure_ == kOk) startFailure_ = checkStartDirectory();
+  }
   if (!drives_ || startFailure_ != kOk) return;
   struct Drive {
     FileDescriptor root;
@@ -427,30 +531,38 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
 // on their parents in their own namespace only, so a chain that ends at this
 // process's root mount lies wholly in this process's tree.
 int NameResolver::checkStartDirectory() {
-  Walk walk{self_, &refusal_};
+  Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
   struct Directory {
     FileDescriptor handle;
     struct stat st;
   };
   std::vector<Directory> chain(1);
   if (int error = duplicate(startDirectory_, &chain[0].handle)) return error;
+  // Each directory's file system is judged before the directory is asked
+  // anything, and a mount's root by the directory its mount point is in.
+  int firstHandle = chain[0].handle.get();
+  if (int error = checkMount(walk, firstHandle, -1, firstHandle, ".")) return error;
   if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return openFailure();
+  if (chain[0].st.st_uid != 0) boardAccount_ = userName(chain[0].st.st_uid);
   while (true) {
     if (chain.size() > kMaxDepth) return refuse(walk, RootRefusal::Reason::kOutside);
     Directory parent{FileDescriptor(::openat(chain.back().handle.get(), "..", kDirectoryHandle)),
                      {}};
-    if (!parent.handle.isOpen() || ::fstat(parent.handle.get(), &parent.st) != 0) {
-      return openFailure();
-    }
+    if (!parent.handle.isOpen()) return openFailure();
+    int handle = parent.handle.get();
+    if (int error = checkMount(walk, handle, -1, handle, ".")) return error;
+    if (::fstat(parent.handle.get(), &parent.st) != 0) return openFailure();
     if (sameFile(parent.st, chain.back().st)) break;
+    int below = chain.back().handle.get();
+    if (int error = checkMount(walk, below, handle, below, ".")) return error;
     chain.push_back(std::move(parent));
   }
   FileDescriptor ownRoot(::open("/", kDirectoryHandle));
   struct stat ownRootSt;
   if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return openFailure();
   const Directory& top = chain.back();
-  std::optional<std::uint64_t> topMount = mountId(top.handle.get());
-  std::optional<std::uint64_t> ownMount = mountId(ownRoot.get());
+  std::optional<std::uint64_t> topMount = procMountId(top.handle.get());
+  std::optional<std::uint64_t> ownMount = procMountId(ownRoot.get());
   if (!sameFile(top.st, ownRootSt) || !topMount || !ownMount || *topMount != *ownMount) {
     return refuse(walk, RootRefusal::Reason::kOutside);
   }
@@ -471,7 +583,7 @@ int NameResolver::openDrive(char letter, FileDescriptor* drive) {
     return drive->isOpen() ? kOk : directoryFailure();
   }
   if (int error = duplicate(startDirectory_, drive)) return error;
-  Walk walk{self_, &refusal_};
+  Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
   int error = walkHostPath(drive, *path, &walk);
   return error == kOk || error == kRootRefused || isResourceFailure(error) ? error : kPathNotFound;
 }
@@ -480,7 +592,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
   if (startFailure_ != kOk) return startFailure_;
   DosName parsed;
   if (int error = parseDosName(name, &parsed)) return error;
-  Walk walk{self_, asRoot() ? &refusal_ : nullptr};
+  Walk walk{self_, asRoot() ? &refusal_ : nullptr, &mounts_, &boardAccount_};
   // The directories walked through, for a DOS '..' to go back to; below the
   // first, '..' climbs on the host while `climbs` allows (-1: no limit).
   std::vector<FileDescriptor> walked(1);
@@ -547,10 +659,19 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
     if (!startDirectory_.isOpen()) return kPathNotFound;
     if (int error = duplicate(startDirectory_, &result.directory)) return error;
   }
-  Walk walk{self_, asRoot() ? &refusal_ : nullptr};
+  Walk walk{self_, asRoot() ? &refusal_ : nullptr, &mounts_, &boardAccount_};
   if (int error = walkHostPath(&result.directory, within, &walk)) return error;
   result.entry.assign(last.empty() ? std::string_view(".") : last);
   if (int error = resolveEntry(&result, false, &walk)) return error;
   *resolved = std::move(result);
   return kOk;
+}
+
+int NameResolver::checkReceivingDirectory(const ResolvedName& resolved) {
+  if (!asRoot()) return kOk;
+  struct stat st;
+  if (::fstat(resolved.directory.get(), &st) != 0) return openFailure();
+  if (!othersMayWrite(st.st_mode)) return kOk;
+  Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
+  return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(resolved.directory.get(), "."));
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/dos_name.h"
 #include "files/file_system.h"
@@ -30,6 +31,14 @@ struct EntryPlace {
 
 // The place of entry `entry` of directory handle `directory`.
 EntryPlace entryPlace(int directory, std::string_view entry);
+
+// A mount as this process's mount table lists it, for a run as root: its id,
+// and whether another user mounted it (a FUSE file system whose user_id is
+// not root's).
+struct MountInfo {
+  std::uint64_t id = 0;
+  bool mountedByOther = false;
+};
 
 struct ResolvedName {
   FileDescriptor directory;  // the directory holding the entry (O_PATH)
@@ -60,6 +69,12 @@ class NameResolver {
   // Whether the start directory lies in a mapped drive's directory, which
   // is then the current drive.
   bool startsOnADrive() const { return currentDriveRoot_.isOpen(); }
+
+  // As root: whether `resolved`'s directory may receive a new file, which
+  // only one that root alone may write does (a sticky directory others may
+  // write is refused here); kRootRefused if not. Anyone else: 0.
+  int checkReceivingDirectory(const ResolvedName& resolved);
+
   // Whether the run is root's, under the root rule (name_resolver-linux.cpp).
   bool asRoot() const { return self_ == 0; }
   // Why the last kRootRefused came; null before any.
@@ -79,6 +94,12 @@ class NameResolver {
   // descriptor left, say), or, as root, it or a drive is refused. 0: none.
   int startFailure_ = 0;
   std::optional<RootRefusal> refusal_;
+  // As root: the mount table, read when the resolver is made and again
+  // when a mount it does not list is met.
+  std::vector<MountInfo> mounts_;
+  // As root: the start directory's owner where that is not root, which
+  // every refusal names as the account to run as.
+  std::string boardAccount_;
 };
 
 // resolve() returns 0, or the error number that makes the name not found:

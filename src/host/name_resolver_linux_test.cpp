@@ -74,6 +74,12 @@ std::string where(NameResolver& resolver, std::string_view name, const fs::path&
         return "refused: others may write " + path;
       case RootRefusal::Reason::kOutside:
         return "refused: outside";
+      case RootRefusal::Reason::kShared:
+        return "refused: someone else's " + path + " in a shared directory";
+      case RootRefusal::Reason::kSecondName:
+        return "refused: " + path + " has a second name";
+      case RootRefusal::Reason::kMount:
+        return "refused: " + path + " is another's mount";
     }
   }
   if (error) return "error " + std::to_string(error);
@@ -208,6 +214,10 @@ TEST(NameResolverTest, AsRootEveryEntryIsRootsAlone) {
   tree.link("run/NOBODY.LNK", "../c/SF/SFUSERS.DAT", kNobody);
   tree.link("run/sticky/ROOT.LNK", "ROOTS.DAT", 0);
   tree.link("run/sticky/NOBODY.LNK", "ROOTS.DAT", kNobody);
+  // Root's good link with a second name, as anyone may give it one where
+  // the kernel lets them hard-link what they do not own.
+  tree.link("run/TWICE.LNK", "../c/SF/SFUSERS.DAT", 0);
+  ASSERT_EQ(::link((run / "TWICE.LNK").c_str(), (run / "sticky/TWICE.LNK").c_str()), 0);
   InDirectory in(run);
   NameResolver resolver({});
   ASSERT_TRUE(resolver.asRoot());
@@ -227,18 +237,25 @@ TEST(NameResolverTest, AsRootEveryEntryIsRootsAlone) {
                 {"STICKY\\ROOTS.DAT", "run/sticky/ROOTS.DAT"},
                 {"STICKY\\NEW.BBS", "run/sticky/NEW.BBS (absent)"},
                 {"STICKY\\ROOTDIR\\X.DAT", "run/sticky/ROOTDIR/X.DAT"},
-                {"STICKY\\OTHERS.DAT", "refused: run/sticky/OTHERS.DAT belongs to nobody"},
+                {"STICKY\\OTHERS.DAT",
+                 "refused: someone else's run/sticky/OTHERS.DAT in a shared directory"},
                 {"STICKY\\LINKED.DAT", "refused: others may write run/sticky"},
-                {"STICKY\\ROOT.LNK", "run/sticky/ROOTS.DAT"},
-                {"STICKY\\NOBODY.LNK", "refused: run/sticky/NOBODY.LNK belongs to nobody"},
+                {"STICKY\\ROOT.LNK", "refused: others may write run/sticky"},
+                {"STICKY\\NOBODY.LNK",
+                 "refused: someone else's run/sticky/NOBODY.LNK in a shared directory"},
                 {"GOOD.LNK", "c/SF/SFUSERS.DAT"},
+                {"TWICE.LNK", "refused: run/TWICE.LNK has a second name"},
                 {"ROOT.LNK", "refused: run/user belongs to nobody"},
                 {"NOBODY.LNK", "refused: run/NOBODY.LNK belongs to nobody"},
             });
   // A host path meets the same rule.
   ResolvedName resolved;
   EXPECT_EQ(resolver.resolveHostPath("user/OWN.DAT", &resolved), error_number::kRootRefused);
-  EXPECT_EQ(resolver.resolveHostPath("sticky/NEW.JSON", &resolved), 0);
+  ASSERT_EQ(resolver.resolveHostPath("sticky/NEW.JSON", &resolved), 0);
+  // Read from on the way, but never a directory a new file is made in.
+  EXPECT_EQ(resolver.checkReceivingDirectory(resolved), error_number::kRootRefused);
+  ASSERT_EQ(resolver.resolveHostPath("NEW.JSON", &resolved), 0);
+  EXPECT_EQ(resolver.checkReceivingDirectory(resolved), 0);
   EXPECT_EQ(resolver.resolveHostPath("shared/", &resolved), error_number::kRootRefused);
 }
 

@@ -122,10 +122,13 @@ Status refuseScreenName(RunState& run, const BoundedText<8>& name, const ScreenF
                       name.empty() ? Cause::kEmptyScreenName : Cause::kNotADosName, values);
 }
 
-// The start-up check of the screen `path` failed with `error`: the drive's
-// variable where that is what is wrong, else the error and the folder.
+// The start-up check of the screen `path` failed with `error` at `site`: the
+// refusal of a run as root (run/stop.h); else the screen's message, and the
+// drive's variable where that is what is wrong, else the error and the folder.
 Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_view path,
-                         int error, const ScreenFailure& failure, const ScreenFailure& inUse) {
+                         int error, ErrorSite site, const ScreenFailure& failure,
+                         const ScreenFailure& inUse) {
+  if (error == error_number::kRootRefused) return refuseRootRun(run, site);
   if (error_number::heldByAnotherProgram(error)) return refuseScreen(run, name, inUse);
   CauseValues values;
   values.error = error;
@@ -150,12 +153,11 @@ Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_
 // screens and the --json file. SFNODE.DAT, SFSYSTEM.DAT and KORVALEN.CFG met
 // it when they were read, the start directory and the drives before that.
 Status checkWhatTheRunWillUse(RunState& run) {
-  for (std::string_view name :
-       {run.UsersPath.view(), run.AsciiScreenPath.view(), run.AnsiScreenPath.view()}) {
-    if (run.files.checkRootAlone(name) != 0) return refuseRootRun(run);
-  }
-  if (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0) {
-    return refuseRootRun(run);
+  if (run.files.checkRootAlone(run.UsersPath, FileUse::kRead) != 0 ||
+      run.files.checkRootAlone(run.AsciiScreenPath, FileUse::kReplace) != 0 ||
+      run.files.checkRootAlone(run.AnsiScreenPath, FileUse::kReplace) != 0 ||
+      (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0)) {
+    return refuseRootRun(run, ErrorSite{});
   }
   return Status::proceed();
 }
@@ -169,14 +171,16 @@ Status readConfiguration(RunState& run) {
 
   std::unique_ptr<InputFile> file;
   if (int error = run.files.openForReading(kConfigFileName, &file)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    run.console.moveTo(7, 13);
-    run.console.setTextColour(kYellow);
-    run.console.setBackground(kRed);
-    run.console.write(kConfigMissing);
-    run.console.endLine();
-    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error, kConfigFileName,
-                               Cause::kNoConfigHere);
+    return stopAfterFailedOpen(
+        run, ExitCode::kConfigMissing, error, kConfigFileName,
+        [&] {
+          run.console.moveTo(7, 13);
+          run.console.setTextColour(kYellow);
+          run.console.setBackground(kRed);
+          run.console.write(kConfigMissing);
+          run.console.endLine();
+        },
+        Cause::kNoConfigHere);
   }
   ConfigParser parser;
   if (Status status = readInto(run, *file, &parser); status.ended()) return status;
@@ -195,15 +199,16 @@ Status readConfiguration(RunState& run) {
     return refuseScreenName(run, settings.AnsiScreenName, kAnsiFailure, 2);
   }
   if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
+  // The first check may make the .BBS screen: until then the run has written
+  // nothing, and from then on a refusal is someone's change during the run.
   if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreenCheck(run, settings.AsciiScreenName, run.AsciiScreenPath, error,
+    return refuseScreenCheck(run, settings.AsciiScreenName, run.AsciiScreenPath, error, ErrorSite{},
                              kAsciiFailure, kAsciiInUse);
   }
+  run.filesWritten = true;
   if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    return refuseScreenCheck(run, settings.AnsiScreenName, run.AnsiScreenPath, error, kAnsiFailure,
-                             kAnsiInUse);
+    return refuseScreenCheck(run, settings.AnsiScreenName, run.AnsiScreenPath, error,
+                             kPrepareAnsiScreen, kAnsiFailure, kAnsiInUse);
   }
   return Status::proceed();
 }

@@ -35,7 +35,8 @@ Status failed(RunState& run, std::string_view what) {
 
 // A failed step still names the error number and the site, as a run error does.
 Status failed(RunState& run, int error, ErrorSite site) {
-  if (error == error_number::kRootRefused) return refuseRootRun(run);
+  // A refusal here comes after the screens: someone changed the board.
+  if (error == error_number::kRootRefused) return stop(run, RunError{error, site});
   BoundedText<80> what("Could NOT write the JSON file: error ");
   what.appendNumber(error);
   what.append(" at ");

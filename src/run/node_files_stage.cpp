@@ -32,10 +32,13 @@ Status readNodeAndSystemFiles(RunState& run) {
 
   SetShareMode(run, 0);
   if (int error = file.open(run.files, kNodeFileName, kNodeRecordSize, run.openMode)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "", "");
-    return stopAfterFailedOpen(run, ExitCode::kNodeMissing, error, kNodeFileName,
-                               Cause::kNoNodeFileHere);
+    return stopAfterFailedOpen(
+        run, ExitCode::kNodeMissing, error, kNodeFileName,
+        [&] {
+          showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "",
+                      "");
+        },
+        Cause::kNoNodeFileHere);
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadNodeRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseNodeFile});
@@ -51,10 +54,10 @@ Status readNodeAndSystemFiles(RunState& run) {
 
   SetShareMode(run, 0);
   if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
-                " directory!");
-    return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error, run.SystemPath);
+    return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error, run.SystemPath, [&] {
+      showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
+                  " directory!");
+    });
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadSystemRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseSystemFile});

@@ -8,9 +8,12 @@ namespace {
 
 constexpr std::string_view kHeadline =
     "Will NOT run as root: root alone must be able to change what the run uses.";
+// Both forms work from a crontab: the account's own crontab, or root's with
+// runuser by its full path, since cron's PATH leaves out /usr/sbin.
 constexpr std::string_view kAsTheAccount[] = {
-    "Run korvalen as the BBS account instead: from its own crontab, with User= in",
-    "its unit, or with runuser -u ACCOUNT.",
+    "Run korvalen as the account that owns the board: from its own crontab",
+    "(crontab -u ACCOUNT -e), with User= in its unit, or as:",
+    "/usr/sbin/runuser -u ACCOUNT -- korvalen",
 };
 
 // `before`, `path` and `after` on one row: the path loses its start to
@@ -69,28 +72,54 @@ void appendWrapped(std::vector<std::string>* rows, std::initializer_list<std::st
   if (!row.empty()) rows->push_back(row);
 }
 
+// What the run met, on one row; none without a refusal.
+std::vector<std::string> whatWasMet(const RootRefusal* refusal) {
+  if (refusal == nullptr) return {};
+  using Reason = RootRefusal::Reason;
+  const std::string& path = refusal->path;
+  switch (refusal->reason) {
+    case Reason::kOwner:
+      return {rowWithPath("", path, " belongs to " + refusal->owner + ".")};
+    case Reason::kWritable:
+      return {rowWithPath("Others than root may write ", path, ".")};
+    case Reason::kShared:
+      return {rowWithPath("Someone else's file is in a shared folder: ", path, "")};
+    case Reason::kSecondName:
+      return {rowWithPath("", path, " is a link with a second name."),
+              "Anyone who may write a folder can have linked it there."};
+    case Reason::kMount:
+      return {rowWithPath("", path, " is on a file system mounted by another user"),
+              "or mounted in a shared folder: korvalen does not enter it as root."};
+    case Reason::kOutside:
+      return {"The start directory lies outside this system's own file tree."};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> rootRefusalRows(const RootRefusal* refusal) {
   std::vector<std::string> rows = {std::string(kHeadline)};
-  using Reason = RootRefusal::Reason;
-  if (refusal != nullptr && refusal->reason == Reason::kOwner) {
-    const std::string& user = refusal->owner;
-    rows.push_back(rowWithPath("", refusal->path, " belongs to " + user + "."));
+  std::vector<std::string> met = whatWasMet(refusal);
+  rows.insert(rows.end(), met.begin(), met.end());
+  // The account is named only where it owns the board, so a file planted
+  // by someone else never has root advised to run as them.
+  if (refusal != nullptr && !refusal->boardAccount.empty()) {
+    const std::string& user = refusal->boardAccount;
     appendWrapped(&rows, {"Run korvalen as " + user + " instead: from " + user +
-                              "'s own crontab, with User=" + user,
-                          "in its unit, or as: runuser -u " + user + " -- korvalen"});
+                              "'s own crontab (crontab -u " + user + " -e),",
+                          "with User=" + user + " in its unit, or as: /usr/sbin/runuser -u " +
+                              user + " -- korvalen"});
     return rows;
-  }
-  if (refusal != nullptr && refusal->reason == Reason::kWritable) {
-    rows.push_back(rowWithPath("Others than root may write ", refusal->path, "."));
-    rows.push_back("Make it writable by root alone, or run korvalen as the BBS account instead:");
-    rows.push_back("from its own crontab, with User= in its unit, or with runuser -u ACCOUNT.");
-    return rows;
-  }
-  if (refusal != nullptr) {
-    rows.push_back("The start directory lies outside this system's own file tree.");
   }
   rows.insert(rows.end(), std::begin(kAsTheAccount), std::end(kAsTheAccount));
+  return rows;
+}
+
+std::vector<std::string> changedDuringRunRows(const RootRefusal* refusal) {
+  std::vector<std::string> rows = {
+      "Someone changed the board during the run; korvalen stopped there, as root."};
+  std::vector<std::string> met = whatWasMet(refusal);
+  rows.insert(rows.end(), met.begin(), met.end());
   return rows;
 }

@@ -1,6 +1,8 @@
 // What a run as root says when it meets something that someone other than
 // root can change (files/file_system.h): that it will not run as root, what
-// it met, and how to run korvalen as the account instead. Every row fits the
+// it met, and how to run korvalen as the account instead, named only where
+// that account owns the board. Met once the run has written a file, the
+// same thing is someone's change during the run, said so. Every row fits the
 // console with a column to spare, so none wraps: a long path is cut at its
 // start ("..."), and a sentence with a long user name in it is wrapped at
 // its words. Every byte of a path or a name is shown as a code page 437
@@ -19,3 +21,6 @@ inline constexpr std::size_t kRootRefusalWidth = 79;
 // The message's rows for `refusal`; without one (a file system that gave no
 // reason), the rows every reason shares.
 std::vector<std::string> rootRefusalRows(const RootRefusal* refusal);
+// The rows under the run error of a refusal met after the run began to
+// write: someone changed the board during the run, and what was met.
+std::vector<std::string> changedDuringRunRows(const RootRefusal* refusal);

@@ -50,6 +50,10 @@ struct RunState {
   BoundedText<40> AsciiScreenPath;
   BoundedText<40> AnsiScreenPath;
 
+  // Whether the start-up check has made or opened a screen: from then on a
+  // refusal of a run as root is someone's change during the run (run/stop.h).
+  bool filesWritten = false;
+
   RecentCallers recentCallers;
   // The user records the scan read, those left out included.
   std::uint64_t usersScanned = 0;

@@ -36,7 +36,8 @@ enum StageNumber : std::uint16_t {
 // below names the cause where one is known (stopAfterFailedOpen, run/stop.h).
 //
 // In every stage, a file a run as root may not use (error_number::
-// kRootRefused) ends the run with the refusal instead (run/stop.h, exit 7).
+// kRootRefused) ends the run with the refusal instead (run/stop.h): exit 7
+// before the start-up check writes anything, a run error after.
 Status readNodeAndSystemFiles(RunState& run);
 inline constexpr ErrorSite kReadNodeRecord{kNodeFilesStage, 1};
 inline constexpr ErrorSite kCloseNodeFile{kNodeFilesStage, 2};
@@ -54,6 +55,8 @@ Status drawTitle(RunState& run);
 Status readConfiguration(RunState& run);
 inline constexpr ErrorSite kReadConfigFile{kConfigStage, 1};
 inline constexpr ErrorSite kCloseConfigFile{kConfigStage, 2};
+// As root only, where someone changed the board during the run (run/stop.h).
+inline constexpr ErrorSite kPrepareAnsiScreen{kConfigStage, 3};
 
 // Shows its status text and blanks the slots of the recent-callers table.
 Status setUpRecentCallers(RunState& run);
@@ -67,6 +70,8 @@ inline constexpr ErrorSite kSizeUserFile{kUserScanStage, 1};
 inline constexpr ErrorSite kAtEndOfUserFile{kUserScanStage, 2};
 inline constexpr ErrorSite kReadUserRecord{kUserScanStage, 3};
 inline constexpr ErrorSite kCloseUserFile{kUserScanStage, 4};
+// As root only, where someone changed the board during the run (run/stop.h).
+inline constexpr ErrorSite kOpenUserFile{kUserScanStage, 5};
 
 // The plain screen, then the colour screen: each built from the table and
 // put on disk so that the old screen stays whole until the new one is (see
@@ -107,10 +112,12 @@ inline constexpr ErrorSiteName kErrorSites[] = {
     {kCloseSystemFile, "closing SFSYSTEM.DAT"},
     {kReadConfigFile, "reading KORVALEN.CFG"},
     {kCloseConfigFile, "closing KORVALEN.CFG"},
+    {kPrepareAnsiScreen, "as root: the .CLR screen changed since it was checked"},
     {kSizeUserFile, "finding the length of SFUSERS.DAT"},
     {kAtEndOfUserFile, "checking for the end of SFUSERS.DAT"},
     {kReadUserRecord, "reading a record of SFUSERS.DAT (100: a partial record)"},
     {kCloseUserFile, "closing SFUSERS.DAT"},
+    {kOpenUserFile, "as root: SFUSERS.DAT changed since it was checked"},
     {kCreateAsciiScreen, "starting the new .BBS screen"},
     {kWriteAsciiScreen, "writing the new .BBS screen (101: disk full)"},
     {kCommitAsciiScreen, "finishing the .BBS screen: flushed and put in place"},

@@ -17,8 +17,8 @@ Status stop(RunState& run, ExitCode exitCode) {
   return stop(run, static_cast<int>(exitCode));
 }
 
-Status stop(RunState& run, RunError error) {
-  if (error.number == error_number::kRootRefused) return refuseRootRun(run);
+// The run error's line, on a line of its own.
+void showRunError(RunState& run, RunError error) {
   BoundedText<40> message("Runtime error ");
   message.appendNumber(error.number);
   message.append(" at ");
@@ -28,11 +28,19 @@ Status stop(RunState& run, RunError error) {
   run.console.write(message);
   run.console.clearToEndOfLine();
   run.console.endLine();
+}
+
+Status stop(RunState& run, RunError error) {
+  if (error.number == error_number::kRootRefused) return refuseRootRun(run, error.site);
+  showRunError(run, error);
   return stop(run, error.number);
 }
 
 Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::string_view name,
+                           ErrorSite site, const std::function<void()>& showMessage,
                            std::optional<Cause> notHere) {
+  if (error == error_number::kRootRefused) return refuseRootRun(run, site);
+  showMessage();
   CauseValues values;
   values.error = error;
   std::optional<Cause> cause;
@@ -50,8 +58,23 @@ Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::str
   return stop(run, exitCode);
 }
 
-Status refuseRootRun(RunState& run) {
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::string_view name,
+                           const std::function<void()>& showMessage, std::optional<Cause> notHere) {
+  return stopAfterFailedOpen(run, exitCode, error, name, ErrorSite{}, showMessage, notHere);
+}
+
+Status refuseRootRun(RunState& run, ErrorSite site) {
   Console& console = run.console;
+  if (run.filesWritten) {
+    RunError error{error_number::kAccessDenied, site};
+    showRunError(run, error);
+    for (const std::string& row : changedDuringRunRows(run.files.rootRefusal())) {
+      console.write(row);
+      console.clearToEndOfLine();
+      console.endLine();
+    }
+    return stop(run, error.number);
+  }
   console.setTextColour(kLightGrey);
   console.setBackground(kBlack);
   console.clearScreen();

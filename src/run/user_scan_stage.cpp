@@ -102,14 +102,15 @@ Status scanUsers(RunState& run) {
   SetShareMode(run, 0);
   RecordFile file;
   if (int error = file.open(run.files, run.UsersPath, kUserRecordSize, run.openMode)) {
-    if (error == error_number::kRootRefused) return refuseRootRun(run);
-    // In the status colours still current, below the box.
-    console.moveTo(1, 15);
-    console.write(cp437::kSquare);
-    console.write(" Could not locate the ");
-    console.write(run.SystemDir);
-    console.write("SFUSERS.DAT file!");
-    return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error, run.UsersPath);
+    return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error, run.UsersPath, kOpenUserFile,
+                               [&] {
+                                 // In the status colours still current, below the box.
+                                 console.moveTo(1, 15);
+                                 console.write(cp437::kSquare);
+                                 console.write(" Could not locate the ");
+                                 console.write(run.SystemDir);
+                                 console.write("SFUSERS.DAT file!");
+                               });
   }
   SetShareMode(run, 2);
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
