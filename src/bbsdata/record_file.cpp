@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bbsdata/share_mode.h"
 #include "files/error_number.h"
 
 using namespace error_number;
 
-int RecordFile::open(FileSystem& files, std::string_view name, std::size_t recordSize,
-                     std::uint8_t openMode) {
+int RecordFile::open(FileSystem& files, std::string_view name, std::size_t recordSize) {
   if (file_ != nullptr) return kTooManyOpenFiles;
-  std::uint8_t access = openMode & kAccessMask;
-  if (access != kAccessRead && access != kAccessReadWrite) return kInvalidAccessCode;
   if (recordSize == 0 || recordSize > 65535) return kInvalidAccessCode;
   if (int error = files.openForReading(name, &file_)) {
     file_.reset();

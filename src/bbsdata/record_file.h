@@ -21,10 +21,9 @@
 // there is still read, as far as the whole record reaches; if it is still
 // partial then, the read is error 100.
 //
-// A RecordFile only reads: whatever the open-mode byte allows, the file is
-// opened read-only, so nothing here can change a BBS file. Read access (0)
-// and read-and-write access (2, the mode after the user file is open) both
-// read; write-only access (1) cannot read records and is refused (error 12).
+// A RecordFile only reads: the file is opened read-only, so nothing here can
+// change a BBS file, and no host here has a sharing mode that would keep the
+// BBS from its own files while they are read.
 #pragma once
 
 #include <array>
@@ -48,8 +47,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Opens the existing file `name` at its start; `recordSize` is 1 to 65535
-  // (anything else, like write-only access, is error 12).
-  int open(FileSystem& files, std::string_view name, std::size_t recordSize, std::uint8_t openMode);
+  // (anything else is error 12).
+  int open(FileSystem& files, std::string_view name, std::size_t recordSize);
   // The number of whole records in the file.
   int size(std::uint64_t* records);
   // Whether the position is at or past the file's end.

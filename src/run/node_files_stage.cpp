@@ -30,8 +30,7 @@ Status readNodeAndSystemFiles(RunState& run) {
   std::array<std::uint8_t, kNodeRecordSize> record;
   RecordFile file;
 
-  SetShareMode(run, 0);
-  if (int error = file.open(run.files, kNodeFileName, kNodeRecordSize, run.openMode)) {
+  if (int error = file.open(run.files, kNodeFileName, kNodeRecordSize)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "", "");
     return stopAfterFailedOpen(run, ExitCode::kNodeMissing, error);
@@ -48,8 +47,7 @@ Status readNodeAndSystemFiles(RunState& run) {
   run.SystemPath.assign(run.SystemDir);
   run.SystemPath.append(kSystemFileName);
 
-  SetShareMode(run, 0);
-  if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode)) {
+  if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
                 " directory!");

@@ -99,9 +99,8 @@ void makeCallTexts(RecentCallers& callers) {
 Status scanUsers(RunState& run) {
   Console& console = run.console;
   showStatus(console, "      Opening SFUSERS.DAT file      ");
-  SetShareMode(run, 0);
   RecordFile file;
-  if (int error = file.open(run.files, run.UsersPath, kUserRecordSize, run.openMode)) {
+  if (int error = file.open(run.files, run.UsersPath, kUserRecordSize)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     // In the status colours still current, below the box.
     console.moveTo(1, 15);
@@ -111,7 +110,6 @@ Status scanUsers(RunState& run) {
     console.write("SFUSERS.DAT file!");
     return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error);
   }
-  SetShareMode(run, 2);
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
   console.setBackground(kBlack);
 
