@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/error_number.h"
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -38,6 +40,22 @@ class InputFile {
   // The file's length in bytes.
   virtual int length(std::uint64_t* bytes) = 0;
   virtual int close() = 0;
+
+  // A sparse file's holes (stretches the file never stored, which read as
+  // zero bytes) for a reader that would rather skip them: the stretch of
+  // stored data that starts at or after `offset`, as [*dataStart, *dataEnd),
+  // with kNoData for both when nothing is stored from `offset` on. The
+  // position is unchanged. A file or host that knows no holes calls all of
+  // it data.
+  static constexpr std::uint64_t kNoData = UINT64_MAX;
+  virtual int dataStretch(std::uint64_t offset, std::uint64_t* dataStart, std::uint64_t* dataEnd) {
+    *dataStart = offset;
+    *dataEnd = kNoData;
+    return error_number::kOk;
+  }
+  // Moves the position to `offset`; only a file that reported a hole is
+  // asked to, to go past it.
+  virtual int seek(std::uint64_t /*offset*/) { return error_number::kInvalidHandle; }
 };
 
 class OutputFile {

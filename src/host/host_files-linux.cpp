@@ -153,6 +153,32 @@ class PosixInputFile : public InputFile {
     return kOk;
   }
   int close() override { return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose); }
+  int dataStretch(std::uint64_t offset, std::uint64_t* dataStart, std::uint64_t* dataEnd) override {
+    off_t here = ::lseek(fd_.get(), 0, SEEK_CUR);
+    if (here < 0) return failure(Operation::kRead);
+    off_t start = ::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_DATA);
+    if (start < 0 && errno == ENXIO) {  // nothing stored from there on
+      *dataStart = *dataEnd = kNoData;
+      return kOk;
+    }
+    if (start < 0 && errno == EINVAL) {  // a file system that keeps no holes
+      *dataStart = offset;
+      *dataEnd = kNoData;
+      return kOk;
+    }
+    if (start < 0) return failure(Operation::kRead);
+    off_t end = ::lseek(fd_.get(), start, SEEK_HOLE);
+    if (end < 0 || ::lseek(fd_.get(), here, SEEK_SET) < 0) return failure(Operation::kRead);
+    *dataStart = static_cast<std::uint64_t>(start);
+    *dataEnd = static_cast<std::uint64_t>(end);
+    return kOk;
+  }
+  int seek(std::uint64_t offset) override {
+    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+      return failure(Operation::kRead);
+    }
+    return kOk;
+  }
 
  private:
   FileDescriptor fd_;
