@@ -77,6 +77,11 @@ int FaultyFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
   return inner_.checkRootAloneHostPath(hostPath);
 }
 
+int FaultyFileSystem::syncReplacedFolders() {
+  if (syncFault_.error != 0) return syncFault_.error;
+  return inner_.syncReplacedFolders();
+}
+
 const RootRefusal* FaultyFileSystem::rootRefusal() const {
   return rootFault_.error != 0 ? &refusal_ : inner_.rootRefusal();
 }

@@ -33,6 +33,8 @@ class FaultyFileSystem : public FileSystem {
   }
   // commit() of matching replacements fails.
   void failCommit(std::string pattern, int error) { commitFault_ = {std::move(pattern), error, 0}; }
+  // syncReplacedFolders() fails.
+  void failSyncFolders(int error) { syncFault_ = {"", error, 0}; }
   // As a host does for a run as root: checkRootAlone, checkRootAloneHostPath
   // and opens for reading of matching names are refused
   // (error_number::kRootRefused) for `refusal`.
@@ -46,6 +48,7 @@ class FaultyFileSystem : public FileSystem {
   int checkRootAlone(std::string_view name) override;
   int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override;
+  int syncReplacedFolders() override;
 
   struct Fault {
     std::string pattern;
@@ -63,6 +66,7 @@ class FaultyFileSystem : public FileSystem {
                   std::unique_ptr<OutputFile>* file);
 
   FileSystem& inner_;
-  Fault openFault_, readFault_, prepareFault_, createFault_, writeFault_, commitFault_, rootFault_;
+  Fault openFault_, readFault_, prepareFault_, createFault_, writeFault_, commitFault_, rootFault_,
+      syncFault_;
   RootRefusal refusal_;
 };

@@ -123,6 +123,11 @@ class FileSystem {
   // look at everything it will use before it makes its first file.
   virtual int checkRootAlone(std::string_view /*name*/) { return 0; }
   virtual int checkRootAloneHostPath(std::string_view /*hostPath*/) { return 0; }
+  // Makes the replacements committed so far last through a crash: on a host
+  // whose rename is on disk only once its folder is, each folder that took
+  // one is synced, once. A host whose move is already written through, and
+  // the doubles, have nothing to do.
+  virtual int syncReplacedFolders() { return error_number::kOk; }
   // After error_number::kRootRefused from any operation: why; else null.
   virtual const RootRefusal* rootRefusal() const { return nullptr; }
 };

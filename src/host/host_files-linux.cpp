@@ -77,6 +77,19 @@ struct RunFile {
   EntryPlace place;
 };
 
+// The folders that took a committed replacement, each once: a rename is on
+// disk only once its folder is, so until they are synced a crash can bring
+// the old file back.
+class ReplacedFolders {
+ public:
+  void add(const FileDescriptor& folder);
+  // Syncs each folder added since the last sync, once.
+  int sync();
+
+ private:
+  std::vector<std::pair<FileIdentity, FileDescriptor>> folders_;
+};
+
 }  // namespace
 
 // The host's files on POSIX (host_files.h).
@@ -98,6 +111,7 @@ class PosixFileSystem : public FileSystem {
   int checkRootAlone(std::string_view name) override;
   int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override { return names_.refusal(); }
+  int syncReplacedFolders() override { return replacedFolders_.sync(); }
 
  private:
   // Remembers the file `file` as `name`, found where `resolved` says.
@@ -108,6 +122,7 @@ class PosixFileSystem : public FileSystem {
 
   NameResolver names_;
   std::vector<RunFile> runFiles_;
+  ReplacedFolders replacedFolders_;
 };
 
 using error_number::errorNumberFromErrno;
@@ -286,11 +301,12 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
-                  std::string target)
+                  std::string target, ReplacedFolders* replacedFolders)
       : fd_(std::move(fd)),
         directory_(std::move(directory)),
         temporary_(std::move(temporary)),
-        target_(std::move(target)) {}
+        target_(std::move(target)),
+        replacedFolders_(replacedFolders) {}
   ~PosixOutputFile() override {
     fd_.reset();
     if (!committed_ && !temporary_.empty()) {
@@ -316,6 +332,7 @@ class PosixOutputFile : public OutputFile {
     }
     committed_ = true;
     forgetPendingFile();
+    if (replacedFolders_ != nullptr) replacedFolders_->add(directory_);
     return kOk;
   }
 
@@ -324,8 +341,28 @@ class PosixOutputFile : public OutputFile {
   FileDescriptor directory_;
   std::string temporary_;  // empty while the file has no name
   std::string target_;
+  ReplacedFolders* replacedFolders_;  // null for a probe, never committed
   bool committed_ = false;
 };
+
+void ReplacedFolders::add(const FileDescriptor& folder) {
+  FileIdentity identity = identityOf(folder.get());
+  for (const auto& [known, fd] : folders_) {
+    if (known == identity) return;
+  }
+  folders_.emplace_back(identity, folder.duplicate());
+}
+
+int ReplacedFolders::sync() {
+  for (const auto& [identity, folder] : folders_) {
+    // The walk's handle may be O_PATH, which fsync does not take.
+    FileDescriptor readable(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.isOpen()) return failure(Operation::kWrite);
+    if (::fsync(readable.get()) != 0) return failure(Operation::kWrite);
+  }
+  folders_.clear();
+  return kOk;
+}
 
 // A screen rewritten where it stands, for a directory that takes no new
 // file: opened without emptying it, so the old bytes stay until the first
@@ -363,8 +400,9 @@ bool refusesNewFiles(int hostErrno) {
 // `*refused` tells whether it failed because the directory takes no new file;
 // `*made`, when asked for, is the new file's identity, which it keeps as the
 // screen.
-int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>* file,
-                          bool* refused, FileIdentity* made = nullptr) {
+int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFolders,
+                          std::unique_ptr<OutputFile>* file, bool* refused,
+                          FileIdentity* made = nullptr) {
   *refused = false;
   FileDescriptor owned = name.directory.duplicate();
   if (!owned.isOpen()) return failure(Operation::kCreate);
@@ -390,8 +428,8 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
   }
   int raw = fd.get();
   // Dropped on a failure below, so a named file goes again.
-  auto output =
-      std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
+  auto output = std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary,
+                                                  name.entry, replacedFolders);
   if (int error = takeOverAttributes(raw, name)) return error;
   if (made != nullptr) *made = identityOf(raw);
   *file = std::move(output);
@@ -487,7 +525,7 @@ int PosixFileSystem::prepareScreen(std::string_view name) {
   removeStaleReplacements(resolved.directory.get());
   std::unique_ptr<OutputFile> probe;
   bool refused = false;
-  int error = createReplacementFile(resolved, &probe, &refused);
+  int error = createReplacementFile(resolved, nullptr, &probe, &refused);
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement.
   if (error != kOk && refused && resolved.file.isOpen()) return kOk;
@@ -506,7 +544,7 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   }
   bool refused = false;
   FileIdentity made;
-  int error = createReplacementFile(resolved, file, &refused, &made);
+  int error = createReplacementFile(resolved, &replacedFolders_, file, &refused, &made);
   if (error == kOk) {
     remember(name, made, resolved);
     return kOk;
@@ -534,7 +572,7 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
   removeStaleReplacements(resolved.directory.get());
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
-  return createReplacementFile(resolved, file, &refused);
+  return createReplacementFile(resolved, &replacedFolders_, file, &refused);
 }
 
 // Resolving creates nothing; as root it meets the rule on the way. Anyone

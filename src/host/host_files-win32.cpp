@@ -295,6 +295,8 @@ class WindowsOutputFile : public OutputFile {
       if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
         return failure(Operation::kClose);
       }
+      // Written through: the move is on disk when it returns, so the
+      // folder needs no sync of its own (FileSystem::syncReplacedFolders).
       if (MoveFileExW(temporary_.c_str(), target_.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return kOk;
