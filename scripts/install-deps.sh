@@ -42,7 +42,7 @@ case "${1:-}" in
   # The fuzz targets link the test support, which has the emulated terminal.
   fuzz) needed=(make cmake ninja-build clang libclang-rt-dev libvterm-dev pkg-config nlohmann-json3-dev) ;;
   format-check) needed=(clang-format) ;;
-  bench) needed=("${compiler[@]}" "${test_libraries[@]}" libbenchmark-dev python3) ;;
+  bench) needed=("${compiler[@]}" "${test_libraries[@]}" libbenchmark-dev python3 strace valgrind) ;;
   # scripts/fresh-root.sh makes a new Debian root.
   fresh-check) needed=(debootstrap) ;;
   *)
