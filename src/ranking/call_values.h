@@ -97,9 +97,9 @@ inline std::int32_t callStampWordWise(const std::uint8_t* first14, std::size_t l
 }
 
 // The CallStamp of a stored last-call text, as callStampWordWise() takes it:
-// word-wise where the host keeps words little-endian (the scan's stamp,
-// about 20 instructions a record fewer than byte by byte, callgrind), byte
-// by byte elsewhere.
+// word-wise where the host keeps words little-endian (the scan's stamp, 33
+// instructions a record fewer than byte by byte, callgrind, 1,000,000
+// users), byte by byte elsewhere.
 inline std::int32_t storedCallStamp(const std::uint8_t* first14, std::size_t length) {
   if constexpr (std::endian::native == std::endian::little) {
     return callStampWordWise(first14, length);

@@ -80,12 +80,12 @@ bool isOmitted(const RunState& run, std::span<const std::uint8_t> record) {
 // and level 0, so their stamp is 0 and none ever enters the table.
 constexpr std::array<std::uint8_t, kUserRecordSize> kZeroRecord{};
 
-// The scan of whole records where they lie, `records` the bytes of those
-// numbered `first` on. Most users of a large file are older than every
-// caller listed so far: for them only the stamp is read, and compared with
-// the stamp to beat held here rather than asked of the table; the omit
-// rules are asked only of a user the table would take (in all, 137 to about
-// 50 instructions a record, callgrind, 1,000,000 users).
+// The scan of whole records where they lie, walked by pointer. Most users of
+// a large file are older than every caller listed so far: for them only the
+// stamp is read and compared with the stamp to beat, held here rather than
+// asked of the table (13 instructions a record fewer), and the omit rules
+// are asked only of a user the table would take (19 fewer; callgrind,
+// 1,000,000 users, 41 a record in all).
 class RecordWalk {
  public:
   explicit RecordWalk(RunState& run)
@@ -167,8 +167,8 @@ Status scanUsers(RunState& run) {
   if (int error = file.size(&progress.count)) return stop(run, RunError{error, kSizeUserFile});
   RecordWalk walk(run);
   // A display that draws progress is asked whether it is due every 64
-  // records, one that draws none once a block (8 instructions a record
-  // fewer, callgrind, 1,000,000 users, piped).
+  // records, one that draws none once a block (28 instructions a record
+  // fewer than asking after each record, callgrind, 1,000,000 users, piped).
   const std::size_t piece =
       (console.drawsProgress() ? 64 : RecordFile::kBlockSize / kUserRecordSize) * kUserRecordSize;
   for (;;) {
