@@ -176,7 +176,8 @@ def main():
     durable = floor + ["--board"]
     env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color"}
 
-    print(f"median of {args.rounds} interleaved rounds; ratios formed within each round")
+    print(f"median of {args.rounds} interleaved rounds ({args.rounds * 5} up to 20,000 records); "
+          "ratios formed within each round")
     print(f"{'records':>10} {'korvalen ms':>12} {'durable ms':>10} {'k/durable':>9} "
           f"{'scan ms':>8} {'k/scan':>6} {'cpu':>5} {'pty/k':>6} {'asc/durable':>11} "
           f"{'peak':>8} {'calls k/durable':>15} {'instr/rec':>9}")
@@ -199,7 +200,9 @@ def main():
         for run in runs.values():  # warm the page cache and the binaries
             run()
         rounds = []
-        for _ in range(args.rounds):
+        # A small run is over in milliseconds, most of them the disk's syncs,
+        # which vary the most: five times the rounds cost little.
+        for _ in range(args.rounds * (5 if records <= 20_000 else 1)):
             rounds.append({name: run() for name, run in runs.items()})
 
         def median_ratio(top, bottom, measure="wall"):
