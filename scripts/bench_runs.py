@@ -15,7 +15,8 @@ Then, in each of --rounds interleaved rounds, every run below is timed once
 within the round; the table gives the median of the per-round ratios, so a
 slow moment of the machine shifts both sides of a ratio alike:
 
-  k/durable      korvalen against the durable floor, the same job (stdout on /dev/null)
+  k/durable      korvalen against the durable floor, the same job (stdout on
+                 /dev/null); cpu: in CPU time
   k/scan         korvalen against the scan floor, wall time; cpu: in CPU time
                  (user + system), which leaves out the waits for the disk
                  that only korvalen's durable screens make
@@ -178,7 +179,7 @@ def main():
 
     print(f"median of {args.rounds} interleaved rounds ({args.rounds * 5} up to 20,000 records); "
           "ratios formed within each round")
-    print(f"{'records':>10} {'korvalen ms':>12} {'durable ms':>10} {'k/durable':>9} "
+    print(f"{'records':>10} {'korvalen ms':>12} {'durable ms':>10} {'k/durable':>9} {'cpu':>5} "
           f"{'scan ms':>8} {'k/scan':>6} {'cpu':>5} {'pty/k':>6} {'asc/durable':>11} "
           f"{'peak':>8} {'calls k/durable':>15} {'instr/rec':>9}")
     rows = []
@@ -215,6 +216,7 @@ def main():
         row = {
             "records": records,
             "durable": median_ratio("korvalen", "durable"),
+            "durable cpu": median_ratio("korvalen", "durable", "cpu"),
             "scan": median_ratio("korvalen", "scan"),
             "scan cpu": median_ratio("korvalen", "scan", "cpu"),
             "pty": median_ratio("pty", "korvalen"),
@@ -228,7 +230,7 @@ def main():
         rows.append(row)
         per_record = f"{row['per record']:.1f}" if row["per record"] is not None else "-"
         print(f"{records:>10,} {median_ms('korvalen'):>12.1f} {median_ms('durable'):>10.1f} "
-              f"{row['durable']:>9.2f} {median_ms('scan'):>8.1f} {row['scan']:>6.2f} "
+              f"{row['durable']:>9.2f} {row['durable cpu']:>5.2f} {median_ms('scan'):>8.1f} {row['scan']:>6.2f} "
               f"{row['scan cpu']:>5.2f} {row['pty']:>6.2f} {row['ascending']:>11.2f} "
               f"{row['peak'] / 1024:>5.1f} MB {row['calls']:>7}/{row['floor calls']:<7} "
               f"{per_record:>9}", flush=True)
