@@ -17,7 +17,7 @@ test_libraries=(libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev)
 # The tests of the manual page (mandoc, groff), of the example systemd units
 # (systemd-analyze, which reads the units' Documentation= page through man),
 # and of the installed page (man); jq runs the README's web page example.
-test_tools=(mandoc groff-base systemd man-db jq)
+test_tools=(mandoc groff-base systemd man-db jq strace)
 mingw=(make cmake ninja-build g++-mingw-w64-x86-64-posix)
 
 optional=()
