@@ -69,7 +69,7 @@ class RecordFile {
   // next read, next, nextRecords or close; `*zeroRecords` 0), or, where they
   // lie wholly in a hole of the file, only their count (`*zeroRecords`,
   // `*records` empty).
-  int nextRecords(std::span<const std::uint8_t>* records, std::uint64_t* zeroRecords);
+  [[nodiscard]] int nextRecords(std::span<const std::uint8_t>* records, std::uint64_t* zeroRecords);
   // The record the last successful read, next or nextRecords took, where it lies now:
   // valid until the next read, next or close, whether that succeeds or not.
   // Empty before the first record is taken.
@@ -82,11 +82,11 @@ class RecordFile {
   // when the file ends first. Given `zeroRecords`, it skips the whole records
   // of a hole that starts at the next record instead, counts them there and
   // leaves a zero record as the one taken last.
-  int fillRecord(std::uint64_t* zeroRecords = nullptr);
+  [[nodiscard]] int fillRecord(std::uint64_t* zeroRecords = nullptr);
   // How much of a read at fetched_ is worth its bytes: up to the end of the
   // stored data there, or within a hole up to the end of the record it is
   // in, so that the next fill starts at a record where the hole is skipped.
-  int readableRoom(std::size_t room, std::size_t* worth);
+  [[nodiscard]] int readableRoom(std::size_t room, std::size_t* worth);
   // Whether a record has been taken since the open: it lies just before start_.
   bool holdsLast() const { return file_ != nullptr && start_ >= recordSize_; }
   std::size_t buffered() const { return end_ - start_; }

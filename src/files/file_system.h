@@ -48,14 +48,15 @@ class InputFile {
   // position is unchanged. A file or host that knows no holes calls all of
   // it data.
   static constexpr std::uint64_t kNoData = UINT64_MAX;
-  virtual int dataStretch(std::uint64_t offset, std::uint64_t* dataStart, std::uint64_t* dataEnd) {
+  [[nodiscard]] virtual int dataStretch(std::uint64_t offset, std::uint64_t* dataStart,
+                                        std::uint64_t* dataEnd) {
     *dataStart = offset;
     *dataEnd = kNoData;
     return error_number::kOk;
   }
   // Moves the position to `offset`; only a file that reported a hole is
   // asked to, to go past it.
-  virtual int seek(std::uint64_t /*offset*/) { return error_number::kInvalidHandle; }
+  [[nodiscard]] virtual int seek(std::uint64_t /*offset*/) { return error_number::kInvalidHandle; }
 };
 
 class OutputFile {
@@ -127,7 +128,7 @@ class FileSystem {
   // whose rename is on disk only once its folder is, each folder that took
   // one is synced, once. A host whose move is already written through, and
   // the doubles, have nothing to do.
-  virtual int syncReplacedFolders() { return error_number::kOk; }
+  [[nodiscard]] virtual int syncReplacedFolders() { return error_number::kOk; }
   // After error_number::kRootRefused from any operation: why; else null.
   virtual const RootRefusal* rootRefusal() const { return nullptr; }
 };

@@ -84,7 +84,7 @@ class ReplacedFolders {
  public:
   void add(const FileDescriptor& folder);
   // Syncs each folder added since the last sync, once.
-  int sync();
+  [[nodiscard]] int sync();
 
  private:
   std::vector<std::pair<FileIdentity, FileDescriptor>> folders_;
