@@ -3,7 +3,8 @@
 // it checks:
 //
 // - Any text: the separators at positions 3, 6, 9 and 12 are never looked
-//   at, and the date and time texts fit their widths.
+//   at, the date and time texts fit their widths, and the stamp the scan
+//   reads from a stored text (word-wise on this host) is the byte-wise one.
 // - A valid date and time: DateText and TimeText are what a calendar and a
 //   12-hour clock say, 9 and 8 characters, and CallStamp orders two valid
 //   texts as their year, month, day, hour and minute do.
@@ -11,6 +12,7 @@
 // Input: the first 14 bytes are a last-call text as the user record holds
 // it; the bytes after them, read in fives, are taken modulo the ranges of
 // year, month, day, hour and minute to make two valid texts.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -79,6 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t position : {3, 6, 9, 12}) {
     if (position <= otherSeparators.size()) otherSeparators[position - 1] = '/';
   }
+  std::array<std::uint8_t, 14> stored{};
+  std::copy_n(data, std::min<std::size_t>(size, 14), stored.begin());
+  check(storedCallStamp(stored.data(), text.size()) == values.CallStamp &&
+            callStamp(text) == values.CallStamp,
+        "the stored stamp, word-wise or byte-wise, is the general conversion's");
+
   CallValues same = makeCallValues(otherSeparators);
   check(same.CallStamp == values.CallStamp && same.DateText == values.DateText &&
             same.TimeText == values.TimeText,

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Measures korvalen: whole runs of the release binary against the floor
-# (tools/floor_scan.c, the least a program can do for the same table) on
-# generated boards of 1,000, 100,000 and 1,000,000 users, and 10,000,000 when
-# at least 8 GB of memory are free (scripts/bench_runs.py prints the ratios
-# and the targets), then the Google Benchmark micro-benchmarks. Each size has
+# Measures korvalen: whole runs of the release binary against two floors
+# (tools/floor_scan.c: the scan alone, and the same job as a small run with
+# both screens written durably) on generated boards of 50, 1,000, 20,000,
+# 100,000 and 1,000,000 users, and 10,000,000 when at least 8 GB of memory
+# are free (scripts/bench_runs.py prints the ratios, system calls and
+# instructions a record, and fails when a target is missed), then the Google
+# Benchmark micro-benchmarks. Each size has
 # a random board and one in ascending date order; the boards are kept in
 # build/bench-boards and written again only when missing.
 # Usage: scripts/bench.sh [ROUNDS]   (ROUNDS: interleaved rounds per size, default 11)
@@ -15,13 +17,13 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target korvalen korvalen-bench-bbs
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target korvalen_bench
-# The two C helpers, built as plainly as a C scan would be.
+# The two C helpers, built as plainly as a C program would be.
 tools=build/bench-tools
 mkdir -p "$tools"
 cc -O2 -Wall -Wextra -Werror -o "$tools/floor_scan" tools/floor_scan.c
 cc -O2 -Wall -Wextra -Werror -o "$tools/peak_memory" tools/peak_memory.c
 
-sizes=(1000 100000 1000000)
+sizes=(50 1000 20000 100000 1000000)
 free_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
 if [ "$free_kb" -ge $((8 * 1024 * 1024)) ]; then
   sizes+=(10000000)

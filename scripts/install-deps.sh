@@ -17,7 +17,7 @@ test_libraries=(libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev)
 # The tests of the manual page (mandoc, groff), of the example systemd units
 # (systemd-analyze, which reads the units' Documentation= page through man),
 # and of the installed page (man); jq runs the README's web page example.
-test_tools=(mandoc groff-base systemd man-db jq)
+test_tools=(mandoc groff-base systemd man-db jq strace)
 mingw=(make cmake ninja-build g++-mingw-w64-x86-64-posix)
 
 optional=()
@@ -45,7 +45,7 @@ case "${1:-}" in
   format-check) needed=(clang-format) ;;
   # scripts/tidy.sh configures the debug build for its compile commands.
   tidy) needed=("${compiler[@]}" "${test_libraries[@]}" clang-tidy) ;;
-  bench) needed=("${compiler[@]}" "${test_libraries[@]}" libbenchmark-dev python3) ;;
+  bench) needed=("${compiler[@]}" "${test_libraries[@]}" libbenchmark-dev python3 strace valgrind) ;;
   # scripts/fresh-root.sh makes a new Debian root.
   fresh-check) needed=(debootstrap) ;;
   *)

@@ -25,6 +25,10 @@ class FaultyInputFile : public InputFile {
   }
   int length(std::uint64_t* bytes) override { return inner_->length(bytes); }
   int close() override { return inner_->close(); }
+  int dataStretch(std::uint64_t offset, std::uint64_t* dataStart, std::uint64_t* dataEnd) override {
+    return inner_->dataStretch(offset, dataStart, dataEnd);
+  }
+  int seek(std::uint64_t offset) override { return inner_->seek(offset); }
 
  private:
   std::unique_ptr<InputFile> inner_;
@@ -71,6 +75,11 @@ int FaultyFileSystem::checkRootAlone(std::string_view name, FileUse use) {
 int FaultyFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
   if (rootFault_.matches(hostPath)) return rootFault_.error;
   return inner().checkRootAloneHostPath(hostPath);
+}
+
+int FaultyFileSystem::syncReplacedFolders() {
+  if (syncFault_.error != 0) return syncFault_.error;
+  return inner().syncReplacedFolders();
 }
 
 const RootRefusal* FaultyFileSystem::rootRefusal() const {

@@ -34,6 +34,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   }
   // commit() of matching replacements fails.
   void failCommit(std::string pattern, int error) { commitFault_ = {std::move(pattern), error, 0}; }
+  // syncReplacedFolders() fails.
+  void failSyncFolders(int error) { syncFault_ = {"", error, 0}; }
   // As a host does for a run as root: checkRootAlone, checkRootAloneHostPath
   // and opens for reading of matching names are refused
   // (error_number::kRootRefused) for `refusal`.
@@ -49,6 +51,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   [[nodiscard]] int checkRootAlone(std::string_view name, FileUse use) override;
   [[nodiscard]] int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override;
+  [[nodiscard]] int syncReplacedFolders() override;
 
   struct Fault {
     std::string pattern;
@@ -65,6 +68,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   [[nodiscard]] int replacement(std::string_view name, int error, std::unique_ptr<OutputFile> inner,
                                 std::unique_ptr<OutputFile>* file);
 
-  Fault openFault_, readFault_, prepareFault_, createFault_, writeFault_, commitFault_, rootFault_;
+  Fault openFault_, readFault_, prepareFault_, createFault_, writeFault_, commitFault_, rootFault_,
+      syncFault_;
   RootRefusal refusal_;
 };

@@ -39,6 +39,7 @@ class ForwardingFileSystem : public FileSystem {
   }
   const RootRefusal* rootRefusal() const override { return inner_.rootRefusal(); }
   NameReport reportOn(char letter) override { return inner_.reportOn(letter); }
+  [[nodiscard]] int syncReplacedFolders() override { return inner_.syncReplacedFolders(); }
 
  protected:
   FileSystem& inner() const { return inner_; }

@@ -56,6 +56,7 @@ class MemoryFileSystem : public FileSystem {
   [[nodiscard]] int checkRootAloneHostPath(std::string_view) override { return 0; }
   const RootRefusal* rootRefusal() const override { return nullptr; }
   NameReport reportOn(char /*letter*/) override { return {}; }
+  [[nodiscard]] int syncReplacedFolders() override { return 0; }
 
  private:
   friend class MemoryOutputFile;

@@ -28,6 +28,7 @@
 #include "config/settings.h"
 #include "testing/bbs_fixture.h"
 #include "testing/file_size_limit.h"
+#include "testing/screen_rows.h"
 
 namespace {
 
@@ -150,6 +151,40 @@ TEST(FaultProgramTest, FullSmallFileSystemKeepsThePreviousScreen) {
     }
     EXPECT_EQ(after, before);  // no temporary left, no BBS file changed
   }
+}
+
+// The sync of the screen folder after both screens are in place fails with
+// an I/O error, injected by strace into the third fsync (the screens' own
+// come first): a run error, never exit 0, with both new screens whole and
+// nothing else changed.
+TEST(FaultProgramTest, FailedFolderSyncIsARunErrorWithTheScreensWhole) {
+  if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "strace, which injects the fault, is missing";
+  BbsFixture good;
+  writeTree(good);
+  ASSERT_EQ(good.run().exitCode, 0);
+  BbsFixture bbs;
+  writeTree(bbs);
+  auto before = bbs.snapshot();
+
+  ProgramResult result =
+      runProgramWithArguments("/usr/bin/strace",
+                              {"-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                               "inject=fsync:error=EIO:when=3", korvalenBinary()},
+                              // A sanitized build's leak check cannot run under a tracer.
+                              bbs.root(), {"ASAN_OPTIONS=detect_leaks=0"});
+  if (result.output.find("ptrace") != std::string::npos) {
+    GTEST_SKIP() << "strace may not trace here: " << result.output;
+  }
+  EXPECT_EQ(result.exitCode, 101) << result.output;
+  EXPECT_TRUE(shows(result, 11, "Runtime error 101 at 000A:0001.")) << result.output;
+  auto after = bbs.snapshot();
+  EXPECT_EQ(after[kAsciiScreen], good.snapshot()[kAsciiScreen]);
+  // The rows' colours are random.
+  EXPECT_EQ(screen_test::maskedAnsiScreen(after[kAnsiScreen]),
+            screen_test::maskedAnsiScreen(good.snapshot()[kAnsiScreen]));
+  before[kAsciiScreen] = after[kAsciiScreen];
+  before[kAnsiScreen] = after[kAnsiScreen];
+  EXPECT_EQ(after, before);  // no temporary left, no BBS file changed
 }
 
 // A write past the file size limit must fail, and the run report it, even

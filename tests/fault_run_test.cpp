@@ -56,6 +56,26 @@ TEST(FaultRunTest, UserFileReadErrorKeepsThePreviousScreens) {
   }
 }
 
+// The folder sync after both screens are in place fails (an I/O error, as
+// the host gives it): a run error, never exit 0, and both screens whole, the
+// new ones a good run writes.
+TEST(FaultRunTest, FailedFolderSyncIsARunErrorWithTheScreensWhole) {
+  TestRun good;
+  writeBbs(good.files);
+  ASSERT_EQ(runKorvalen(good.run), 0);
+
+  TestRun t;
+  writeBbs(t.files);
+  t.faulty.failSyncFolders(error_number::kDiskWriteError);
+  const auto names = t.files.fileNames();
+  EXPECT_EQ(runKorvalen(t.run), error_number::kDiskWriteError);
+  EXPECT_TRUE(rowStartsWith(t.console, 11, "Runtime error 101 at 000A:0001."))
+      << trimmedRow(t.console, 11);
+  EXPECT_EQ(t.files.text(kAsciiPath), good.files.text(kAsciiPath));
+  EXPECT_EQ(t.files.text(kAnsiPath), good.files.text(kAnsiPath));
+  EXPECT_EQ(t.files.fileNames(), names);
+}
+
 // A BBS file that fails to open keeps its stage's message and exit code;
 // where the cause is anything but a missing file, the next row names it,
 // and the previous screens stay whole.

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bbsdata/share_mode.h"
 #include "files/error_number.h"
 
 using namespace error_number;
 
-int RecordFile::open(FileSystem& files, std::string_view name, std::size_t recordSize,
-                     std::uint8_t openMode) {
+int RecordFile::open(FileSystem& files, std::string_view name, std::size_t recordSize) {
   if (file_ != nullptr) return kTooManyOpenFiles;
-  std::uint8_t access = openMode & kAccessMask;
-  if (access != kAccessRead && access != kAccessReadWrite) return kInvalidAccessCode;
   if (recordSize == 0 || recordSize > 65535) return kInvalidAccessCode;
   if (int error = files.openForReading(name, &file_)) {
     file_.reset();
@@ -20,6 +16,7 @@ int RecordFile::open(FileSystem& files, std::string_view name, std::size_t recor
   }
   recordSize_ = recordSize;
   fetched_ = 0;
+  dataStart_ = dataEnd_ = 0;
   extentTaken_ = false;
   start_ = end_ = 0;
   return kOk;
@@ -40,7 +37,22 @@ int RecordFile::size(std::uint64_t* records) {
   return kOk;
 }
 
-int RecordFile::fillRecord() {
+int RecordFile::readableRoom(std::size_t room, std::size_t* worth) {
+  *worth = room;
+  if (fetched_ >= dataEnd_ && dataEnd_ != InputFile::kNoData) {
+    if (int error = file_->dataStretch(fetched_, &dataStart_, &dataEnd_)) return error;
+  }
+  if (fetched_ < dataStart_) {
+    // In a hole: the zeros up to the end of the record they are in.
+    std::size_t inRecord = recordSize_ - buffered();
+    *worth = std::min(room, inRecord);
+  } else if (dataEnd_ - fetched_ < room) {
+    *worth = static_cast<std::size_t>(dataEnd_ - fetched_);
+  }
+  return kOk;
+}
+
+int RecordFile::fillRecord(std::uint64_t* zeroRecords) {
   if (int error = takeExtent()) return error;
   std::size_t kept = holdsLast() ? recordSize_ : 0;
   std::size_t moved = kept + buffered();
@@ -51,6 +63,19 @@ int RecordFile::fillRecord() {
     // Never past the extent: what was appended since is not this scan's.
     std::size_t room =
         static_cast<std::size_t>(std::min<std::uint64_t>(block_.size() - end_, limit_ - fetched_));
+    if (zeroRecords != nullptr && room > 0) {
+      if (int error = readableRoom(room, &room)) return error;
+      std::uint64_t holeEnd = std::min(dataStart_, extent_);
+      if (buffered() == 0 && fetched_ < holeEnd && holeEnd - fetched_ >= recordSize_) {
+        std::uint64_t skipped = (holeEnd - fetched_) / recordSize_;
+        if (int error = file_->seek(fetched_ + skipped * recordSize_)) return error;
+        fetched_ += skipped * recordSize_;
+        *zeroRecords = skipped;
+        std::memset(block_.data(), 0, recordSize_);
+        start_ = end_ = recordSize_;
+        return kOk;
+      }
+    }
     std::size_t count = 0;
     if (room > 0) {
       if (int error = file_->read(std::span(block_).subspan(end_, room), &count)) return error;
@@ -68,6 +93,20 @@ int RecordFile::fillRecord() {
 int RecordFile::atEndOfExtent(bool* end) {
   if (int error = takeExtent()) return error;
   *end = fetched_ >= extent_;
+  return kOk;
+}
+
+int RecordFile::nextRecords(std::span<const std::uint8_t>* records, std::uint64_t* zeroRecords) {
+  if (file_ == nullptr) return kInvalidHandle;
+  *zeroRecords = 0;
+  *records = {};
+  if (buffered() < recordSize_) {
+    if (int error = fillRecord(zeroRecords)) return error;
+    if (*zeroRecords > 0) return kOk;
+  }
+  std::size_t whole = buffered() / recordSize_ * recordSize_;
+  *records = std::span<const std::uint8_t>(block_).subspan(start_, whole);
+  start_ += whole;
   return kOk;
 }
 

@@ -21,10 +21,15 @@
 // there is still read, as far as the whole record reaches; if it is still
 // partial then, the read is error 100.
 //
-// A RecordFile only reads: whatever the open-mode byte allows, the file is
-// opened read-only, so nothing here can change a BBS file. Read access (0)
-// and read-and-write access (2, the mode after the user file is open) both
-// read; write-only access (1) cannot read records and is refused (error 12).
+// A sparse file's holes are skipped, not read, by nextRecords(): a record
+// that lies wholly in a hole is zero bytes, so a run of them is reported by
+// its count (and last() shows a zero record), and a file that is mostly hole
+// costs what its data costs. The records counted and their numbers stay as
+// they would be if every byte were read.
+//
+// A RecordFile only reads: the file is opened read-only, so nothing here can
+// change a BBS file, and no host here has a sharing mode that would keep the
+// BBS from its own files while they are read.
 #pragma once
 
 #include <array>
@@ -48,9 +53,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Opens the existing file `name` at its start; `recordSize` is 1 to 65535
-  // (anything else, like write-only access, is error 12).
-  [[nodiscard]] int open(FileSystem& files, std::string_view name, std::size_t recordSize,
-                         std::uint8_t openMode);
+  // (anything else is error 12).
+  [[nodiscard]] int open(FileSystem& files, std::string_view name, std::size_t recordSize);
   // The number of whole records in the file.
   [[nodiscard]] int size(std::uint64_t* records);
   // Whether the position is at or past the file's end.
@@ -60,7 +64,13 @@ class RecordFile {
   // Reads the next record where it lies in the block buffer, without a copy:
   // `*record` stays valid until the next read, next or close.
   [[nodiscard]] int next(std::span<const std::uint8_t>* record);
-  // The record the last successful read or next took, where it lies now:
+  // Takes every whole record buffered, at least one, in file order: either
+  // where they lie (`*records`, a whole number of records, valid until the
+  // next read, next, nextRecords or close; `*zeroRecords` 0), or, where they
+  // lie wholly in a hole of the file, only their count (`*zeroRecords`,
+  // `*records` empty).
+  [[nodiscard]] int nextRecords(std::span<const std::uint8_t>* records, std::uint64_t* zeroRecords);
+  // The record the last successful read, next or nextRecords took, where it lies now:
   // valid until the next read, next or close, whether that succeeds or not.
   // Empty before the first record is taken.
   std::span<const std::uint8_t> last() const;
@@ -69,8 +79,14 @@ class RecordFile {
  private:
   // Moves the record taken last and the unread piece to the front of the
   // block and reads behind them until a whole record is buffered; error 100
-  // when the file ends first.
-  [[nodiscard]] int fillRecord();
+  // when the file ends first. Given `zeroRecords`, it skips the whole records
+  // of a hole that starts at the next record instead, counts them there and
+  // leaves a zero record as the one taken last.
+  [[nodiscard]] int fillRecord(std::uint64_t* zeroRecords = nullptr);
+  // How much of a read at fetched_ is worth its bytes: up to the end of the
+  // stored data there, or within a hole up to the end of the record it is
+  // in, so that the next fill starts at a record where the hole is skipped.
+  [[nodiscard]] int readableRoom(std::size_t room, std::size_t* worth);
   // Whether a record has been taken since the open: it lies just before start_.
   bool holdsLast() const { return file_ != nullptr && start_ >= recordSize_; }
   std::size_t buffered() const { return end_ - start_; }
@@ -85,7 +101,11 @@ class RecordFile {
   bool extentTaken_ = false;
   std::uint64_t extent_ = 0;  // the file's length when first looked at
   std::uint64_t limit_ = 0;   // the extent, up to a whole record
-  std::size_t start_ = 0;     // the unread bytes are block_[start_, end_)
+  // The stretch of stored data at or after fetched_, as last asked of the
+  // file (first asked by the first fill that may skip a hole).
+  std::uint64_t dataStart_ = 0;
+  std::uint64_t dataEnd_ = 0;
+  std::size_t start_ = 0;  // the unread bytes are block_[start_, end_)
   std::size_t end_ = 0;
   std::array<std::uint8_t, kBlockSize> block_;
 };

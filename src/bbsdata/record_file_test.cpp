@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::uint8_t kRead = 0x20;  // share mode 0 on DOS 3
-
 // A file whose bytes tell their own position, so a record read from the
 // wrong place shows.
 MemoryFileSystem::Bytes countingBytes(std::size_t size) {
@@ -49,7 +47,7 @@ TEST(RecordFileTest, WholeRecordsOnly) {
     MemoryFileSystem files;
     files.setFile("USERS", countingBytes(c.bytes));
     RecordFile file;
-    ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
+    ASSERT_EQ(file.open(files, "USERS", 315), 0);
     std::uint64_t records = 9;
     ASSERT_EQ(file.size(&records), 0);
     EXPECT_EQ(records, c.records);
@@ -98,7 +96,7 @@ TEST(RecordFileTest, EveryRecordInOrderAcrossBlocksAndShortHostReads) {
   for (FileSystem* files :
        {static_cast<FileSystem*>(&memory), static_cast<FileSystem*>(&dribbling)}) {
     RecordFile file;
-    ASSERT_EQ(file.open(*files, "USERS", 315, kRead), 0);
+    ASSERT_EQ(file.open(*files, "USERS", 315), 0);
     std::array<std::uint8_t, 315> record;
     std::size_t n = 0;
     while (!atEnd(file)) {
@@ -123,7 +121,7 @@ TEST(RecordFileTest, NextGivesEachRecordWholeInPlace) {
     for (FileSystem* files :
          {static_cast<FileSystem*>(&memory), static_cast<FileSystem*>(&dribbling)}) {
       RecordFile file;
-      ASSERT_EQ(file.open(*files, "USERS", recordSize, kRead), 0);
+      ASSERT_EQ(file.open(*files, "USERS", recordSize), 0);
       std::span<const std::uint8_t> record;
       for (std::size_t n = 0; n < count; ++n) {
         ASSERT_FALSE(atEnd(file)) << n;
@@ -145,7 +143,7 @@ TEST(RecordFileTest, HostFailuresComeBackAsTheirNumbers) {
   FaultyFileSystem faulty(memory);
   faulty.failReadAfter("USERS", 315 + 10, error_number::kAccessDenied);
   RecordFile file;
-  ASSERT_EQ(file.open(faulty, "USERS", 315, kRead), 0);
+  ASSERT_EQ(file.open(faulty, "USERS", 315), 0);
   std::array<std::uint8_t, 315> record;
   ASSERT_EQ(file.read(record), 0);
   EXPECT_EQ(file.read(record), error_number::kAccessDenied);
@@ -153,7 +151,7 @@ TEST(RecordFileTest, HostFailuresComeBackAsTheirNumbers) {
   // The failure belongs to the read that meets it, not to the end test before.
   faulty.failReadAfter("USERS", 0, error_number::kInvalidHandle);
   RecordFile second;
-  ASSERT_EQ(second.open(faulty, "USERS", 315, kRead), 0);
+  ASSERT_EQ(second.open(faulty, "USERS", 315), 0);
   EXPECT_FALSE(atEnd(second));
   EXPECT_EQ(second.read(record), error_number::kInvalidHandle);
 }
@@ -187,7 +185,7 @@ TEST(RecordFileTest, LastRecordOutlivesTheReadAfterIt) {
       DribblingFileSystem dribbling(faulty);
       FileSystem& files = c.dribble ? static_cast<FileSystem&>(dribbling) : faulty;
       RecordFile file;
-      ASSERT_EQ(file.open(files, "USERS", 315, kRead), 0);
+      ASSERT_EQ(file.open(files, "USERS", 315), 0);
       EXPECT_TRUE(file.last().empty());
       auto take = [&] {
         std::array<std::uint8_t, 315> copy;
@@ -208,27 +206,22 @@ TEST(RecordFileTest, LastRecordOutlivesTheReadAfterIt) {
   }
 }
 
-TEST(RecordFileTest, OpenReportsAndNeverWrites) {
+TEST(RecordFileTest, OpenReportsItsErrors) {
   MemoryFileSystem files;
   files.setFile(kNodeFileName, countingBytes(256));
   struct Case {
     std::string_view name;
-    std::uint8_t openMode;
+    std::size_t recordSize;
     int error;
   } cases[] = {
-      {kNodeFileName, 0x20, 0},
-      {kNodeFileName, 0x40, 0},
-      {kNodeFileName, 0x00, 0},
-      {"MISSING.DAT", 0x20, error_number::kFileNotFound},
-      // Read-and-write access still only reads; write-only cannot read.
-      {kNodeFileName, 0x02, error_number::kOk},
-      {kNodeFileName, 0x11, error_number::kInvalidAccessCode},
-      {kNodeFileName, 0x41, error_number::kInvalidAccessCode},
+      {kNodeFileName, 256, 0},
+      {"MISSING.DAT", 256, error_number::kFileNotFound},
+      {kNodeFileName, 0, error_number::kInvalidAccessCode},
+      {kNodeFileName, 65536, error_number::kInvalidAccessCode},
   };
   for (const Case& c : cases) {
     RecordFile file;
-    EXPECT_EQ(file.open(files, c.name, 256, c.openMode), c.error)
-        << c.name << " " << int(c.openMode);
+    EXPECT_EQ(file.open(files, c.name, c.recordSize), c.error) << c.name << " " << c.recordSize;
     bool end = false;
     EXPECT_EQ(file.atEnd(&end), c.error == 0 ? 0 : error_number::kInvalidHandle);
   }
@@ -246,7 +239,7 @@ TEST(RecordFileTest, RecordsAppendedWhileReadingAreNotRead) {
   std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem(drivesFromProcessEnvironment());
   FileSystem& files = *hostFiles;
   RecordFile file;
-  ASSERT_EQ(file.open(files, path.string(), 315, kRead), 0);
+  ASSERT_EQ(file.open(files, path.string(), 315), 0);
   std::uint64_t records = 0;
   ASSERT_EQ(file.size(&records), 0);
   EXPECT_EQ(records, 3u);

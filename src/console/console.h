@@ -43,6 +43,9 @@ class Display {
   virtual void update(const Console& console) = 0;
   virtual void finish(const Console& console) = 0;
   virtual bool due() { return false; }
+  // Whether due() is ever true: a display that draws nothing before the end
+  // need not be asked.
+  virtual bool drawsProgress() const { return false; }
 };
 
 class Console {
@@ -75,6 +78,7 @@ class Console {
   void finish();
   // Whether a flush now would be drawn (Display::due); never without a display.
   bool due() { return display_ != nullptr && display_->due(); }
+  bool drawsProgress() const { return display_ != nullptr && display_->drawsProgress(); }
 
   int column() const { return column_; }
   int row() const { return row_; }

@@ -52,8 +52,6 @@ void AnsiDisplay::update(const Console& console) {
 }
 
 bool AnsiDisplay::due() {
-  if (--questionsLeft_ > 0) return false;
-  questionsLeft_ = kQuestionsPerClock;
   return !drawnOnce_ || clock_() - lastDraw_ >= options_.minMicrosBetweenDraws;
 }
 

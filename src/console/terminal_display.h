@@ -52,9 +52,10 @@ class AnsiDisplay : public Display {
   AnsiDisplay(TerminalOptions options, TerminalSink sink, MicrosClock clock,
               TerminalSizeSource size = fixedTerminalSize());
   void update(const Console& console) override;
-  // True when the gap since the last draw has passed; the clock is asked
-  // only every kQuestionsPerClock-th time.
+  // True when the gap since the last draw has passed. The scan asks once
+  // every 64 records, so the clock is asked every time.
   bool due() override;
+  bool drawsProgress() const override { return true; }
   // Draws the final state, resets the attributes and leaves the terminal's
   // cursor where the console's is, or at the nearest cell the terminal has;
   // the screen content stays.
@@ -71,11 +72,6 @@ class AnsiDisplay : public Display {
   void moveToConsoleCursor(const Console& console);
   void setAttribute(std::uint8_t attr);
 
-  // A question comes with every user record, millions a second; one in 64
-  // is still thousands of times within a draw gap. Asking the clock every
-  // time made a run on a pty 1.35 times slower (1,000,000 users, make bench).
-  static constexpr int kQuestionsPerClock = 64;
-
   TerminalOptions options_;
   TerminalSink sink_;
   MicrosClock clock_;
@@ -90,7 +86,6 @@ class AnsiDisplay : public Display {
   int attr_ = -1;  // the terminal's current attribute; -1 when unknown
   std::int64_t lastDraw_ = 0;
   bool drawnOnce_ = false;
-  int questionsLeft_ = kQuestionsPerClock;
 };
 
 class PlainDisplay : public Display {

@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/error_number.h"
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -39,6 +41,23 @@ class InputFile {
   // The file's length in bytes.
   [[nodiscard]] virtual int length(std::uint64_t* bytes) = 0;
   [[nodiscard]] virtual int close() = 0;
+
+  // A sparse file's holes (stretches the file never stored, which read as
+  // zero bytes) for a reader that would rather skip them: the stretch of
+  // stored data that starts at or after `offset`, as [*dataStart, *dataEnd),
+  // with kNoData for both when nothing is stored from `offset` on. The
+  // position is unchanged. A file or host that knows no holes calls all of
+  // it data.
+  static constexpr std::uint64_t kNoData = UINT64_MAX;
+  [[nodiscard]] virtual int dataStretch(std::uint64_t offset, std::uint64_t* dataStart,
+                                        std::uint64_t* dataEnd) {
+    *dataStart = offset;
+    *dataEnd = kNoData;
+    return error_number::kOk;
+  }
+  // Moves the position to `offset`; only a file that reported a hole is
+  // asked to, to go past it.
+  [[nodiscard]] virtual int seek(std::uint64_t /*offset*/) { return error_number::kInvalidHandle; }
 };
 
 class OutputFile {
@@ -145,6 +164,11 @@ class FileSystem {
   // its first file.
   [[nodiscard]] virtual int checkRootAlone(std::string_view name, FileUse use) = 0;
   [[nodiscard]] virtual int checkRootAloneHostPath(std::string_view hostPath) = 0;
+  // Makes the replacements committed so far last through a crash: on a host
+  // whose rename is on disk only once its folder is, each folder that took
+  // one is synced, once. A host whose move is already written through, and
+  // the doubles, have nothing to do.
+  [[nodiscard]] virtual int syncReplacedFolders() = 0;
   // After error_number::kRootRefused from any operation: why; else null.
   virtual const RootRefusal* rootRefusal() const = 0;
   // Where names lead from here, with drive `letter` (upper case; 0: none

@@ -81,6 +81,19 @@ struct RunFile {
   EntryPlace place;
 };
 
+// The folders that took a committed replacement, each once: a rename is on
+// disk only once its folder is, so until they are synced a crash can bring
+// the old file back.
+class ReplacedFolders {
+ public:
+  void add(const FileDescriptor& folder);
+  // Syncs each folder added since the last sync, once.
+  [[nodiscard]] int sync();
+
+ private:
+  std::vector<std::pair<FileIdentity, FileDescriptor>> folders_;
+};
+
 }  // namespace
 
 // The host's files on Linux (host_files.h).
@@ -103,6 +116,7 @@ class LinuxFileSystem : public FileSystem {
   int checkRootAloneHostPath(std::string_view hostPath) override;
   const RootRefusal* rootRefusal() const override { return names_.refusal(); }
   NameReport reportOn(char letter) override;
+  int syncReplacedFolders() override { return replacedFolders_.sync(); }
 
  private:
   // Remembers the file `file` as `name`, found where `resolved` says.
@@ -113,6 +127,7 @@ class LinuxFileSystem : public FileSystem {
 
   NameResolver names_;
   std::vector<RunFile> runFiles_;
+  ReplacedFolders replacedFolders_;
 };
 
 using error_number::errorNumberFromErrno;
@@ -158,6 +173,32 @@ class LinuxInputFile : public InputFile {
     return kOk;
   }
   int close() override { return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose); }
+  int dataStretch(std::uint64_t offset, std::uint64_t* dataStart, std::uint64_t* dataEnd) override {
+    off_t here = ::lseek(fd_.get(), 0, SEEK_CUR);
+    if (here < 0) return failure(Operation::kRead);
+    off_t start = ::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_DATA);
+    if (start < 0 && errno == ENXIO) {  // nothing stored from there on
+      *dataStart = *dataEnd = kNoData;
+      return kOk;
+    }
+    if (start < 0 && errno == EINVAL) {  // a file system that keeps no holes
+      *dataStart = offset;
+      *dataEnd = kNoData;
+      return kOk;
+    }
+    if (start < 0) return failure(Operation::kRead);
+    off_t end = ::lseek(fd_.get(), start, SEEK_HOLE);
+    if (end < 0 || ::lseek(fd_.get(), here, SEEK_SET) < 0) return failure(Operation::kRead);
+    *dataStart = static_cast<std::uint64_t>(start);
+    *dataEnd = static_cast<std::uint64_t>(end);
+    return kOk;
+  }
+  int seek(std::uint64_t offset) override {
+    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+      return failure(Operation::kRead);
+    }
+    return kOk;
+  }
 
  private:
   FileDescriptor fd_;
@@ -265,11 +306,12 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
 class LinuxOutputFile : public OutputFile {
  public:
   LinuxOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
-                  std::string target)
+                  std::string target, ReplacedFolders* replacedFolders)
       : fd_(std::move(fd)),
         directory_(std::move(directory)),
         temporary_(std::move(temporary)),
-        target_(std::move(target)) {}
+        target_(std::move(target)),
+        replacedFolders_(replacedFolders) {}
   ~LinuxOutputFile() override {
     fd_.reset();
     if (!committed_ && !temporary_.empty()) {
@@ -295,6 +337,7 @@ class LinuxOutputFile : public OutputFile {
     }
     committed_ = true;
     forgetPendingFile();
+    if (replacedFolders_ != nullptr) replacedFolders_->add(directory_);
     return kOk;
   }
 
@@ -303,8 +346,28 @@ class LinuxOutputFile : public OutputFile {
   FileDescriptor directory_;
   std::string temporary_;  // empty while the file has no name
   std::string target_;
+  ReplacedFolders* replacedFolders_;  // null for a probe, never committed
   bool committed_ = false;
 };
+
+void ReplacedFolders::add(const FileDescriptor& folder) {
+  FileIdentity identity = identityOf(folder.get());
+  for (const auto& [known, fd] : folders_) {
+    if (known == identity) return;
+  }
+  folders_.emplace_back(identity, folder.duplicate());
+}
+
+int ReplacedFolders::sync() {
+  for (const auto& [identity, folder] : folders_) {
+    // The walk's handle may be O_PATH, which fsync does not take.
+    FileDescriptor readable(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.isOpen()) return failure(Operation::kWrite);
+    if (::fsync(readable.get()) != 0) return failure(Operation::kWrite);
+  }
+  folders_.clear();
+  return kOk;
+}
 
 // A screen rewritten where it stands, for a directory that takes no new
 // file: opened without emptying it, so the old bytes stay until the first
@@ -342,8 +405,9 @@ bool refusesNewFiles(int hostErrno) {
 // `*refused` tells whether it failed because the directory takes no new file;
 // `*made`, when asked for, is the new file's identity, which it keeps as the
 // screen.
-int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>* file,
-                          bool* refused, FileIdentity* made = nullptr) {
+int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFolders,
+                          std::unique_ptr<OutputFile>* file, bool* refused,
+                          FileIdentity* made = nullptr) {
   *refused = false;
   FileDescriptor owned = name.directory.duplicate();
   if (!owned.isOpen()) return failure(Operation::kCreate);
@@ -369,8 +433,8 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
   }
   int raw = fd.get();
   // Dropped on a failure below, so a named file goes again.
-  auto output =
-      std::make_unique<LinuxOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
+  auto output = std::make_unique<LinuxOutputFile>(std::move(fd), std::move(owned), temporary,
+                                                  name.entry, replacedFolders);
   if (int error = takeOverAttributes(raw, name)) return error;
   if (made != nullptr) *made = identityOf(raw);
   *file = std::move(output);
@@ -477,7 +541,7 @@ int LinuxFileSystem::prepareScreen(std::string_view name) {
   removeStaleReplacements(resolved.directory.get());
   std::unique_ptr<OutputFile> probe;
   bool refused = false;
-  int error = createReplacementFile(resolved, &probe, &refused);
+  int error = createReplacementFile(resolved, nullptr, &probe, &refused);
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement; but not a file with
   // a second name, which may be anyone's who could link it there.
@@ -500,7 +564,7 @@ int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   }
   bool refused = false;
   FileIdentity made;
-  int error = createReplacementFile(resolved, file, &refused, &made);
+  int error = createReplacementFile(resolved, &replacedFolders_, file, &refused, &made);
   if (error == kOk) {
     remember(name, made, resolved);
     return kOk;
@@ -530,7 +594,7 @@ int LinuxFileSystem::createHostReplacement(std::string_view hostPath,
   removeStaleReplacements(resolved.directory.get());
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
-  return createReplacementFile(resolved, file, &refused);
+  return createReplacementFile(resolved, &replacedFolders_, file, &refused);
 }
 
 // Resolving creates nothing; as root it meets the rule on the way. Anyone

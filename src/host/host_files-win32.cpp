@@ -383,6 +383,8 @@ class WindowsOutputFile : public OutputFile {
     if (!SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
       return failure(Operation::kClose);
     }
+    // Written through: the move is on disk when it returns, so the folder
+    // needs no sync of its own (FileSystem::syncReplacedFolders).
     if (MoveFileExW(temporary_.c_str(), target_.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return kOk;
@@ -495,6 +497,8 @@ class WindowsFileSystem : public FileSystem {
   int checkRootAloneHostPath(std::string_view) override { return kOk; }
   const RootRefusal* rootRefusal() const override { return nullptr; }
   NameReport reportOn(char /*letter*/) override { return {}; }
+  // Each move is written through (moveIntoPlace), so no folder waits.
+  int syncReplacedFolders() override { return kOk; }
 
  private:
   // Only a disk file is replaced: not a folder or a device under its name.

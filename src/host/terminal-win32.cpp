@@ -34,13 +34,14 @@ class WindowsConsoleDisplay : public Display {
     drawnOnce_ = true;
     draw(console);
   }
-  // As the terminal display's due(): the gap since the last draw has passed,
+  // Whether the gap since the last draw has passed,
   // the clock asked only every kQuestionsPerClock-th time.
   bool due() override {
     if (--questionsLeft_ > 0) return false;
     questionsLeft_ = kQuestionsPerClock;
     return !drawnOnce_ || GetTickCount64() - lastDraw_ >= kMillisBetweenDraws;
   }
+  bool drawsProgress() const override { return true; }
   // The final state, the cursor where the console's is and visible again, and
   // the colours the console had before the run.
   void finish(const Console& console) override {
@@ -54,7 +55,7 @@ class WindowsConsoleDisplay : public Display {
 
  private:
   static constexpr ULONGLONG kMillisBetweenDraws = 40;
-  // A question comes with every user record; as for AnsiDisplay (terminal.h).
+  // A question comes with every 64 user records.
   static constexpr int kQuestionsPerClock = 64;
 
   void draw(const Console& console) {

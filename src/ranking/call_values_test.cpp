@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -172,6 +175,54 @@ TEST(CallValuesTest, PiecesThatAreNotNumbersCountAsZero) {
     // number conversion from the others, is the same stamp.
     EXPECT_EQ(callStamp(BoundedText<14>(c.lastSeen)), values.CallStamp) << c.lastSeen;
     EXPECT_EQ(callStamp(BoundedText<14>(c.sameAs)), values.CallStamp) << c.sameAs;
+  }
+}
+
+// The stamp read from a stored text word-wise, as the scan reads it, against
+// the byte-wise reference and the general conversion, for a text of
+// `length` characters whose first 14 bytes are `text`.
+void expectSameStamp(const std::array<std::uint8_t, 14>& text, std::size_t length) {
+  std::string_view cut(reinterpret_cast<const char*>(text.data()), length < 14 ? length : 14);
+  std::int32_t byteWise = callStamp(cut);
+  ASSERT_EQ(byteWise, makeCallValues(cut).CallStamp) << cut;
+  ASSERT_EQ(storedCallStamp(text.data(), length), byteWise) << cut << " length " << length;
+  if constexpr (std::endian::native == std::endian::little) {
+    ASSERT_EQ(callStampWordWise(text.data(), length), byteWise) << cut << " length " << length;
+  }
+}
+
+std::array<std::uint8_t, 14> bytesOfText(std::string_view text) {
+  std::array<std::uint8_t, 14> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(text[i]);
+  return bytes;
+}
+
+TEST(StoredCallStampTest, EveryByteAtEveryPlaceAsByteWise) {
+  for (std::string_view base : {"12-31-99 23:59", "01-01-00 00:00", "09-19-90 19:09"}) {
+    for (std::size_t place = 0; place < 14; ++place) {
+      for (int value = 0; value < 256; ++value) {
+        std::array<std::uint8_t, 14> text = bytesOfText(base);
+        text[place] = static_cast<std::uint8_t>(value);
+        for (std::size_t length : {0, 13, 14, 36, 255})
+          expectSameStamp(text, length);
+      }
+    }
+  }
+}
+
+TEST(StoredCallStampTest, RandomTextsAsByteWise) {
+  std::mt19937 random(20270103);
+  // Mostly digits and separators, so many texts pass the digit test or fail
+  // it at one byte only.
+  const std::string_view alphabet = "0123456789-: $+ab\xff";
+  for (int i = 0; i < 200000; ++i) {
+    std::array<std::uint8_t, 14> text;
+    for (std::uint8_t& byte : text) {
+      byte = (random() & 7) == 0 ? static_cast<std::uint8_t>(random())
+                                 : static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
+    }
+    expectSameStamp(text, 10 + random() % 8);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 void RecentCallers::clear(int count) {
   callerCount = count;
@@ -37,9 +38,14 @@ CallerEntry* RecentCallers::place(std::int32_t callStamp) {
   return &entry;
 }
 
-bool RecentCallers::takes(std::int32_t callStamp) const {
+std::int32_t RecentCallers::stampToBeat() const {
   // Every clear and offer leaves the slots in use most recent first, so the
   // last of them is the oldest: some slot is older than the stamp exactly
   // when that one is.
-  return callerCount > 0 && slots[static_cast<std::size_t>(callerCount - 1)].CallStamp < callStamp;
+  if (callerCount <= 0) return INT32_MAX;
+  return slots[static_cast<std::size_t>(callerCount - 1)].CallStamp;
+}
+
+bool RecentCallers::takes(std::int32_t callStamp) const {
+  return callStamp > stampToBeat();
 }

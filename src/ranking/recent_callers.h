@@ -32,6 +32,9 @@ struct RecentCallers {
   // entry that would only be dropped. Relies on the slots in use being most
   // recent first, as clear() and offer() leave them.
   bool takes(std::int32_t callStamp) const;
+  // The stamp an entry must be strictly above to be taken, as takes()
+  // judges it, for a caller that keeps it at hand between offers.
+  std::int32_t stampToBeat() const;
 
   // Slots 1 to callerCount, in order: what the screens show.
   std::span<const CallerEntry> shown() const {

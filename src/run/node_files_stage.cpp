@@ -30,8 +30,7 @@ Status readNodeAndSystemFiles(RunState& run) {
   std::array<std::uint8_t, kNodeRecordSize> record;
   RecordFile file;
 
-  SetShareMode(run, 0);
-  if (int error = file.open(run.files, kNodeFileName, kNodeRecordSize, run.openMode)) {
+  if (int error = file.open(run.files, kNodeFileName, kNodeRecordSize)) {
     return stopAfterFailedOpen(
         run, ExitCode::kNodeMissing, error, kNodeFileName,
         [&] {
@@ -52,8 +51,7 @@ Status readNodeAndSystemFiles(RunState& run) {
   run.SystemPath.assign(run.SystemDir);
   run.SystemPath.append(kSystemFileName);
 
-  SetShareMode(run, 0);
-  if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize, run.openMode)) {
+  if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize)) {
     return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error, run.SystemPath, [&] {
       showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
                   " directory!");

@@ -31,7 +31,6 @@ TEST_F(NodeStage, FindsDirectoriesPathsAndSysopNames) {
   EXPECT_EQ(run.SystemPath, "C:\\SF\\SFSYSTEM.DAT");
   EXPECT_EQ(run.SysopName, "Mark Sysop");
   EXPECT_EQ(run.SysopName2, "Second Sysop Name");
-  EXPECT_EQ(run.openMode, 0x20);
   // Nothing is drawn when the stage succeeds.
   for (int row = 1; row <= Console::kRows; ++row)
     EXPECT_EQ(trimmedRow(console, row), "") << row;

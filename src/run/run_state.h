@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "bbsdata/share_mode.h"
 #include "config/settings.h"
 #include "console/console.h"
 #include "files/file_system.h"
@@ -26,9 +25,6 @@ struct RunState {
   Console& console;
   FileSystem& files;
   RandomSource& random;
-
-  // The open-mode byte every record file is opened with (bbsdata/share_mode.h).
-  std::uint8_t openMode = kStartOpenMode;
 
   // From the command line (run/arguments.h): the host path the callers are
   // also written to as JSON, if any; and from the host's clock, when the run
@@ -58,8 +54,3 @@ struct RunState {
   // The user records the scan read, those left out included.
   std::uint64_t usersScanned = 0;
 };
-
-// Sets the run's open-mode byte for share mode `mode` on this host.
-inline void SetShareMode(RunState& run, int mode) {
-  run.openMode = shareModeByte(mode, kHostDosMajorVersion, run.openMode);
-}

@@ -97,8 +97,11 @@ inline constexpr ErrorSite kCreateJsonFile{kJsonStage, 1};
 inline constexpr ErrorSite kWriteJsonFile{kJsonStage, 2};
 inline constexpr ErrorSite kCommitJsonFile{kJsonStage, 3};
 
-// Leaves the cursor at (1,20) in blue and ends the run with exit code 0.
+// Syncs each folder that took a new screen or the --json file, once, so that
+// exit code 0 means they last through a crash; then leaves the cursor at
+// (1,20) in blue and ends the run with exit code 0.
 Status leaveConsole(RunState& run);
+inline constexpr ErrorSite kSyncReplacedFolders{kFinishStage, 1};
 
 // Every run-error site with what failed there, for the documentation's table.
 struct ErrorSiteName {
@@ -127,4 +130,5 @@ inline constexpr ErrorSiteName kErrorSites[] = {
     {kCreateJsonFile, "creating the --json file's replacement"},
     {kWriteJsonFile, "writing the --json file's replacement (101: disk full)"},
     {kCommitJsonFile, "putting the --json file's replacement in place"},
+    {kSyncReplacedFolders, "syncing the new files' folders to disk"},
 };

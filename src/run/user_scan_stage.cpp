@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -67,21 +70,68 @@ void showProgress(Console& console, const Progress& progress,
 
 // The sysop is matched on the whole stored name, not the 22 characters shown,
 // so a sysop with a longer name is still left out.
-bool isOmitted(const RunState& run, std::string_view storedName, std::int16_t securityLevel) {
-  if (securityLevel == run.settings.OmitLevel) return true;
+bool isOmitted(const RunState& run, std::span<const std::uint8_t> record) {
+  if (userSecurityLevel(record) == run.settings.OmitLevel) return true;
+  std::string_view storedName = userStoredName(record);
   return run.settings.OmitSysop && (storedName == run.SysopName || storedName == run.SysopName2);
 }
 
-// Most users of a large file are older than every caller listed so far and
-// would only be dropped: their texts are never copied.
-void offerUser(RecentCallers& callers, std::span<const std::uint8_t, kUserRecordSize> record) {
-  std::string_view lastSeenText = userLastSeenText(record);
-  CallerEntry* entry = callers.place(callStamp(lastSeenText));
-  if (entry == nullptr) return;
-  entry->Name.assign(userStoredName(record));
-  entry->From.assign(userFrom(record));
-  entry->SecurityLevel = userSecurityLevel(record);
-  entry->LastSeenText.assign(lastSeenText);
+// Records that lie wholly in a hole of the file are zero bytes: empty texts
+// and level 0, so their stamp is 0 and none ever enters the table.
+constexpr std::array<std::uint8_t, kUserRecordSize> kZeroRecord{};
+
+// The scan of whole records where they lie, walked by pointer. Most users of
+// a large file are older than every caller listed so far: for them only the
+// stamp is read and compared with the stamp to beat, held here rather than
+// asked of the table (13 instructions a record fewer), and the omit rules
+// are asked only of a user the table would take (19 fewer; callgrind,
+// 1,000,000 users, 41 a record in all).
+class RecordWalk {
+ public:
+  explicit RecordWalk(RunState& run)
+      : run_(run), callers_(run.recentCallers), toBeat_(callers_.stampToBeat()) {}
+
+  void offerAll(std::span<const std::uint8_t> records) {
+    const std::uint8_t* end = records.data() + records.size();
+    for (const std::uint8_t* at = records.data(); at != end; at += kUserRecordSize) {
+      std::int32_t stamp =
+          storedCallStamp(at + kUserLastSeenField.offset + 1, at[kUserLastSeenField.offset]);
+      if (stamp > toBeat_) [[unlikely]] {
+        offer(std::span<const std::uint8_t, kUserRecordSize>(at, kUserRecordSize), stamp);
+      }
+    }
+  }
+
+ private:
+  // Most are never copied: only a user the table takes.
+  void offer(std::span<const std::uint8_t, kUserRecordSize> record, std::int32_t stamp) {
+    if (isOmitted(run_, record)) return;
+    CallerEntry* entry = callers_.place(stamp);
+    entry->Name.assign(userStoredName(record));
+    entry->From.assign(userFrom(record));
+    entry->SecurityLevel = userSecurityLevel(record);
+    entry->LastSeenText.assign(userLastSeenText(record));
+    toBeat_ = callers_.stampToBeat();
+  }
+
+  RunState& run_;
+  RecentCallers& callers_;
+  std::int32_t toBeat_;
+};
+
+// The last record left out among `records`, numbered `first` on, into
+// `progress`; none there leaves it as it is. Asked from the end, so a file
+// with users left out here and there costs a few tests a block.
+void findLastOmitted(const RunState& run, std::span<const std::uint8_t> records,
+                     std::uint64_t first, Progress* progress) {
+  for (std::size_t at = records.size(); at > 0; at -= kUserRecordSize) {
+    std::span<const std::uint8_t> record = records.subspan(at - kUserRecordSize, kUserRecordSize);
+    if (isOmitted(run, record)) {
+      progress->omitted = first + at / kUserRecordSize - 1;
+      progress->omittedName.assign(userStoredName(record));
+      return;
+    }
+  }
 }
 
 // The date and time texts of the callers listed; blank slots stay blank.
@@ -99,9 +149,8 @@ void makeCallTexts(RecentCallers& callers) {
 Status scanUsers(RunState& run) {
   Console& console = run.console;
   showStatus(console, "      Opening SFUSERS.DAT file      ");
-  SetShareMode(run, 0);
   RecordFile file;
-  if (int error = file.open(run.files, run.UsersPath, kUserRecordSize, run.openMode)) {
+  if (int error = file.open(run.files, run.UsersPath, kUserRecordSize)) {
     return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error, run.UsersPath, kOpenUserFile,
                                [&] {
                                  // In the status colours still current, below the box.
@@ -112,12 +161,17 @@ Status scanUsers(RunState& run) {
                                  console.write("SFUSERS.DAT file!");
                                });
   }
-  SetShareMode(run, 2);
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
   console.setBackground(kBlack);
 
   Progress progress;
   if (int error = file.size(&progress.count)) return stop(run, RunError{error, kSizeUserFile});
+  RecordWalk walk(run);
+  // A display that draws progress is asked whether it is due every 64
+  // records, one that draws none once a block (28 instructions a record
+  // fewer than asking after each record, callgrind, 1,000,000 users, piped).
+  const std::size_t piece =
+      (console.drawsProgress() ? 64 : RecordFile::kBlockSize / kUserRecordSize) * kUserRecordSize;
   for (;;) {
     bool end = false;
     if (int error = file.atEnd(&end)) {
@@ -125,28 +179,33 @@ Status scanUsers(RunState& run) {
       return stop(run, RunError{error, kAtEndOfUserFile});
     }
     if (end) break;
-    std::span<const std::uint8_t> taken;
-    if (int error = file.next(&taken)) {
+    std::span<const std::uint8_t> records;
+    std::uint64_t zeroRecords = 0;
+    if (int error = file.nextRecords(&records, &zeroRecords)) {
       // The record's number shows before its read.
       showProgress(console, progress, file.last());
       showReading(console, progress, progress.done + 1);
       return stop(run, RunError{error, kReadUserRecord});
     }
-    ++progress.done;
-    // With its size known here the fields are read without bounds checks (27
-    // instructions a record fewer, callgrind, 100,000 users).
-    std::span<const std::uint8_t, kUserRecordSize> record = taken.first<kUserRecordSize>();
-    std::string_view storedName = userStoredName(record);
-    if (isOmitted(run, storedName, userSecurityLevel(record))) {
-      progress.omitted = progress.done;
-      progress.omittedName.assign(storedName);
-    } else {
-      offerUser(run.recentCallers, record);
+    if (zeroRecords > 0) {
+      progress.done += zeroRecords;
+      findLastOmitted(run, kZeroRecord, progress.done, &progress);
+      continue;
     }
-    if (console.due()) {
-      showProgress(console, progress, file.last());
-      console.flush();
+    std::uint64_t first = progress.done + 1;
+    for (std::size_t at = 0; at < records.size(); at += piece) {
+      std::size_t walked = std::min(records.size(), at + piece);
+      walk.offerAll(records.subspan(at, walked - at));
+      if (console.due()) {
+        Progress shown = progress;
+        shown.done = first - 1 + walked / kUserRecordSize;
+        findLastOmitted(run, records.first(walked), first, &shown);
+        showProgress(console, shown, records.subspan(walked - kUserRecordSize, kUserRecordSize));
+        console.flush();
+      }
     }
+    progress.done += records.size() / kUserRecordSize;
+    findLastOmitted(run, records, first, &progress);
   }
   showProgress(console, progress, file.last());
   run.usersScanned = progress.done;

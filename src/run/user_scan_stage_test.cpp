@@ -56,7 +56,6 @@ TEST_F(UserScan, ShowsEachRecordAndKeepsTheLastOmittedOne) {
   EXPECT_EQ(console.at(80, 15).attr, 0x09);
   EXPECT_EQ(console.at(25, 16).attr, 0x0C);
   EXPECT_EQ(console.at(21, 10).attr, 0x1E);
-  EXPECT_EQ(run.openMode, 0x02);  // later opens are no longer restricted
   for (int row : {14, 15, 16})
     EXPECT_EQ(trimmedRow(console, row).substr(0, 24), std::string(24, ' '));
 }
