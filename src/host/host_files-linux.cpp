@@ -54,7 +54,7 @@
 #include <string>
 #include <vector>
 
-#include "host/drive_report-posix.h"
+#include "host/drive_report.h"
 #include "host/file_descriptor.h"
 #include "host/host_errors.h"
 #include "host/interrupts-posix.h"
@@ -531,15 +531,12 @@ int PosixFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
 }
 
 NameReport PosixFileSystem::reportOn(char letter) {
-  NameReport report;
+  std::string start;
   if (char* folder = ::getcwd(nullptr, 0)) {
-    report.known = true;
-    report.startFolder = folder;
+    start = folder;
     std::free(folder);
   }
-  report.startOnADrive = names_.startsOnADrive();
-  if (letter != 0) reportDriveSetting(letter, &report);
-  return report;
+  return nameReport(std::move(start), names_.startsOnADrive(), letter);
 }
 
 std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {

@@ -51,6 +51,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/drive_report.h"
 #include "host/host_errors-win32.h"
 #include "host/host_files.h"
 #include "host/interrupts-win32.h"
@@ -488,6 +489,10 @@ class WindowsFileSystem : public FileSystem {
     removeStaleTemporaries(resolved.folder);
     FileIdentity made;
     return replace(hostPath, std::move(resolved), file, &made);
+  }
+
+  NameReport reportOn(char letter) override {
+    return nameReport(narrow(names_.startFolder()), names_.startsOnAMappedDrive(), letter);
   }
 
  private:

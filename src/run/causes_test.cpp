@@ -14,6 +14,7 @@ TEST(CauseLineText, EveryLineFitsItsWidth) {
   values.variable = "KORVALEN_DRIVE_c";
   values.value = "/home/" + std::string(200, 'v') + "/dosbox/c";
   values.start = "/srv/" + std::string(200, 's') + "/SF";
+  values.root = "D:\\";
   values.folder = "C:\\SF\\DATA\\";
   values.line = 2;
   values.error = 5;
