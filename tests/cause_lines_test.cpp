@@ -103,14 +103,15 @@ std::vector<CauseCase> causeCases() {
        .windowsEnvironment = {{"KORVALEN_DRIVE_C=C:\\nonexistent\\c"}},
        .windowsCause =
            "KORVALEN_DRIVE_C=C:\\nonexistent\\c is missing: set it to DOSBox's C: folder."},
-      {.name = "DriveRootedWithoutItsDrive",
-       .environment = {"KORVALEN_DRIVE_C=\\nonexistent\\c"},
+      {// On Windows a path from the current drive's root is no whole one either.
+       .name = "DriveRootedWithoutItsDrive",
+       .environment = {"KORVALEN_DRIVE_C=\\dosbox\\c"},
        .exitCode = 6,
        .row = 10,
        .message = kSystemMissing,
        .causeRow = 11,
-       .cause = "KORVALEN_DRIVE_C=\\nonexistent\\c is no folder here: give its whole path, from "
-                "{ROOT}."},
+       .cause =
+           "KORVALEN_DRIVE_C=\\dosbox\\c is no folder here: give its whole path, from {ROOT}."},
       {.name = "DriveVariableInLowerCase",
        .environment = {"KORVALEN_DRIVE_c=."},
        .exitCode = 6,
