@@ -70,23 +70,18 @@ struct NameReport {
   // How the environment sets the variable of one drive (KORVALEN_DRIVE_X),
   // as far as a sysop can get it wrong.
   enum class Drive {
-    kUnknown,  // not asked for, or the host cannot tell
-    kFolder,   // it names a folder that opens
-    // No such variable, nor one spelt otherwise: the drive is none, or on a
-    // host with drives of its own (Windows) that drive itself, whose
-    // missing folders tell the same.
-    kUnset,
+    kUnknown,    // not asked for, or the host cannot tell
+    kFolder,     // it names a folder that opens
+    kUnset,      // no such variable, nor one spelt otherwise (Windows: its own drive stands in)
     kOtherCase,  // unset, but `variable` differs from its name in case alone
-    kTilde,      // starts with a '~' that no shell expanded, and opens nothing
+    kTilde,      // starts with '~', which no shell expanded, and opens nothing
     kRelative,   // a relative path that opens nothing from the start folder
     kNotFolder,  // names something other than a folder
     kMissing,    // names nothing at all (or nothing that can be reached)
   };
   bool known = false;
-  std::string startFolder;  // the host path of the start folder
-  // It lies in the folder of a drive that its variable maps (host_files.h);
-  // a host's own drive that stands for itself does not count.
-  bool startOnADrive = false;
+  std::string startFolder;     // the host path of the start folder
+  bool startOnADrive = false;  // it lies in the folder a drive's variable maps (host_files.h)
   Drive drive = Drive::kUnknown;
   std::string variable;  // kOtherCase: the variable as the environment spells it
   std::string value;     // the variable's value, where it is set

@@ -32,4 +32,5 @@ void reportDriveValue(const DriveValue& found, NameReport* report);
 // Each host's: fills `report`'s drive, variable, value and pathRoot for
 // drive `letter` (upper case) from this process's environment, looking at
 // what the value names from the current directory; opens nothing.
+// `report`'s start folder is already set.
 void reportDriveSetting(char letter, NameReport* report);
