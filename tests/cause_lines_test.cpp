@@ -223,6 +223,19 @@ TEST(CauseLineTest, AVariableInLowerCaseMapsTheDriveOnWindows) {
   ProgramResult result = bbs.run({"KORVALEN_DRIVE_c=."});
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
+
+// An unset drive is the Windows drive itself: a file missing in a folder
+// that is there gets its message alone, as on any drive.
+TEST(CauseLineTest, AFileMissingOnTheWindowsDriveItselfHasNoCause) {
+  BbsFixture bbs;
+  bbs.writeUsers(test_bbs::kThreeUsers);
+  bbs.writeNode({.SystemDir = "C:\\WINDOWS\\", .ScreenDir = "SCREENS\\"});
+  ProgramResult result = bbs.run();
+  EXPECT_EQ(result.exitCode, 6) << result.output;
+  EXPECT_EQ(screenRow(result, 10),
+            "Could NOT locate the Sfsystem.dat file in the C:\\WINDOWS\\ directory!");
+  EXPECT_EQ(screenRow(result, 11), "") << result.output;
+}
 #endif
 
 // Whether `line` is `before` + `path` + `after`, the path cut in its middle
