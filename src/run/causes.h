@@ -35,9 +35,10 @@ enum class Cause {
 // A cause's line is `cause` + ": " + `fix` + ".", or `cause` + "." without a
 // fix. In both, {X} stands for a drive letter, {VARIABLE} for a variable's
 // name as set, {VALUE} for its value, {ROOT} for where a whole host path
-// starts, {START} for the host folder korvalen started in, {FOLDER} for a folder the BBS files
-// name, {LINE} for a line of KORVALEN.CFG, {N} and {MEANING} for an error number and what it means
-// (files/error_number.h). `message` is the stage message it stands under.
+// starts, {START} for the host folder korvalen started in, {FOLDER} for a
+// folder the BBS files name, {LINE} for a line of KORVALEN.CFG, {N} and
+// {MEANING} for an error number and what it means (files/error_number.h).
+// `message` is the stage message it stands under.
 struct CauseText {
   Cause id;
   const char* message;
