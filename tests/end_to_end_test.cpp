@@ -22,6 +22,7 @@
 #include "config/settings.h"
 #include "ranking/call_values.h"
 #include "run/build_info.h"
+#include "run/causes.h"
 #include "testing/bbs_fixture.h"
 #include "testing/expected_screens.h"
 #include "testing/file_size_limit.h"
@@ -159,10 +160,10 @@ struct RunCase {
   // The row a run error's message starts, at column 1 of the row below the
   // cursor; what that row held beyond the message may still show there.
   int runErrorRow = 0;
-  // The row of a cause line drawn from what the host tells of the start
-  // folder and the drives, which Linux tells and Windows does not: its text
-  // is tested in tests/cause_lines_linux_test.cpp, and here it is left out.
-  int hostCauseRow = 0;
+  // The cause a row holding kStartCause stands for: a line that names the
+  // folder the run started in, the tree's root as the host gives it, made
+  // here from the cause table (tests/cause_lines_test.cpp holds the text).
+  std::optional<Cause> startCause = std::nullopt;
   // The screens the run writes; without one the good run's screen stays.
   std::optional<Layout> ascii = std::nullopt;
   std::optional<Layout> ansi = std::nullopt;
@@ -171,10 +172,17 @@ struct RunCase {
   std::string screens = "SCREENS";
 };
 
-// The log of a run that ended in the node and system files stage: its one
-// message on an otherwise empty screen.
-std::string nodeStageEnd(const std::string& message) {
-  return consoleText({{10, message}});
+// A row of a case's console that holds its startCause's line.
+const std::string kStartCause = "(the start folder's cause line)";
+
+const std::string kDriveCUnset =
+    "Drive C: is not mapped: set KORVALEN_DRIVE_C to the folder DOSBox mounts as C:.";
+
+// The log of a run that ended in the node and system files stage: its
+// message on an otherwise empty screen, and the cause below it.
+std::string nodeStageEnd(const std::string& message, const std::string& cause = "") {
+  if (cause.empty()) return consoleText({{10, message}});
+  return consoleText({{10, message}, {11, cause}});
 }
 
 // The log rows of the good tree's user scan.
@@ -319,8 +327,9 @@ std::vector<RunCase> runCases() {
           .exitCode = 2,
           .console = consoleAfterTitle(
               reading,
-              {{13, "      Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."}}),
-          .hostCauseRow = 14,
+              {{13, "      Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."},
+               {14, kStartCause}}),
+          .startCause = Cause::kNoConfigHere,
       },
       {
           .name = "ScreenDirectoryMissing",
@@ -355,9 +364,10 @@ std::vector<RunCase> runCases() {
           .name = "NodeFileMissing",
           .change = [](const BbsFixture& bbs) { fs::remove(bbs.root() / kNodeFileName); },
           .exitCode = 5,
-          .console = nodeStageEnd(std::string(12, ' ') +
-                                  "Could NOT locate SFNODE.DAT in the current directory!"),
-          .hostCauseRow = 11,
+          .console = nodeStageEnd(
+              std::string(12, ' ') + "Could NOT locate SFNODE.DAT in the current directory!",
+              kStartCause),
+          .startCause = Cause::kNoNodeFileHere,
       },
       {
           .name = "SystemFileMissing",
@@ -392,9 +402,8 @@ std::vector<RunCase> runCases() {
                 bbs.writeNode({.SystemDir = "C:\\SF\\", .ScreenDir = "SCREENS\\"});
               },
           .exitCode = 6,
-          .console =
-              nodeStageEnd("Could NOT locate the Sfsystem.dat file in the C:\\SF\\ directory!"),
-          .hostCauseRow = 11,
+          .console = nodeStageEnd(
+              "Could NOT locate the Sfsystem.dat file in the C:\\SF\\ directory!", kDriveCUnset),
       },
       {
           // The files are on the emulated drive, but only drive D is mapped to it.
@@ -403,8 +412,8 @@ std::vector<RunCase> runCases() {
           .environment = {"KORVALEN_DRIVE_D=emulated-c"},
           .exitCode = 6,
           .console = nodeStageEnd(
-              "Could NOT locate the Sfsystem.dat file in the C:\\SPITFIRE\\ directory!"),
-          .hostCauseRow = 11,
+              "Could NOT locate the Sfsystem.dat file in the C:\\SPITFIRE\\ directory!",
+              kDriveCUnset),
           .screens = "emulated-c/spitfire/screens",
       },
       {
@@ -488,15 +497,14 @@ TEST_P(EndToEnd, EndsWithItsCodeConsoleAndScreens) {
   std::map<std::string, std::string> after = bbs.snapshot();
 
   EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-  std::string console = cutRow(result.output, c.runErrorRow, kRunErrorLength);
-#ifndef _WIN32
-  if (c.hostCauseRow != 0) {
-    EXPECT_NE(screenRow(result, c.hostCauseRow), "") << result.output;
-    console = cutRow(console, c.hostCauseRow, 0);
-    if (console.ends_with("\n\n")) console.pop_back();
+  std::string expected = c.console;
+  if (c.startCause) {
+    CauseValues values;
+    values.start = bbs.root().string();
+    expected.replace(expected.find(kStartCause), kStartCause.size(),
+                     causeLine(*c.startCause, values));
   }
-#endif
-  EXPECT_EQ(console, c.console);
+  EXPECT_EQ(cutRow(result.output, c.runErrorRow, kRunErrorLength), expected);
 
   const std::string ascii = c.screens + "/BULLET1.BBS";
   const std::string ansi = c.screens + "/BULLET1.CLR";

@@ -98,7 +98,7 @@ struct NameReport {
   enum class Drive {
     kUnknown,    // not asked for, or the host cannot tell
     kFolder,     // it names a folder that opens
-    kUnset,      // no such variable, nor one spelt otherwise
+    kUnset,      // no such variable, nor one spelt otherwise (Windows: its own drive stands in)
     kOtherCase,  // unset, but `variable` differs from its name in case alone
     kTilde,      // starts with '~', which no shell expanded, and opens nothing
     kRelative,   // a relative path that opens nothing from the start folder
@@ -107,10 +107,11 @@ struct NameReport {
   };
   bool known = false;
   std::string startFolder;     // the host path of the start folder
-  bool startOnADrive = false;  // it lies in a mapped drive's folder (host_files.h)
+  bool startOnADrive = false;  // it lies in the folder a drive's variable maps (host_files.h)
   Drive drive = Drive::kUnknown;
   std::string variable;  // kOtherCase: the variable as the environment spells it
   std::string value;     // the variable's value, where it is set
+  std::string pathRoot;  // where a whole host path starts ("/", "D:\\")
 };
 
 // What a run does with a file whose name a run as root checks first: reads

@@ -1,4 +1,4 @@
-#include "host/drive_report-posix.h"
+#include "host/drive_report.h"
 
 #include <sys/stat.h>
 
@@ -13,6 +13,7 @@ extern char** environ;
 
 void reportDriveSetting(char letter, NameReport* report) {
   using Drive = NameReport::Drive;
+  report->pathRoot = "/";
   std::optional<std::string> value = drivesFromProcessEnvironment()(letter);
   if (!value.has_value()) {
     // A variable spelt in another case maps nothing, but the sysop meant it.
@@ -31,15 +32,11 @@ void reportDriveSetting(char letter, NameReport* report) {
     }
     return;
   }
-  report->value = *value;
+  DriveValue found{
+      .value = *value, .whole = (*value)[0] == '/', .unexpandedHome = (*value)[0] == '~'};
   struct stat st;
   if (::stat(value->c_str(), &st) == 0) {
-    report->drive = S_ISDIR(st.st_mode) ? Drive::kFolder : Drive::kNotFolder;
-  } else if ((*value)[0] == '~') {
-    report->drive = Drive::kTilde;
-  } else if ((*value)[0] != '/') {
-    report->drive = Drive::kRelative;
-  } else {
-    report->drive = Drive::kMissing;
+    found.leadsTo = S_ISDIR(st.st_mode) ? ValueLeadsTo::kFolder : ValueLeadsTo::kOtherEntry;
   }
+  reportDriveValue(found, report);
 }

@@ -56,7 +56,7 @@
 #include <string>
 #include <vector>
 
-#include "host/drive_report-posix.h"
+#include "host/drive_report.h"
 #include "host/file_descriptor-posix.h"
 #include "host/host_errors.h"
 #include "host/interrupts-posix.h"
@@ -616,15 +616,12 @@ int LinuxFileSystem::checkRootAloneHostPath(std::string_view hostPath) {
 }
 
 NameReport LinuxFileSystem::reportOn(char letter) {
-  NameReport report;
+  std::string start;
   if (char* folder = ::getcwd(nullptr, 0)) {
-    report.known = true;
-    report.startFolder = folder;
+    start = folder;
     std::free(folder);
   }
-  report.startOnADrive = names_.startsOnADrive();
-  if (letter != 0) reportDriveSetting(letter, &report);
-  return report;
+  return nameReport(std::move(start), names_.startsOnADrive(), letter);
 }
 
 std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {

@@ -51,6 +51,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/drive_report.h"
 #include "host/host_errors-win32.h"
 #include "host/host_files.h"
 #include "host/interrupts-win32.h"
@@ -496,7 +497,9 @@ class WindowsFileSystem : public FileSystem {
   int checkRootAlone(std::string_view, FileUse) override { return kOk; }
   int checkRootAloneHostPath(std::string_view) override { return kOk; }
   const RootRefusal* rootRefusal() const override { return nullptr; }
-  NameReport reportOn(char /*letter*/) override { return {}; }
+  NameReport reportOn(char letter) override {
+    return nameReport(narrow(names_.startFolder()), names_.startsOnAMappedDrive(), letter);
+  }
   // Each move is written through (moveIntoPlace), so no folder waits.
   int syncReplacedFolders() override { return kOk; }
 

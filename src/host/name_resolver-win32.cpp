@@ -173,13 +173,19 @@ int devicesRefused(std::wstring_view path) {
   return kOk;
 }
 
-// The full folder a drive's value names ('D:' is the root of D:, not its
-// current folder); empty when it names none.
-std::wstring driveFolder(const std::optional<std::string>& value) {
+// A drive's value in UTF-16, 'D:' as the root of D:, not its current
+// folder; empty when it names none.
+std::wstring driveValue(const std::optional<std::string>& value) {
   std::wstring wide;
   if (!value.has_value() || value->empty() || !widen(*value, &wide)) return {};
   if (wide.size() == 2 && wide[1] == L':') wide.push_back(L'\\');
-  return fullFolder(wide);
+  return wide;
+}
+
+// The full folder a drive's value names; empty when it names none.
+std::wstring driveFolder(const std::optional<std::string>& value) {
+  std::wstring wide = driveValue(value);
+  return wide.empty() ? wide : fullFolder(wide);
 }
 
 // Which folder a path names, whatever form the path takes: its volume and
@@ -270,8 +276,26 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)) {
     bestDepth = *depth;
     bestIsItself = itself;
     currentDriveRoot_ = root;
+    currentDriveMapped_ = !itself;
     startOnDrive_.assign(below.end() - static_cast<std::ptrdiff_t>(*depth), below.end());
   }
+}
+
+std::wstring NameResolver::startFolder() const {
+  return asFolder(startDirectory_);
+}
+
+DriveValue lookAtDriveValue(const std::string& value) {
+  DriveValue found{.value = value};
+  found.whole = rootLength(driveValue(value) + L'\\') > 0;
+  std::wstring folder = driveFolder(value);
+  if (folder.empty()) return found;
+  DWORD attributes = GetFileAttributesW(apiPath(asFolder(folder)).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    found.leadsTo =
+        attributes & FILE_ATTRIBUTE_DIRECTORY ? ValueLeadsTo::kFolder : ValueLeadsTo::kOtherEntry;
+  }
+  return found;
 }
 
 int NameResolver::resolve(std::string_view name, ResolvedName* resolved) const {

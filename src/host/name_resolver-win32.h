@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/dos_name.h"
+#include "host/drive_report.h"
 
 struct ResolvedName {
   std::wstring path;    // the entry's full path
@@ -31,12 +32,26 @@ class NameResolver {
   // '\\?\UNC\server\share\...'; a device path ('\\.\') is not found.
   [[nodiscard]] int resolveHostPath(std::string_view path, ResolvedName* resolved) const;
 
+  // The start directory, a drive's root with its separator ("C:\"); empty
+  // when Windows gave none.
+  std::wstring startFolder() const;
+  // Whether the current drive is one that a variable maps, not a Windows
+  // drive that stands for itself.
+  bool startsOnAMappedDrive() const { return currentDriveMapped_; }
+
  private:
   DriveLookup drives_;
   std::wstring startDirectory_;             // without a trailing separator
   std::wstring currentDriveRoot_;           // empty when the start directory lies on no drive
+  bool currentDriveMapped_ = false;         // that drive is a variable's, not Windows' own
   std::vector<std::wstring> startOnDrive_;  // the start directory's folders below that root
 };
+
+// What a drive variable's `value` (UTF-8) names, by the rule the walk takes
+// it by: a drive alone ('D:') is its root, a relative value is taken from
+// the current directory. It is whole when it starts at a root ('D:\', UNC,
+// \\?\), so it names the same folder from anywhere.
+DriveValue lookAtDriveValue(const std::string& value);
 
 // resolve() returns 0, or the error number that makes the name not found:
 // 3 (path not found) for a folder on the way that is missing, a link or

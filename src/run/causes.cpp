@@ -44,6 +44,7 @@ std::string filled(const CauseText& text, const CauseValues& values, const std::
   const char drive[] = {values.drive, '\0'};
   line = replaced(line, "{X}", drive);
   line = replaced(line, "{VARIABLE}", values.variable);
+  line = replaced(line, "{ROOT}", values.root);
   line = replaced(line, "{N}", std::to_string(values.error));
   line = replaced(line, "{MEANING}", error_number::meaningOf(values.error));
   line = replaced(line, "{LINE}", std::to_string(values.line));
@@ -83,9 +84,12 @@ std::optional<Cause> causeOfAbsentName(FileSystem& files, std::string_view name,
   DosName parsed;
   if (parseDosName(name, &parsed) != error_number::kOk) return std::nullopt;
   values->folder = folderOfName(name);
+  // A name that is not found through a folder that is there (error 2)
+  // tells nothing of the drives: the message names it.
+  const bool folderMissing = error == error_number::kPathNotFound;
   if (parsed.start == DosName::Start::kRoot) {
     NameReport report = files.reportOn(0);
-    if (!report.known || report.startOnADrive) return std::nullopt;
+    if (!report.known || report.startOnADrive || !folderMissing) return std::nullopt;
     return Cause::kNoCurrentDrive;
   }
   if (parsed.start != DosName::Start::kDrive) return std::nullopt;
@@ -93,12 +97,13 @@ std::optional<Cause> causeOfAbsentName(FileSystem& files, std::string_view name,
   values->drive = parsed.drive;
   values->variable = report.variable;
   values->value = report.value;
+  values->root = report.pathRoot;
   using Drive = NameReport::Drive;
   switch (report.drive) {
     case Drive::kUnknown:
       return std::nullopt;
     case Drive::kUnset:
-      return Cause::kDriveUnset;
+      return folderMissing ? std::optional(Cause::kDriveUnset) : std::nullopt;
     case Drive::kOtherCase:
       return Cause::kDriveOtherCase;
     case Drive::kTilde:
@@ -114,7 +119,7 @@ std::optional<Cause> causeOfAbsentName(FileSystem& files, std::string_view name,
   }
   // The drive opens, but a folder on the way is not in it: the start
   // folder, or the drive's variable, is not where the BBS is.
-  if (error != error_number::kPathNotFound) return std::nullopt;
+  if (!folderMissing) return std::nullopt;
   return report.startOnADrive ? Cause::kFolderNotOnDrive : Cause::kStartOffTheDrive;
 }
 

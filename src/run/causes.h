@@ -34,10 +34,11 @@ enum class Cause {
 
 // A cause's line is `cause` + ": " + `fix` + ".", or `cause` + "." without a
 // fix. In both, {X} stands for a drive letter, {VARIABLE} for a variable's
-// name as set, {VALUE} for its value, {START} for the host folder korvalen
-// started in, {FOLDER} for a folder the BBS files name, {LINE} for a line of
-// KORVALEN.CFG, {N} and {MEANING} for an error number and what it means
-// (files/error_number.h). `message` is the stage message it stands under.
+// name as set, {VALUE} for its value, {ROOT} for where a whole host path
+// starts, {START} for the host folder korvalen started in, {FOLDER} for a
+// folder the BBS files name, {LINE} for a line of KORVALEN.CFG, {N} and
+// {MEANING} for an error number and what it means (files/error_number.h).
+// `message` is the stage message it stands under.
 struct CauseText {
   Cause id;
   const char* message;
@@ -62,7 +63,7 @@ inline constexpr CauseText kCauseTexts[] = {
     {Cause::kDriveTilde, kDriveFileMessages, "KORVALEN_DRIVE_{X}={VALUE}: no shell expanded its ~",
      "write $HOME instead"},
     {Cause::kDriveRelative, kDriveFileMessages, "KORVALEN_DRIVE_{X}={VALUE} is no folder here",
-     "give its whole path, from /"},
+     "give its whole path, from {ROOT}"},
     {Cause::kDriveNotFolder, kDriveFileMessages, "KORVALEN_DRIVE_{X}={VALUE} is not a folder",
      "set it to DOSBox's {X}: folder"},
     {Cause::kDriveMissing, kDriveFileMessages, "KORVALEN_DRIVE_{X}={VALUE} is missing",
@@ -91,6 +92,7 @@ struct CauseValues {
   char drive = 0;
   std::string variable;
   std::string value;
+  std::string root;
   std::string start;
   std::string folder;
   int line = 0;

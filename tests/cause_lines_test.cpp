@@ -1,13 +1,14 @@
-// Linux only: the host tells what a drive's variable holds and where the run
-// started, which the Windows host does not.
-//
 // The first mistakes of a new board, through the real binary: each ends with
 // its stage's exit code and message as before, and the row below says what
-// is wrong and what to do; nothing is created or changed.
+// is wrong and what to do; nothing is created or changed. Both hosts tell the
+// same causes; where Windows' own rules differ (variable names without case,
+// no shell that expands '~', whole paths from a drive), a row says what
+// Windows shows instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,30 @@ struct CauseCase {
   int row = 0;  // the message's first row
   std::string message = {};
   int causeRow = 0;
+  // {ROOT} stands for where a whole host path starts: '/', or on Windows
+  // the root of the tree's drive ("C:\\").
   std::string cause = {};
+  // What Windows' rules make of the case instead: the environment to set
+  // and the line it shows; or why the case cannot happen there.
+  std::optional<std::vector<std::string>> windowsEnvironment = std::nullopt;
+  std::optional<std::string> windowsCause = std::nullopt;
+  const char* notOnWindows = nullptr;
 };
+
+// Where a whole host path starts on this host, for a tree at `root`.
+std::string wholePathRoot(const fs::path& root) {
+#ifdef _WIN32
+  return root.string().substr(0, 3);
+#else
+  (void)root;
+  return "/";
+#endif
+}
+
+std::string withRoot(std::string text, const fs::path& root) {
+  const std::size_t at = text.find("{ROOT}");
+  return at == std::string::npos ? text : text.replace(at, 6, wholePathRoot(root));
+}
 
 std::vector<CauseCase> causeCases() {
   return {
@@ -53,14 +76,16 @@ std::vector<CauseCase> causeCases() {
        .row = 10,
        .message = kSystemMissing,
        .causeRow = 11,
-       .cause = "KORVALEN_DRIVE_C=~/dosbox/c: no shell expanded its ~: write $HOME instead."},
+       .cause = "KORVALEN_DRIVE_C=~/dosbox/c: no shell expanded its ~: write $HOME instead.",
+       .windowsCause = "KORVALEN_DRIVE_C=~/dosbox/c is no folder here: give its whole path, from "
+                       "{ROOT}."},
       {.name = "DriveRelativeToNothing",
        .environment = {"KORVALEN_DRIVE_C=dosbox/c"},
        .exitCode = 6,
        .row = 10,
        .message = kSystemMissing,
        .causeRow = 11,
-       .cause = "KORVALEN_DRIVE_C=dosbox/c is no folder here: give its whole path, from /."},
+       .cause = "KORVALEN_DRIVE_C=dosbox/c is no folder here: give its whole path, from {ROOT}."},
       {.name = "DriveIsAFile",
        .environment = {"KORVALEN_DRIVE_C=KORVALEN.CFG"},
        .exitCode = 6,
@@ -74,14 +99,27 @@ std::vector<CauseCase> causeCases() {
        .row = 10,
        .message = kSystemMissing,
        .causeRow = 11,
-       .cause = "KORVALEN_DRIVE_C=/nonexistent/c is missing: set it to DOSBox's C: folder."},
+       .cause = "KORVALEN_DRIVE_C=/nonexistent/c is missing: set it to DOSBox's C: folder.",
+       .windowsEnvironment = {{"KORVALEN_DRIVE_C=C:\\nonexistent\\c"}},
+       .windowsCause =
+           "KORVALEN_DRIVE_C=C:\\nonexistent\\c is missing: set it to DOSBox's C: folder."},
+      {// On Windows a path from the current drive's root is no whole one either.
+       .name = "DriveRootedWithoutItsDrive",
+       .environment = {"KORVALEN_DRIVE_C=\\dosbox\\c"},
+       .exitCode = 6,
+       .row = 10,
+       .message = kSystemMissing,
+       .causeRow = 11,
+       .cause =
+           "KORVALEN_DRIVE_C=\\dosbox\\c is no folder here: give its whole path, from {ROOT}."},
       {.name = "DriveVariableInLowerCase",
        .environment = {"KORVALEN_DRIVE_c=."},
        .exitCode = 6,
        .row = 10,
        .message = kSystemMissing,
        .causeRow = 11,
-       .cause = "KORVALEN_DRIVE_c is set, but not KORVALEN_DRIVE_C: spell the name in capitals."},
+       .cause = "KORVALEN_DRIVE_c is set, but not KORVALEN_DRIVE_C: spell the name in capitals.",
+       .notOnWindows = "Windows matches variable names without regard to case: it is the variable"},
       {.name = "StartOutsideTheDrive",
        .environment = {"KORVALEN_DRIVE_C=SF"},
        .exitCode = 6,
@@ -151,21 +189,54 @@ class CauseLine : public testing::TestWithParam<CauseCase> {};
 
 TEST_P(CauseLine, StandsBelowTheMessageAndChangesNothing) {
   const CauseCase& c = GetParam();
+  std::vector<std::string> environment = c.environment;
+  std::string cause = c.cause;
+#ifdef _WIN32
+  if (c.notOnWindows != nullptr) GTEST_SKIP() << c.notOnWindows;
+  environment = c.windowsEnvironment.value_or(environment);
+  cause = c.windowsCause.value_or(cause);
+#endif
   BbsFixture bbs;
   bbs.writeUsers(test_bbs::kThreeUsers);
   bbs.writeNode(c.node);
   bbs.writeConfig(c.config);
   const auto before = bbs.snapshot();
-  ProgramResult result = bbs.run(c.environment);
+  ProgramResult result = bbs.run(environment);
+  cause = withRoot(cause, bbs.root());
   EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
   EXPECT_EQ(screenRow(result, c.row).find(c.message), 0u) << result.output;
-  EXPECT_EQ(screenRow(result, c.causeRow), c.cause) << result.output;
-  EXPECT_LE(c.cause.size(), 79u);
+  EXPECT_EQ(screenRow(result, c.causeRow), cause) << result.output;
+  EXPECT_LE(cause.size(), 79u);
   EXPECT_EQ(bbs.snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, CauseLine, testing::ValuesIn(causeCases()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+#ifdef _WIN32
+// Windows matches variable names without regard to case: a lower-case
+// KORVALEN_DRIVE_c maps drive C as the capitals do.
+TEST(CauseLineTest, AVariableInLowerCaseMapsTheDriveOnWindows) {
+  BbsFixture bbs;
+  bbs.writeUsers(test_bbs::kThreeUsers);
+  bbs.writeNode({.SystemDir = "C:\\SF\\", .ScreenDir = "C:\\SCREENS\\"});
+  ProgramResult result = bbs.run({"KORVALEN_DRIVE_c=."});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+// An unset drive is the Windows drive itself: a file missing in a folder
+// that is there gets its message alone, as on any drive.
+TEST(CauseLineTest, AFileMissingOnTheWindowsDriveItselfHasNoCause) {
+  BbsFixture bbs;
+  bbs.writeUsers(test_bbs::kThreeUsers);
+  bbs.writeNode({.SystemDir = "C:\\WINDOWS\\", .ScreenDir = "SCREENS\\"});
+  ProgramResult result = bbs.run();
+  EXPECT_EQ(result.exitCode, 6) << result.output;
+  EXPECT_EQ(screenRow(result, 10),
+            "Could NOT locate the Sfsystem.dat file in the C:\\WINDOWS\\ directory!");
+  EXPECT_EQ(screenRow(result, 11), "") << result.output;
+}
+#endif
 
 // Whether `line` is `before` + `path` + `after`, the path cut in its middle
 // to "..." where the whole would pass 79 columns.
