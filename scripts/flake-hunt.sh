@@ -10,8 +10,9 @@
 #   --clean    starts each run from an empty build/ (builds, Wine prefix), as
 #              CI's fresh clone does
 #   --trace    has scripts/wine.sh record each Windows program's start and
-#              end and run its Wine server with request tracing
-#              (KORVALEN_WINE_TRACE), kept for the runs that failed
+#              end, the Wine server's requests and the system calls of a
+#              program that failed (KORVALEN_WINE_TRACE, strace), kept for
+#              the runs that failed; a traced run takes about twice as long
 # Each run prints one line, passed or FAILED, then the tests that failed
 # (ctest's list) and any program scripts/wine.sh reported ending badly. Every
 # run's output stays in build/flake-hunt/STEP-N.log, its Wine record in
