@@ -18,11 +18,11 @@
 # Wine's programs run without address randomization (setarch -R, as under
 # gdb). Debian's 64-bit Wine has no preloader to hold its fixed addresses
 # before the C library loads, and the kernel puts the loader's heap anywhere
-# in the 1 GB above it (0x7d000000 on): about one start in ten thousand the
-# heap covers 0x7ffe0000, where Wine maps the page every Windows program
+# in the 1 GB above it (0x7d000000 on): about one start in four thousand
+# the heap covers 0x7ffe0000, where Wine maps the page every Windows program
 # reads its clock from, and the program ends with exit code 1 before it
 # begins, silently under WINEDEBUG=-all ("failed to map the shared user
-# data" with err+all). A test run starts over a thousand programs.
+# data" with err+all). make windows-test starts some 700 programs.
 #
 # KORVALEN_WINEDEBUG replaces WINEDEBUG=-all (err+all shows Wine's errors);
 # KORVALEN_WINE_TRACE=DIR keeps a record for finding a start that fails
