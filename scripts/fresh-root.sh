@@ -4,7 +4,7 @@
 # this machine's own Debian mirror (its apt sources, read now), nothing added
 # but make, LANG unset, and a copy of this checkout's files as they are now
 # (tracked and new ones, not what .gitignore leaves out, such as build/) at
-# /work/korvalen, where the command runs as root.
+# /src/korvalen, where the command runs as root.
 #
 # Usage (as root): scripts/fresh-root.sh [COMMAND [ARGS...]]
 #   COMMAND defaults to `.ci/run --here`, the whole of CI (make fresh-check).
@@ -52,7 +52,7 @@ enter() {
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq make >>/tmp/apt.log 2>&1 ||
         { cat /tmp/apt.log; echo "fresh root: apt-get could not install make" >&2; exit 1; }
       rm -f /tmp/apt.log
-      cd /work/korvalen
+      cd /src/korvalen
       echo "fresh root: Debian $(cat /etc/debian_version), make alone added; running: $*"
       exec "$@"' fresh-root "$@"
 }
@@ -186,14 +186,14 @@ rm -f "$root.log"
   done
 } >"$root/etc/apt/sources.list"
 
-mkdir -p "$root/work/korvalen"
+mkdir -p "$root/src/korvalen"
 if git -C "$here" rev-parse --show-toplevel >/dev/null 2>&1; then
   git -C "$here" ls-files -z --cached --others --exclude-standard |
     tar -C "$here" --null -T - --ignore-failed-read -cf - 2>/dev/null |
-    tar -C "$root/work/korvalen" --no-same-owner -xf -
+    tar -C "$root/src/korvalen" --no-same-owner -xf -
 else
   tar -C "$here" --exclude=./build --exclude=./.git -cf - . |
-    tar -C "$root/work/korvalen" --no-same-owner -xf -
+    tar -C "$root/src/korvalen" --no-same-owner -xf -
 fi
 echo "fresh root: made in $(since "$started")"
 

@@ -24,9 +24,9 @@
 //   when dropped; on commit it is flushed to disk and takes the target's
 //   place, so the old screen stays whole until the new one is.
 // - The start-up check removes hidden replacements that ended runs left in
-//   the screen's directory once they are older than kStaleReplacementSeconds,
-//   and only those of the account it runs as; younger ones may be another
-//   run's, going on now.
+//   the screen's directory once they are older than kStaleReplacementSeconds;
+//   younger ones may be another run's, going on now. Where a run may be
+//   root's beside other accounts (Linux), it removes only its own account's.
 // - The run's own files (file_system.h) are known by the host's identity of
 //   a file, which every name of it shares.
 // - The host's errors become the program's error numbers in host_errors
