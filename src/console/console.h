@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -52,6 +53,9 @@ class Console {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
+  // The widest message row: a column to spare, so that writing it never
+  // moves the cursor on to the next row.
+  static constexpr std::size_t kMessageWidth = kColumns - 1;
 
   explicit Console(Display* display = nullptr) : display_(display) {
     chars_.fill(' ');

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "files/file_system.h"
 
 struct RunState;
@@ -84,8 +85,8 @@ inline constexpr CauseText kCauseTexts[] = {
      "use letters and digits, as BULLET1"},
 };
 
-// A cause line fits the console's row with a column to spare.
-inline constexpr std::size_t kCauseLineWidth = 79;
+// A cause line is as wide as any message may be.
+inline constexpr std::size_t kCauseLineWidth = Console::kMessageWidth;
 
 // What a cause line's placeholders stand for.
 struct CauseValues {

@@ -27,11 +27,13 @@ void onNoticeRow(Console& console, Draw draw) {
 void HeldFileNotice::waiting(std::string_view name, int secondsLeft) {
   std::size_t last = name.find_last_of("\\/:");
   std::string_view file = last == std::string_view::npos ? name : name.substr(last + 1);
+  BoundedText<80> left(" (");
+  left.appendNumber(secondsLeft);
+  left.append(secondsLeft == 1 ? " second left)" : " seconds left)");
   BoundedText<80> line("Waiting for another program to close ");
-  line.append(file);
-  line.append(" (");
-  line.appendNumber(secondsLeft);
-  line.append(secondsLeft == 1 ? " second left)" : " seconds left)");
+  // A long name gives way, so the seconds left always show.
+  line.append(file.substr(0, Console::kMessageWidth - line.size() - left.size()));
+  line.append(left);
   onNoticeRow(console_, [&] {
     console_.setTextColour(kYellow);
     console_.write(line);

@@ -15,7 +15,7 @@ TEST(HeldFileNotice, SaysWhatItWaitsForAndLeavesTheStagesCursorAndColours) {
   console.setBackground(kBlue);
   HeldFileNotice notice(console);
   struct Case {
-    std::string_view name;
+    std::string name;
     int secondsLeft;
     std::string row;
   } cases[] = {
@@ -24,6 +24,9 @@ TEST(HeldFileNotice, SaysWhatItWaitsForAndLeavesTheStagesCursorAndColours) {
       {"SFUSERS.DAT", 1, "Waiting for another program to close SFUSERS.DAT (1 second left)"},
       {"D:BULL.CLR", 2, "Waiting for another program to close BULL.CLR (2 seconds left)"},
       {"www/callers.json", 3, "Waiting for another program to close callers.json (3 seconds left)"},
+      // A long name gives way to the seconds left, within a message's width.
+      {"www/" + std::string(60, 'n') + ".json", 4,
+       "Waiting for another program to close " + std::string(25, 'n') + " (4 seconds left)"},
   };
   for (const Case& c : cases) {
     notice.waiting(c.name, c.secondsLeft);

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "files/file_system.h"
 
-// The widest row: one column less than the console's.
-inline constexpr std::size_t kRootRefusalWidth = 79;
+// The widest row, as wide as any message may be.
+inline constexpr std::size_t kRootRefusalWidth = Console::kMessageWidth;
 
 // The message's rows for `refusal`; without one (a file system that gave no
 // reason), the rows every reason shares.
