@@ -342,7 +342,8 @@ std::vector<RunCase> runCases() {
               reading,
               {{16, "Could Not open the ANSI Screen file. Please check the configuration file."},
                {17, "Make sure the filename you have specified is a valid DOS filename."},
-               {18, "Korvalen tried to open: COLOUR"}}),
+               {18, "Korvalen tried to open: COLOUR"},
+               {19, "Error 5: access denied."}}),
       },
       {
           .name = "NodeFileMissing",

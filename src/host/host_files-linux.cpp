@@ -75,6 +75,9 @@ struct RunFile {
   std::string name;
   FileIdentity file;
   EntryPlace place;
+  // Why its identity or place could not be had (0: both known): no host
+  // path can then be told apart from it, and every one is refused.
+  int unknown = 0;
 };
 
 }  // namespace
@@ -100,11 +103,15 @@ class PosixFileSystem : public FileSystem {
   const RootRefusal* rootRefusal() const override { return names_.refusal(); }
 
  private:
-  // Remembers the file `file` as `name`, found where `resolved` says.
-  void remember(std::string_view name, FileIdentity file, const ResolvedName& resolved);
-  // The remembered file that `resolved` is, or whose name its entry would
-  // stand in for; nullptr for none.
-  const RunFile* runFileAt(const ResolvedName& resolved) const;
+  // Remembers the file `file` as `name`, found where `resolved` says;
+  // `unknown` is why its identity could not be had, 0 when it was.
+  void remember(std::string_view name, FileIdentity file, const ResolvedName& resolved,
+                int unknown = 0);
+  // Into `*found`, the remembered file that `resolved` is, or whose name its
+  // entry would stand in for; nullptr for none. Fails, with the error, where
+  // an identity or a place either side could not be had: that is no proof
+  // of another file.
+  int runFileAt(const ResolvedName& resolved, const RunFile** found) const;
 
   NameResolver names_;
   std::vector<RunFile> runFiles_;
@@ -122,10 +129,17 @@ int failure(Operation operation) {
   return errorNumberFromErrno(errno, operation);
 }
 
-FileIdentity identityOf(int fd) {
+// A failure on a file already found, which no errno makes absent.
+int foundFailure(Operation operation) {
+  return error_number::errorNumberForFoundFile(errno, operation);
+}
+
+// The identity of the open file `fd` into `*identity`, or the error that kept it.
+int identityOf(int fd, FileIdentity* identity) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return {};
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  if (::fstat(fd, &st) != 0) return foundFailure(Operation::kOpen);
+  *identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return kOk;
 }
 
 std::string handlePath(int fd) {
@@ -152,7 +166,11 @@ class PosixInputFile : public InputFile {
     *bytes = static_cast<std::uint64_t>(st.st_size);
     return kOk;
   }
-  int close() override { return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose); }
+  // Nothing of a file only read can be lost on closing it: an interrupted
+  // close has closed the descriptor all the same (Linux never keeps it).
+  int close() override {
+    return ::close(fd_.release()) == 0 || errno == EINTR ? kOk : failure(Operation::kClose);
+  }
 
  private:
   FileDescriptor fd_;
@@ -166,15 +184,16 @@ class PosixInputFile : public InputFile {
 int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
   if (!name.file.isOpen()) return error_number::kFileNotFound;
   struct stat checked;
-  if (::fstat(name.file.get(), &checked) != 0) return failure(Operation::kOpen);
+  if (::fstat(name.file.get(), &checked) != 0) return foundFailure(Operation::kOpen);
   if (!S_ISREG(checked.st_mode)) return error_number::kAccessDenied;
   Operation operation = (flags & O_ACCMODE) == O_RDONLY ? Operation::kOpen : Operation::kCreate;
-  fd->reset(::open(handlePath(name.file.get()).c_str(), flags | O_NOCTTY | O_CLOEXEC));
+  fd->reset(TEMP_FAILURE_RETRY(
+      ::open(handlePath(name.file.get()).c_str(), flags | O_NOCTTY | O_CLOEXEC)));
   if (fd->isOpen()) return kOk;
   if (errno != ENOENT) return failure(operation);
-  fd->reset(::openat(name.directory.get(), name.entry.c_str(),
-                     flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd->isOpen()) return failure(operation);
+  fd->reset(TEMP_FAILURE_RETRY(::openat(name.directory.get(), name.entry.c_str(),
+                                        flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
+  if (!fd->isOpen()) return foundFailure(operation);
   struct stat opened;
   if (::fstat(fd->get(), &opened) != 0 || opened.st_dev != checked.st_dev ||
       opened.st_ino != checked.st_ino) {
@@ -198,7 +217,7 @@ int takeOverAttributes(int fd, const ResolvedName& name) {
     return ::fchmod(fd, 0666 & ~mask) == 0 ? kOk : failure(Operation::kCreate);
   }
   struct stat st;
-  if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
+  if (::fstat(name.file.get(), &st) != 0) return foundFailure(Operation::kCreate);
   if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
     return failure(Operation::kCreate);
   }
@@ -276,7 +295,7 @@ class PosixOutputFile : public OutputFile {
   int commit() override {
     // On disk before it takes the old screen's place, so a crash cannot
     // leave an empty screen where a good one stood.
-    if (::fsync(fd_.get()) != 0) return failure(Operation::kWrite);
+    if (TEMP_FAILURE_RETRY(::fsync(fd_.get())) != 0) return failure(Operation::kWrite);
     if (temporary_.empty()) {
       InterruptsHeld held;
       std::string name;
@@ -284,13 +303,25 @@ class PosixOutputFile : public OutputFile {
       temporary_ = std::move(name);
       setPendingFile(directory_.get(), temporary_.c_str());
     }
-    if (::close(fd_.release()) != 0) return failure(Operation::kClose);
+    // Flushed already: an interrupted close has lost nothing, and has closed.
+    if (::close(fd_.release()) != 0 && errno != EINTR) return failure(Operation::kClose);
     if (::renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0) {
       return failure(Operation::kClose);
     }
     committed_ = true;
     forgetPendingFile();
     return kOk;
+  }
+  // Drops the file without a commit, as going does, but tells whether its
+  // name went too: a probe left behind is a fault of the check that made it.
+  int discard() {
+    fd_.reset();
+    if (committed_ || temporary_.empty()) return kOk;
+    int removed = TEMP_FAILURE_RETRY(::unlinkat(directory_.get(), temporary_.c_str(), 0));
+    int error = removed == 0 ? kOk : foundFailure(Operation::kCreate);
+    forgetPendingFile();
+    temporary_.clear();
+    return error;
   }
 
  private:
@@ -305,21 +336,26 @@ class PosixOutputFile : public OutputFile {
 // file: opened without emptying it, so the old bytes stay until the first
 // write brings the new ones, which the run hands over whole. A failure
 // after that leaves the screen holding what was written; there is no
-// replacement to drop and nothing to remove.
+// replacement to drop and nothing to remove. From the emptying to the last
+// byte written interrupts wait, so one cannot leave the screen empty or
+// torn: it ends the run once the new screen is whole.
 class InPlaceOutputFile : public OutputFile {
  public:
   explicit InPlaceOutputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
   int write(std::span<const std::uint8_t> bytes) override {
+    InterruptsHeld held;
     if (!emptied_) {
-      if (::ftruncate(fd_.get(), 0) != 0) return failure(Operation::kWrite);
+      if (TEMP_FAILURE_RETRY(::ftruncate(fd_.get(), 0)) != 0) return failure(Operation::kWrite);
       emptied_ = true;
     }
     return writeAll(fd_.get(), bytes);
   }
   int commit() override {
-    if (::fsync(fd_.get()) != 0) return failure(Operation::kWrite);
-    return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose);
+    if (TEMP_FAILURE_RETRY(::fsync(fd_.get())) != 0) return failure(Operation::kWrite);
+    // Flushed already: an interrupted close has lost nothing, and has closed.
+    return ::close(fd_.release()) == 0 || errno == EINTR ? kOk : failure(Operation::kClose);
   }
+  bool rewritesInPlace() const override { return true; }
 
  private:
   FileDescriptor fd_;
@@ -337,12 +373,13 @@ bool refusesNewFiles(int hostErrno) {
 // `*refused` tells whether it failed because the directory takes no new file;
 // `*made`, when asked for, is the new file's identity, which it keeps as the
 // screen.
-int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>* file,
-                          bool* refused, FileIdentity* made = nullptr) {
+int createReplacementFile(const ResolvedName& name, std::unique_ptr<PosixOutputFile>* file,
+                          bool* refused, FileIdentity* made = nullptr, int* unknown = nullptr) {
   *refused = false;
   FileDescriptor owned = name.directory.duplicate();
   if (!owned.isOpen()) return failure(Operation::kCreate);
-  FileDescriptor fd(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  FileDescriptor fd(
+      TEMP_FAILURE_RETRY(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)));
   struct stat st;
   // The name is given through /proc at commit, so without it the file
   // could never be named.
@@ -352,8 +389,9 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
     InterruptsHeld held;
     for (int attempt = 0; attempt < 100 && !fd.isOpen(); ++attempt) {
       temporary = replacementName();
-      fd.reset(::openat(owned.get(), temporary.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+      fd.reset(TEMP_FAILURE_RETRY(
+          ::openat(owned.get(), temporary.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600)));
       if (!fd.isOpen() && errno != EEXIST) {
         *refused = refusesNewFiles(errno);
         return failure(Operation::kCreate);
@@ -367,7 +405,7 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
   auto output =
       std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
   if (int error = takeOverAttributes(raw, name)) return error;
-  if (made != nullptr) *made = identityOf(raw);
+  if (made != nullptr) *unknown = identityOf(raw, made);
   *file = std::move(output);
   return kOk;
 }
@@ -375,7 +413,7 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<OutputFile>*
 // Removes what runs that ended without cleaning up (a power cut, SIGKILL)
 // left in `directory`: hidden replacements older than an hour.
 void removeStaleReplacements(int directory) {
-  int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
@@ -400,7 +438,7 @@ void removeStaleReplacements(int directory) {
 int screenTarget(const ResolvedName& name) {
   if (name.file.isOpen()) {
     struct stat st;
-    if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
+    if (::fstat(name.file.get(), &st) != 0) return foundFailure(Operation::kCreate);
     return S_ISREG(st.st_mode) ? kOk : error_number::kAccessDenied;
   }
   return name.throughLink ? error_number::kPathNotFound : kOk;
@@ -409,28 +447,39 @@ int screenTarget(const ResolvedName& name) {
 }  // namespace
 
 void PosixFileSystem::remember(std::string_view name, FileIdentity file,
-                               const ResolvedName& resolved) {
+                               const ResolvedName& resolved, int unknown) {
   // A lookup of the name meets its own last component first: a link there
   // is what another entry of that name would stand in for.
   EntryPlace place = resolved.throughLink ? resolved.linkPlace
                                           : entryPlace(resolved.directory.get(), resolved.entry);
-  runFiles_.push_back({std::string(name), file, std::move(place)});
+  // A place not had holds inode 0 (entryPlace).
+  if (unknown == kOk && place.inode == 0) unknown = error_number::plainFault(Operation::kOpen);
+  runFiles_.push_back({std::string(name), file, std::move(place), unknown});
 }
 
-const RunFile* PosixFileSystem::runFileAt(const ResolvedName& resolved) const {
-  FileIdentity file = resolved.file.isOpen() ? identityOf(resolved.file.get()) : FileIdentity{};
+int PosixFileSystem::runFileAt(const ResolvedName& resolved, const RunFile** found) const {
+  *found = nullptr;
+  FileIdentity file;
+  if (resolved.file.isOpen()) {
+    if (int error = identityOf(resolved.file.get(), &file)) return error;
+  }
   EntryPlace place = entryPlace(resolved.directory.get(), resolved.entry);
+  if (place.inode == 0) return error_number::plainFault(Operation::kOpen);
   for (const RunFile& runFile : runFiles_) {
-    if (file.inode != 0 && file == runFile.file) return &runFile;
+    if (runFile.unknown != kOk) return runFile.unknown;
+    if (file.inode != 0 && file == runFile.file) {
+      *found = &runFile;
+      return kOk;
+    }
     // The DOS lookup takes an exact name first, else the first entry equal
     // to it without regard to case: any such entry may be taken for it.
-    if (place.inode != 0 && place.device == runFile.place.device &&
-        place.inode == runFile.place.inode &&
+    if (place.device == runFile.place.device && place.inode == runFile.place.inode &&
         sameIgnoringAsciiCase(place.entry, runFile.place.entry)) {
-      return &runFile;
+      *found = &runFile;
+      return kOk;
     }
   }
-  return nullptr;
+  return kOk;
 }
 
 int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
@@ -438,7 +487,9 @@ int PosixFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
   if (int error = names_.resolve(name, &resolved)) return error;
   FileDescriptor fd;
   if (int error = openRegularFile(resolved, O_RDONLY, &fd)) return error;
-  remember(name, identityOf(fd.get()), resolved);
+  FileIdentity identity;
+  int unknown = identityOf(fd.get(), &identity);
+  remember(name, identity, resolved, unknown);
   *file = std::make_unique<PosixInputFile>(std::move(fd));
   return kOk;
 }
@@ -453,18 +504,20 @@ int PosixFileSystem::prepareScreen(std::string_view name) {
   } else {
     // Made here and only here: whatever took the name since it was looked
     // at (a link, say) is refused rather than followed.
-    fd.reset(::openat(resolved.directory.get(), resolved.entry.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    fd.reset(TEMP_FAILURE_RETRY(
+        ::openat(resolved.directory.get(), resolved.entry.c_str(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666)));
     if (!fd.isOpen()) return failure(Operation::kCreate);
   }
   fd.reset();
   removeStaleReplacements(resolved.directory.get());
-  std::unique_ptr<OutputFile> probe;
+  std::unique_ptr<PosixOutputFile> probe;
   bool refused = false;
   int error = createReplacementFile(resolved, &probe, &refused);
+  if (error == kOk) return probe->discard();
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement.
-  if (error != kOk && refused && resolved.file.isOpen()) return kOk;
+  if (refused && resolved.file.isOpen()) return kOk;
   return error;
 }
 
@@ -475,14 +528,22 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   // The screen as it was, where other names (hard links) keep its bytes
   // after it is replaced; with none, it goes, and its inode may be reused.
   struct stat old;
-  if (resolved.file.isOpen() && ::fstat(resolved.file.get(), &old) == 0 && old.st_nlink > 1) {
-    remember(name, identityOf(resolved.file.get()), resolved);
+  if (resolved.file.isOpen()) {
+    if (::fstat(resolved.file.get(), &old) != 0) {
+      remember(name, {}, resolved, foundFailure(Operation::kOpen));
+    } else if (old.st_nlink > 1) {
+      remember(name, {static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino)},
+               resolved);
+    }
   }
   bool refused = false;
   FileIdentity made;
-  int error = createReplacementFile(resolved, file, &refused, &made);
+  int unknown = kOk;
+  std::unique_ptr<PosixOutputFile> replacement;
+  int error = createReplacementFile(resolved, &replacement, &refused, &made, &unknown);
   if (error == kOk) {
-    remember(name, made, resolved);
+    remember(name, made, resolved, unknown);
+    *file = std::move(replacement);
     return kOk;
   }
   if (!refused || !resolved.file.isOpen()) return error;
@@ -490,7 +551,9 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
   if (openRegularFile(resolved, O_WRONLY, &fd) != kOk) return error;
-  remember(name, identityOf(fd.get()), resolved);
+  FileIdentity identity;
+  int identityUnknown = identityOf(fd.get(), &identity);
+  remember(name, identity, resolved, identityUnknown);
   *file = std::make_unique<InPlaceOutputFile>(std::move(fd));
   return kOk;
 }
@@ -501,14 +564,19 @@ int PosixFileSystem::createHostReplacement(std::string_view hostPath,
   ResolvedName resolved;
   if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
-  if (const RunFile* runFile = runFileAt(resolved)) {
+  const RunFile* runFile = nullptr;
+  if (int error = runFileAt(resolved, &runFile)) return error;
+  if (runFile != nullptr) {
     *ownFile = runFile->name;
     return error_number::kRunsOwnFile;
   }
   removeStaleReplacements(resolved.directory.get());
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
-  return createReplacementFile(resolved, file, &refused);
+  std::unique_ptr<PosixOutputFile> replacement;
+  if (int error = createReplacementFile(resolved, &replacement, &refused)) return error;
+  *file = std::move(replacement);
+  return kOk;
 }
 
 // Resolving creates nothing; as root it meets the rule on the way. Anyone

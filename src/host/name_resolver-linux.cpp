@@ -61,6 +61,13 @@ int openFailure() {
   return error_number::errorNumberFromErrno(errno, error_number::Operation::kOpen);
 }
 
+// A lookup step that failed on a name already found (its fstat, a reopen of
+// the entry a listing matched): whatever errno says, the name is there, so
+// not even ENOENT may pass for its absence.
+int foundNameFailure() {
+  return error_number::errorNumberForFoundFile(errno, error_number::Operation::kOpen);
+}
+
 // A directory that could not be opened: a missing one is path not found;
 // any other cause is kept.
 int directoryFailure() {
@@ -186,11 +193,13 @@ std::optional<std::uint64_t> mountId(int fd) {
 }
 
 // The names in `directory`, sorted; `*failed` is the errno when it could not
-// be read (then the list is empty), 0 otherwise.
+// be read whole (then the list is empty), 0 otherwise. readdir ends a
+// listing that failed part-way with the same NULL as a complete one: only
+// errno tells them apart.
 std::vector<std::string> listDirectory(int directory, int* failed) {
   std::vector<std::string> names;
   *failed = 0;
-  int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd < 0) {
     *failed = errno;
     return names;
@@ -201,9 +210,16 @@ std::vector<std::string> listDirectory(int directory, int* failed) {
     ::close(fd);
     return names;
   }
-  while (const dirent* entry = ::readdir(dir)) {
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
     std::string_view entryName = entry->d_name;
     if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+  }
+  if (errno != 0) {
+    *failed = errno;
+    names.clear();
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
@@ -213,30 +229,37 @@ std::vector<std::string> listDirectory(int directory, int* failed) {
 // Opens entry `name` of `directory` as a handle on whatever it is, a link
 // itself rather than where it points. With `caseBlind`, a name that does not
 // exist exactly is matched without regard to case. `*used` is the name that
-// was opened, or `name` as written when there is none (error 2).
+// was opened, or `name` as written when there is none (error 2). Only the
+// name's own lookup can say it is absent: a listing that fails for any
+// reason (unreadable, no descriptor left, a disk fault) may have hidden the
+// entry a case-blind match would take, and a step after the name was found
+// fails as what it is.
 int openEntry(int directory, std::string_view name, bool caseBlind, FileDescriptor* entry,
               std::string* used, struct stat* st) {
   used->assign(name);
-  entry->reset(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  entry->reset(
+      TEMP_FAILURE_RETRY(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
   int failed = entry->isOpen() ? 0 : errno;
   if (failed == ENOENT && caseBlind) {
-    // A directory that cannot be listed (no descriptor left) is no proof
-    // that the name is absent.
     int unlisted = 0;
     std::vector<std::string> names = listDirectory(directory, &unlisted);
-    if (unlisted != 0 && unlisted != EACCES) failed = unlisted;
+    if (unlisted != 0) {
+      errno = unlisted;
+      return foundNameFailure();
+    }
     if (std::optional<std::string> match = caseBlindMatch(names, name)) {
       *used = std::move(*match);
-      entry->reset(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-      failed = entry->isOpen() ? 0 : errno;
+      entry->reset(
+          TEMP_FAILURE_RETRY(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
+      if (!entry->isOpen()) return foundNameFailure();
+      failed = 0;
     }
   }
   if (failed != 0) {
-    if (failed == ENOENT) used->assign(name);
     errno = failed;
     return openFailure();
   }
-  if (::fstat(entry->get(), st) != 0) return openFailure();
+  if (::fstat(entry->get(), st) != 0) return foundNameFailure();
   return kOk;
 }
 
@@ -244,7 +267,7 @@ int openEntry(int directory, std::string_view name, bool caseBlind, FileDescript
 int readLink(const FileDescriptor& link, std::string* target) {
   char buffer[PATH_MAX];
   ssize_t n = ::readlinkat(link.get(), "", buffer, sizeof buffer);
-  if (n < 0) return openFailure();
+  if (n < 0) return foundNameFailure();
   if (static_cast<std::size_t>(n) >= sizeof buffer) return kPathNotFound;
   target->assign(buffer, static_cast<std::size_t>(n));
   return kOk;
@@ -253,7 +276,7 @@ int readLink(const FileDescriptor& link, std::string* target) {
 // Moves `*directory` to its parent on the host, which as root meets the rule
 // like any directory entered.
 int enterParent(FileDescriptor* directory, const Walk& walk) {
-  FileDescriptor parent(::openat(directory->get(), "..", kDirectoryHandle));
+  FileDescriptor parent(TEMP_FAILURE_RETRY(::openat(directory->get(), "..", kDirectoryHandle)));
   if (!parent.isOpen()) return openFailure();
   if (walk.refusal != nullptr) {
     struct stat st;
@@ -291,7 +314,7 @@ int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBl
 // the host's root, names are exact, '..' is the parent on the host.
 int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
   if (!path.empty() && path.front() == '/') {
-    directory->reset(::open("/", kDirectoryHandle));
+    directory->reset(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
     if (!directory->isOpen()) return openFailure();
   }
   while (!path.empty()) {
@@ -314,7 +337,8 @@ int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
 int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
   while (true) {
     if (resolved->entry == ".") {
-      resolved->file.reset(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC));
+      resolved->file.reset(
+          TEMP_FAILURE_RETRY(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC)));
       return resolved->file.isOpen() ? kOk : openFailure();
     }
     FileDescriptor entry;
@@ -362,7 +386,7 @@ EntryPlace entryPlace(int directory, std::string_view entry) {
 }
 
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), self_(::geteuid()) {
-  startDirectory_.reset(::open(".", kDirectoryHandle));
+  startDirectory_.reset(TEMP_FAILURE_RETRY(::open(".", kDirectoryHandle)));
   if (!startDirectory_.isOpen()) {
     // Nothing is found where the start directory cannot be had (or, as
     // root, checked), with the cause it failed for.
@@ -406,7 +430,7 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
         return;
       }
     }
-    FileDescriptor parent(::openat(at.get(), "..", kDirectoryHandle));
+    FileDescriptor parent(TEMP_FAILURE_RETRY(::openat(at.get(), "..", kDirectoryHandle)));
     if (!parent.isOpen()) {
       if (int error = openFailure(); isResourceFailure(error)) startFailure_ = error;
       return;
@@ -437,7 +461,8 @@ int NameResolver::checkStartDirectory() {
   if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return openFailure();
   while (true) {
     if (chain.size() > kMaxDepth) return refuse(walk, RootRefusal::Reason::kOutside);
-    Directory parent{FileDescriptor(::openat(chain.back().handle.get(), "..", kDirectoryHandle)),
+    Directory parent{FileDescriptor(TEMP_FAILURE_RETRY(
+                         ::openat(chain.back().handle.get(), "..", kDirectoryHandle))),
                      {}};
     if (!parent.handle.isOpen() || ::fstat(parent.handle.get(), &parent.st) != 0) {
       return openFailure();
@@ -445,7 +470,7 @@ int NameResolver::checkStartDirectory() {
     if (sameFile(parent.st, chain.back().st)) break;
     chain.push_back(std::move(parent));
   }
-  FileDescriptor ownRoot(::open("/", kDirectoryHandle));
+  FileDescriptor ownRoot(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
   struct stat ownRootSt;
   if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return openFailure();
   const Directory& top = chain.back();
@@ -467,7 +492,7 @@ int NameResolver::openDrive(char letter, FileDescriptor* drive) {
   std::optional<std::string> path = drives_ ? drives_(letter) : std::optional<std::string>();
   if (!path.has_value() || path->empty()) return kPathNotFound;
   if (!asRoot()) {
-    drive->reset(::open(path->c_str(), kDirectoryHandle));
+    drive->reset(TEMP_FAILURE_RETRY(::open(path->c_str(), kDirectoryHandle)));
     return drive->isOpen() ? kOk : directoryFailure();
   }
   if (int error = duplicate(startDirectory_, drive)) return error;
@@ -495,7 +520,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
         if (int error = duplicate(currentDriveRoot_, &walked[0])) return error;
         climbs = 0;
       } else {
-        walked[0].reset(::open("/", kDirectoryHandle));
+        walked[0].reset(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
         if (!walked[0].isOpen()) return openFailure();
       }
       break;

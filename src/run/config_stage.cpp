@@ -84,8 +84,11 @@ BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8
   return path;
 }
 
-// The message names the base name as configured, not the full path.
-Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure) {
+// The message names the base name as configured, not the full path; a
+// screen that may well be there (`error` other than not found) gets the
+// cause below it.
+Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure,
+                    int error = error_number::kFileNotFound) {
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);
@@ -99,7 +102,7 @@ Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailu
   console.setTextColour(kWhite);
   console.write(" ");
   console.write(name);
-  return stop(run, failure.exitCode);
+  return stopAfterFailedOpen(run, failure.exitCode, error);
 }
 
 // As root, whatever the run will use after this stage meets the root rule
@@ -155,12 +158,14 @@ Status readConfiguration(RunState& run) {
   if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     return refuseScreen(run, settings.AsciiScreenName,
-                        error_number::heldByAnotherProgram(error) ? kAsciiInUse : kAsciiFailure);
+                        error_number::heldByAnotherProgram(error) ? kAsciiInUse : kAsciiFailure,
+                        error);
   }
   if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
     if (error == error_number::kRootRefused) return refuseRootRun(run);
     return refuseScreen(run, settings.AnsiScreenName,
-                        error_number::heldByAnotherProgram(error) ? kAnsiInUse : kAnsiFailure);
+                        error_number::heldByAnotherProgram(error) ? kAnsiInUse : kAnsiFailure,
+                        error);
   }
   return Status::proceed();
 }

@@ -18,7 +18,14 @@ Status writeScreenFile(RunState& run, const ScreenFileSites& sites, std::string_
   showStatus(run.console, statusText);
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                      bytes.size());
-  if (int error = file->write(data)) return stop(run, RunError{error, sites.write});
+  if (int error = file->write(data)) {
+    // The old screen is gone: the only case in which a failed run leaves a
+    // screen that is neither the old one nor the new.
+    if (file->rewritesInPlace()) {
+      return stop(run, RunError{error, sites.write}, kIncompleteInPlace);
+    }
+    return stop(run, RunError{error, sites.write});
+  }
   if (int error = file->commit()) {
     // The run error's number says it too, but not in words.
     if (error_number::heldByAnotherProgram(error)) {

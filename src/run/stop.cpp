@@ -16,7 +16,7 @@ Status stop(RunState& run, ExitCode exitCode) {
   return stop(run, static_cast<int>(exitCode));
 }
 
-Status stop(RunState& run, RunError error) {
+Status stop(RunState& run, RunError error, std::string_view note) {
   if (error.number == error_number::kRootRefused) return refuseRootRun(run);
   BoundedText<40> message("Runtime error ");
   message.appendNumber(error.number);
@@ -27,6 +27,11 @@ Status stop(RunState& run, RunError error) {
   run.console.write(message);
   run.console.clearToEndOfLine();
   run.console.endLine();
+  if (!note.empty()) {
+    run.console.write(note);
+    run.console.clearToEndOfLine();
+    run.console.endLine();
+  }
   return stop(run, error.number);
 }
 

@@ -2,6 +2,8 @@
 // back to the driver as a Status (util/status.h).
 #pragma once
 
+#include <string_view>
+
 #include "util/exit_code.h"
 #include "util/status.h"
 
@@ -12,7 +14,8 @@ Status stop(RunState& run, int exitCode);
 Status stop(RunState& run, ExitCode exitCode);
 // Shows "Runtime error N at SSSS:OOOO." on a line of its own, then stops with
 // N; but error_number::kRootRefused, wherever it comes from, refuses the run.
-Status stop(RunState& run, RunError error);
+// A `note`, when given, says on the line below what the error left behind.
+Status stop(RunState& run, RunError error, std::string_view note = {});
 // Ends with `exitCode` a stage whose file failed to open with error number
 // `error`, once the stage has shown its own message. Where the file may well
 // be there (no descriptor left, a disk fault, access denied: anything but
