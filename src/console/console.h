@@ -43,6 +43,9 @@ class Display {
   virtual void update(const Console& console) = 0;
   virtual void finish(const Console& console) = 0;
   virtual bool due() { return false; }
+  // After finish(): whether the final state reached the host whole, so a
+  // run can still tell its end elsewhere when the console is gone.
+  virtual bool reached() const { return true; }
 };
 
 class Console {
