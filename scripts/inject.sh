@@ -17,6 +17,8 @@
 #   - a failure exit with its message; an EINTR where the call can be
 #     retried, no failure at all;
 #   - after a kill or an interrupt, a clean run succeeds.
+# An interrupt also comes as the EINTR of a call it breaks off, on the calls
+# the run retries.
 #
 # The boards: the example board with no screens yet; with old screens and a
 # stale temporary; with lower-case screens (bullet1.bbs, as copies from DOS
@@ -122,7 +124,7 @@ checkRun() {
   local board=$1 copy=$2 code=$3 action=$4 call=${5:-}
   local killed=0 name file
   [ "$action" != signal=KILL ] || [ "$code" -ne "$kKilled" ] || killed=1
-  [ "$action" != signal=INT ] || [ "$code" -ne "$kInterrupted" ] || killed=1
+  [[ $action != *signal=INT ]] || [ "$code" -ne "$kInterrupted" ] || killed=1
   # The run after a kill keeps the kill's young temporary by design.
   [ "$action" != after-kill ] || killed=1
   # A temporary whose removal failed stays, and the run must say so.
@@ -200,7 +202,7 @@ runCase() {
   local code faults
   code=$(runBoard "$board" "$copy" -e trace="$call" -e inject="$call:$action:when=$when")
   faults=$(checkRun "$board" "$copy" "$code" "$action" "$call")
-  if [ -z "$faults" ] && [[ $action == signal=* ]] && [ "$code" -ge 128 ]; then
+  if [ -z "$faults" ] && [[ $action == *signal=* ]] && [ "$code" -ge 128 ]; then
     # After a kill or an interrupt the next run puts everything right.
     code=$(runBoard "$board" "$copy")
     faults=$(checkRun "$board" "$copy" "$code" after-kill)
@@ -400,11 +402,11 @@ jsonlink newfstatat error=ENOMEM
 json newfstatat error=ENOENT
 notmpfile unlinkat error=EIO
 notmpfile unlinkat error=EACCES
-screens write error=EIO
-screens write error=ENOSPC
-json write error=EDQUOT
+jsonlink write error=EIO
+jsonlink write error=ENOSPC
+jsonlink write error=EDQUOT
 inplace ftruncate signal=INT
-inplace write signal=INT
+inplace write error=EINTR:signal=INT
 inplace write error=ENOSPC
 screens close error=EINTR
 screens openat error=EINTR
@@ -417,6 +419,8 @@ for board in "$work"/boards/*/; do
   while read -r call first count; do
     actions="signal=KILL signal=INT"
     [[ $untouched == *" $call "* ]] || actions+=" $(errorsFor "$call" | sed -E 's/([A-Z]+)/error=\1/g')"
+    # An interrupt that breaks off a call under way.
+    [[ $retried != *" $call "* ]] || actions+=" error=EINTR:signal=INT"
     for action in $actions; do
       row=0
       grep -qxF "$name $call $action" <<<"$rows" && row=1

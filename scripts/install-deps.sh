@@ -42,12 +42,15 @@ case "${1:-}" in
   # The fuzz targets link the test support, which has the emulated terminal.
   fuzz) needed=(make cmake ninja-build clang libclang-rt-dev libvterm-dev pkg-config nlohmann-json3-dev) ;;
   format-check) needed=(clang-format) ;;
+  # scripts/inject.sh runs the program under strace.
+  inject) needed=("${compiler[@]}" strace) ;;
   bench) needed=("${compiler[@]}" "${test_libraries[@]}" libbenchmark-dev python3) ;;
   # scripts/fresh-root.sh makes a new Debian root.
   fresh-check) needed=(debootstrap) ;;
   *)
     echo "usage: scripts/install-deps.sh TARGET   (build, release, demo, test, install, deb," \
-      "deb-test, windows, windows-test, differential, fuzz, format-check, bench, fresh-check)" >&2
+      "deb-test, windows, windows-test, differential, fuzz, format-check, bench, fresh-check," \
+      "inject)" >&2
     exit 2
     ;;
 esac
