@@ -532,7 +532,8 @@ int PosixFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
     if (::fstat(resolved.file.get(), &old) != 0) {
       remember(name, {}, resolved, foundFailure(Operation::kOpen));
     } else if (old.st_nlink > 1) {
-      remember(name, {static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino)},
+      remember(name,
+               {static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino)},
                resolved);
     }
   }
