@@ -119,9 +119,10 @@ runBoard() {
 
 # Checks copy $2 of board $1 after a run that ended with $3; $4 is the
 # action ("error=E", "signal=KILL", "signal=INT" or "after-kill"), $5 the
-# call it was done at. Prints each fault found.
+# call it was done at and $6 that call as a clean run made it. Prints each
+# fault found.
 checkRun() {
-  local board=$1 copy=$2 code=$3 action=$4 call=${5:-}
+  local board=$1 copy=$2 code=$3 action=$4 call=${5:-} made=${6:-}
   local killed=0 name file
   [ "$action" != signal=KILL ] || [ "$code" -ne "$kKilled" ] || killed=1
   [[ $action != *signal=INT ]] || [ "$code" -ne "$kInterrupted" ] || killed=1
@@ -164,7 +165,11 @@ checkRun() {
       [ "$got" = "$(cat "$board/new/json")" ] || allNew=0
       [ "$got" = "$(cat "$board/new/json")" ] || [ "$got" = "$(cat "$board/old/json")" ] ||
         echo "the --json file is neither the old one nor the new one"
-      [ "$(stat -c %a "$file")" = 640 ] || echo "the --json file lost its mode 0640"
+      # Only the lookup of the file's own name can tell it absent, and then
+      # a new file takes its name with the usual mode.
+      [ "$(stat -c %a "$file")" = 640 ] ||
+        { [ "$action" = error=ENOENT ] && [[ $made == *"\"$(basename "$file")\", "*O_PATH* ]]; } ||
+        echo "the --json file lost its mode 0640"
     fi
   fi
   # Nothing in the screen directory that was not there, or a good run does
@@ -199,14 +204,17 @@ runCase() {
     echo "$name|$(stateOf "$copy/$name" inode)"
   done <"$board/bbsfiles" >"$copy.bbs"
   stat -c %i "$copy/$(head -1 "$board/bbsfiles")" >"$copy.userinode"
-  local code faults
+  local code faults made
+  made=$(awk -v call="$call(" -v when="$when" '
+    { line = $0; sub(/^[0-9]+ +/, "", line) }
+    index(line, call) == 1 && ++seen == when { print line; exit }' "$board/trace")
   code=$(runBoard "$board" "$copy" -e trace="$call" -e inject="$call:$action:when=$when")
-  faults=$(checkRun "$board" "$copy" "$code" "$action" "$call")
+  faults=$(checkRun "$board" "$copy" "$code" "$action" "$call" "$made")
   if [ -z "$faults" ] && [[ $action == *signal=* ]] && [ "$code" -ge 128 ]; then
     # After a kill or an interrupt the next run puts everything right.
     code=$(runBoard "$board" "$copy")
     faults=$(checkRun "$board" "$copy" "$code" after-kill)
-    [ "$code" -eq "$(cat "$board/code")" ] || faults+="the clean run after it ended with $code"
+    [ "$code" -eq "$(cat "$board/code")" ] || faults+="${faults:+; }the clean run ended with $code"
     [ -z "$faults" ] || faults="after it, a clean run: $faults"
   fi
   if [ -n "$faults" ]; then
@@ -250,6 +258,9 @@ chmod 755 "$work"
 tools=$work/tools
 mkdir -p "$tools" "$work/boards" "$work/cases"
 cc -O2 -Wall -Wextra -Werror -o "$tools/without_tmpfile" tools/without_tmpfile.c
+# A copy of its own, which nobody may run and a rebuild meanwhile leaves alone.
+cp "$korvalen" "$tools/korvalen"
+korvalen=$tools/korvalen
 
 # makeBoard NAME: the example board in $work/boards/NAME/tree, with its
 # description files; the caller changes it, then calls finishBoard.

@@ -157,7 +157,7 @@ int checkRootAlone(const Walk& walk, int directory, std::string_view entry, cons
   }
   if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) {
     struct stat holder;
-    if (::fstat(directory, &holder) != 0) return openFailure();
+    if (::fstat(directory, &holder) != 0) return foundNameFailure();
     if (othersMayWrite(holder.st_mode)) {
       return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(directory, "."));
     }
@@ -277,10 +277,10 @@ int readLink(const FileDescriptor& link, std::string* target) {
 // like any directory entered.
 int enterParent(FileDescriptor* directory, const Walk& walk) {
   FileDescriptor parent(TEMP_FAILURE_RETRY(::openat(directory->get(), "..", kDirectoryHandle)));
-  if (!parent.isOpen()) return openFailure();
+  if (!parent.isOpen()) return foundNameFailure();
   if (walk.refusal != nullptr) {
     struct stat st;
-    if (::fstat(parent.get(), &st) != 0) return openFailure();
+    if (::fstat(parent.get(), &st) != 0) return foundNameFailure();
     if (int error = checkRootAlone(walk, parent.get(), ".", st)) return error;
   }
   *directory = std::move(parent);
@@ -315,7 +315,7 @@ int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBl
 int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
   if (!path.empty() && path.front() == '/') {
     directory->reset(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
-    if (!directory->isOpen()) return openFailure();
+    if (!directory->isOpen()) return foundNameFailure();
   }
   while (!path.empty()) {
     std::size_t end = std::min(path.find('/'), path.size());
@@ -339,7 +339,7 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
     if (resolved->entry == ".") {
       resolved->file.reset(
           TEMP_FAILURE_RETRY(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC)));
-      return resolved->file.isOpen() ? kOk : openFailure();
+      return resolved->file.isOpen() ? kOk : foundNameFailure();
     }
     FileDescriptor entry;
     std::string used;
@@ -409,8 +409,13 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     }
     // A directory missed for want of a descriptor leaves the drive unknown.
     if (error != kOk && isResourceFailure(error)) startFailure_ = error;
-    if (error == kOk && ::fstat(drive.root.get(), &drive.st) == 0)
-      mapped.push_back(std::move(drive));
+    if (error != kOk) continue;
+    // A drive whose identity cannot be had may be the current one: unknown.
+    if (::fstat(drive.root.get(), &drive.st) != 0) {
+      startFailure_ = foundNameFailure();
+      return;
+    }
+    mapped.push_back(std::move(drive));
   }
   // Up from the start directory to the host's root: the first directory
   // that is a drive's is the current drive's root.
@@ -420,8 +425,13 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     startFailure_ = error;
     return;
   }
+  // A step up that fails leaves the current drive unknown, and a rooted
+  // name would be taken on the host instead of on it: nothing is found.
   struct stat here;
-  if (::fstat(at.get(), &here) != 0) return;
+  if (::fstat(at.get(), &here) != 0) {
+    startFailure_ = foundNameFailure();
+    return;
+  }
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     for (Drive& drive : mapped) {
       if (sameFile(drive.st, here)) {
@@ -432,11 +442,15 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     }
     FileDescriptor parent(TEMP_FAILURE_RETRY(::openat(at.get(), "..", kDirectoryHandle)));
     if (!parent.isOpen()) {
-      if (int error = openFailure(); isResourceFailure(error)) startFailure_ = error;
+      startFailure_ = foundNameFailure();
       return;
     }
     struct stat above;
-    if (!parent.isOpen() || ::fstat(parent.get(), &above) != 0 || sameFile(above, here)) return;
+    if (::fstat(parent.get(), &above) != 0) {
+      startFailure_ = foundNameFailure();
+      return;
+    }
+    if (sameFile(above, here)) return;
     at = std::move(parent);
     here = above;
   }
@@ -458,21 +472,21 @@ int NameResolver::checkStartDirectory() {
   };
   std::vector<Directory> chain(1);
   if (int error = duplicate(startDirectory_, &chain[0].handle)) return error;
-  if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return openFailure();
+  if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return foundNameFailure();
   while (true) {
     if (chain.size() > kMaxDepth) return refuse(walk, RootRefusal::Reason::kOutside);
     Directory parent{FileDescriptor(TEMP_FAILURE_RETRY(
                          ::openat(chain.back().handle.get(), "..", kDirectoryHandle))),
                      {}};
     if (!parent.handle.isOpen() || ::fstat(parent.handle.get(), &parent.st) != 0) {
-      return openFailure();
+      return foundNameFailure();
     }
     if (sameFile(parent.st, chain.back().st)) break;
     chain.push_back(std::move(parent));
   }
   FileDescriptor ownRoot(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
   struct stat ownRootSt;
-  if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return openFailure();
+  if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return foundNameFailure();
   const Directory& top = chain.back();
   std::optional<std::uint64_t> topMount = mountId(top.handle.get());
   std::optional<std::uint64_t> ownMount = mountId(ownRoot.get());
@@ -521,7 +535,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
         climbs = 0;
       } else {
         walked[0].reset(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
-        if (!walked[0].isOpen()) return openFailure();
+        if (!walked[0].isOpen()) return foundNameFailure();
       }
       break;
     case DosName::Start::kCurrentDirectory:
