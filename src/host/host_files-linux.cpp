@@ -17,7 +17,10 @@
 // A replacement is an unnamed file in the target's directory (O_TMPFILE)
 // that gets a hidden name ('.korvalen-XXXXXX') only just before it is
 // renamed over the target on commit; where the file system cannot make one,
-// it is a file of that hidden name from the start. It has the permission
+// it is a file of that hidden name from the start. A target the walk did
+// not find is never renamed over: whatever stands at its name by the commit
+// (missed by a lookup that failed, or come since) stays, and the commit
+// fails. It has the permission
 // bits (never set-id or sticky) and, where allowed, the owner of the screen
 // the walk found and checked. A named replacement is registered for removal
 // by an interrupt (interrupts.h) in the same step that creates it, and
@@ -276,14 +279,29 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
   return kOk;
 }
 
+// Puts entry `from` of `directory` in the place of its entry `to`. Where the
+// walk found no `to` (`replaces` false), none may stand there now: one that
+// does was missed by a lookup that failed, or came since, and is never
+// replaced unseen.
+int putInPlace(int directory, const std::string& from, const std::string& to, bool replaces) {
+  if (replaces) return ::renameat(directory, from.c_str(), directory, to.c_str());
+  if (::renameat2(directory, from.c_str(), directory, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  // A file system without RENAME_NOREPLACE: a second name is refused where
+  // one stands, as the rename would be.
+  if (::linkat(directory, from.c_str(), directory, to.c_str(), 0) != 0) return -1;
+  return ::unlinkat(directory, from.c_str(), 0);
+}
+
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
-                  std::string target)
+                  std::string target, bool replaces)
       : fd_(std::move(fd)),
         directory_(std::move(directory)),
         temporary_(std::move(temporary)),
-        target_(std::move(target)) {}
+        target_(std::move(target)),
+        replaces_(replaces) {}
   ~PosixOutputFile() override {
     fd_.reset();
     if (!committed_ && !temporary_.empty()) {
@@ -305,7 +323,7 @@ class PosixOutputFile : public OutputFile {
     }
     // Flushed already: an interrupted close has lost nothing, and has closed.
     if (::close(fd_.release()) != 0 && errno != EINTR) return failure(Operation::kClose);
-    if (::renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0) {
+    if (putInPlace(directory_.get(), temporary_, target_, replaces_) != 0) {
       return failure(Operation::kClose);
     }
     committed_ = true;
@@ -329,6 +347,7 @@ class PosixOutputFile : public OutputFile {
   FileDescriptor directory_;
   std::string temporary_;  // empty while the file has no name
   std::string target_;
+  bool replaces_;  // the walk found a file at the target
   bool committed_ = false;
 };
 
@@ -402,8 +421,8 @@ int createReplacementFile(const ResolvedName& name, std::unique_ptr<PosixOutputF
   }
   int raw = fd.get();
   // Dropped on a failure below, so a named file goes again.
-  auto output =
-      std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary, name.entry);
+  auto output = std::make_unique<PosixOutputFile>(std::move(fd), std::move(owned), temporary,
+                                                  name.entry, name.file.isOpen());
   if (int error = takeOverAttributes(raw, name)) return error;
   if (made != nullptr) *unknown = identityOf(raw, made);
   *file = std::move(output);
