@@ -193,35 +193,34 @@ std::optional<std::uint64_t> mountId(int fd) {
 }
 
 // The names in `directory`, sorted; `*failed` is the errno when it could not
-// be read whole (then the list is empty), 0 otherwise. readdir ends a
-// listing that failed part-way with the same NULL as a complete one: only
-// errno tells them apart.
+// be read whole (then the list is empty), 0 otherwise. Read with getdents64
+// itself: readdir ends a listing that failed part-way with the same NULL as
+// a complete one, and takes an ENOENT for the end.
 std::vector<std::string> listDirectory(int directory, int* failed) {
   std::vector<std::string> names;
   *failed = 0;
-  int fd = TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd < 0) {
+  FileDescriptor listed(
+      TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+  if (!listed.isOpen()) {
     *failed = errno;
     return names;
   }
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    *failed = errno;
-    ::close(fd);
-    return names;
-  }
+  alignas(dirent64) char buffer[32768];
   while (true) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;
-    std::string_view entryName = entry->d_name;
-    if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+    ssize_t n = TEMP_FAILURE_RETRY(::getdents64(listed.get(), buffer, sizeof buffer));
+    if (n == 0) break;
+    if (n < 0) {
+      *failed = errno;
+      names.clear();
+      return names;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      std::string_view entryName = entry->d_name;
+      if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+      at += entry->d_reclen;
+    }
   }
-  if (errno != 0) {
-    *failed = errno;
-    names.clear();
-  }
-  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
