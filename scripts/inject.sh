@@ -33,7 +33,9 @@
 #        makers)
 #   --sample  the rows that once broke, every case of them, and one case in
 #             SAMPLE_EVERY (default 40) of the rest: what CI runs
-# JOBS (default: the number of cores, at most 8) runs cases side by side.
+# JOBS (default: the number of cores, at most 8) runs cases side by side;
+# INJECT_ONLY, an extended regular expression, keeps only the cases whose
+# "BOARD CALL#WHEN ACTION" it matches (to run a failure again).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -119,10 +121,9 @@ runBoard() {
 
 # Checks copy $2 of board $1 after a run that ended with $3; $4 is the
 # action ("error=E", "signal=KILL", "signal=INT" or "after-kill"), $5 the
-# call it was done at and $6 that call as a clean run made it. Prints each
-# fault found.
+# call it was done at. Prints each fault found.
 checkRun() {
-  local board=$1 copy=$2 code=$3 action=$4 call=${5:-} made=${6:-}
+  local board=$1 copy=$2 code=$3 action=$4 call=${5:-}
   local killed=0 name file
   [ "$action" != signal=KILL ] || [ "$code" -ne "$kKilled" ] || killed=1
   [[ $action != *signal=INT ]] || [ "$code" -ne "$kInterrupted" ] || killed=1
@@ -165,11 +166,7 @@ checkRun() {
       [ "$got" = "$(cat "$board/new/json")" ] || allNew=0
       [ "$got" = "$(cat "$board/new/json")" ] || [ "$got" = "$(cat "$board/old/json")" ] ||
         echo "the --json file is neither the old one nor the new one"
-      # Only the lookup of the file's own name can tell it absent, and then
-      # a new file takes its name with the usual mode.
-      [ "$(stat -c %a "$file")" = 640 ] ||
-        { [ "$action" = error=ENOENT ] && [[ $made == *"\"$(basename "$file")\", "*O_PATH* ]]; } ||
-        echo "the --json file lost its mode 0640"
+      [ "$(stat -c %a "$file")" = 640 ] || echo "the --json file lost its mode 0640"
     fi
   fi
   # Nothing in the screen directory that was not there, or a good run does
@@ -204,12 +201,9 @@ runCase() {
     echo "$name|$(stateOf "$copy/$name" inode)"
   done <"$board/bbsfiles" >"$copy.bbs"
   stat -c %i "$copy/$(head -1 "$board/bbsfiles")" >"$copy.userinode"
-  local code faults made
-  made=$(awk -v call="$call(" -v when="$when" '
-    { line = $0; sub(/^[0-9]+ +/, "", line) }
-    index(line, call) == 1 && ++seen == when { print line; exit }' "$board/trace")
+  local code faults
   code=$(runBoard "$board" "$copy" -e trace="$call" -e inject="$call:$action:when=$when")
-  faults=$(checkRun "$board" "$copy" "$code" "$action" "$call" "$made")
+  faults=$(checkRun "$board" "$copy" "$code" "$action" "$call")
   if [ -z "$faults" ] && [[ $action == *signal=* ]] && [ "$code" -ge 128 ]; then
     # After a kill or an interrupt the next run puts everything right.
     code=$(runBoard "$board" "$copy")
@@ -251,7 +245,7 @@ for program in korvalen korvalen-example korvalen-bench-bbs; do
   }
 done
 base=/tmp
-[ ! -d /dev/shm ] || base=/dev/shm
+[ "$(stat -f -c %T /dev/shm 2>/dev/null)" != tmpfs ] || base=/dev/shm
 work=$(mktemp -d "$base/korvalen-inject.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
@@ -448,6 +442,10 @@ if [ "$sample" -eq 1 ]; then
   awk -v every="$every" '$1 == 1 || NR % every == 0' "$cases" >"$selected"
 else
   cp "$cases" "$selected"
+fi
+if [ -n "${INJECT_ONLY:-}" ]; then
+  awk -v only="$INJECT_ONLY" '($2 " " $3 "#" $4 " " $5) ~ only' "$selected" >"$selected.only"
+  mv "$selected.only" "$selected"
 fi
 jobs=${JOBS:-$(nproc)}
 [ "$jobs" -le 8 ] || jobs=8
