@@ -42,8 +42,9 @@ case "${1:-}" in
   # The fuzz targets link the test support, which has the emulated terminal.
   fuzz) needed=(make cmake ninja-build clang libclang-rt-dev libvterm-dev pkg-config nlohmann-json3-dev) ;;
   format-check) needed=(clang-format) ;;
-  # scripts/inject.sh runs the program under strace.
-  inject) needed=("${compiler[@]}" strace) ;;
+  # scripts/inject.sh runs the debug build (which configures with the tests)
+  # under strace.
+  inject) needed=("${compiler[@]}" "${test_libraries[@]}" strace) ;;
   bench) needed=("${compiler[@]}" "${test_libraries[@]}" libbenchmark-dev python3) ;;
   # scripts/fresh-root.sh makes a new Debian root.
   fresh-check) needed=(debootstrap) ;;
