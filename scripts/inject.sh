@@ -12,7 +12,8 @@
 #     screen rewritten in place may be torn only where the run says so, or
 #     by SIGKILL, which nothing can hold off), the JSON file's mode kept;
 #   - nothing new in the screen directory but the screens (a young hidden
-#     temporary left by SIGKILL, which the next run keeps by design, aside);
+#     temporary left by SIGKILL, which the next run keeps by design, or one
+#     whose removal failed, which the run reports, aside);
 #   - exit 0 only with both screens (and the JSON file) the new ones;
 #   - a failure exit with its message; an EINTR where the call can be
 #     retried, no failure at all;
