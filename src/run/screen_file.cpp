@@ -19,12 +19,11 @@ Status writeScreenFile(RunState& run, const ScreenFileSites& sites, std::string_
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                      bytes.size());
   if (int error = file->write(data)) {
-    // The old screen is gone: the only case in which a failed run leaves a
-    // screen that is neither the old one nor the new.
-    if (file->rewritesInPlace()) {
-      return stop(run, RunError{error, sites.write}, kIncompleteInPlace);
-    }
-    return stop(run, RunError{error, sites.write});
+    // Rewritten in place, the old screen is gone: the only case in which a
+    // failed run leaves a screen that is neither the old one nor the new.
+    return stop(run, RunError{error, sites.write},
+                file->rewritesInPlace() ? "The screen was rewritten in place and is incomplete."
+                                        : std::string_view());
   }
   if (int error = file->commit()) {
     // The run error's number says it too, but not in words.

@@ -14,11 +14,6 @@
 
 struct RunState;
 
-// Said below the run error of a failed write where the host rewrites the
-// screen in place.
-inline constexpr std::string_view kIncompleteInPlace =
-    "The screen was rewritten in place and is incomplete.";
-
 // Where each step of one screen's writing reports a failure.
 struct ScreenFileSites {
   ErrorSite create;
