@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets; every target first installs the Debian
 # packages it needs, all at once (scripts/install-deps.sh TARGET).
 .PHONY: all demo test build release clean fuzz bench install uninstall deb windows windows-test differential \
-	format-check tidy fresh-check
+	format-check tidy fresh-check inject
 
 # Where make install puts korvalen; DESTDIR, when given, is put before it.
 PREFIX ?= /usr/local
@@ -95,6 +95,14 @@ fuzz:
 bench:
 	@scripts/install-deps.sh bench
 	@scripts/bench.sh
+
+# Every system call of a run failed, killed and interrupted at once, on a few
+# boards (scripts/inject.sh, as root); SAMPLE=1 for the sampled sweep CI runs.
+inject:
+	@scripts/install-deps.sh inject
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug --target korvalen korvalen-example korvalen-bench-bbs
+	@scripts/inject.sh $(if $(SAMPLE),--sample) build/debug
 
 # The whole of CI (.ci/run) in a new minimal Debian 12 root, as root.
 fresh-check:

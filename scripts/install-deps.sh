@@ -45,12 +45,16 @@ case "${1:-}" in
   format-check) needed=(clang-format) ;;
   # scripts/tidy.sh configures the debug build for its compile commands.
   tidy) needed=("${compiler[@]}" "${test_libraries[@]}" clang-tidy) ;;
+  # scripts/inject.sh runs the debug build (which configures with the tests)
+  # under strace.
+  inject) needed=("${compiler[@]}" "${test_libraries[@]}" strace) ;;
   bench) needed=("${compiler[@]}" "${test_libraries[@]}" libbenchmark-dev python3 strace valgrind) ;;
   # scripts/fresh-root.sh makes a new Debian root.
   fresh-check) needed=(debootstrap) ;;
   *)
     echo "usage: scripts/install-deps.sh TARGET   (build, release, demo, test, install, deb," \
-      "deb-test, windows, windows-test, differential, fuzz, format-check, tidy, bench, fresh-check)" >&2
+      "deb-test, windows, windows-test, differential, fuzz, format-check, tidy, bench, fresh-check," \
+      "inject)" >&2
     exit 2
     ;;
 esac

@@ -53,6 +53,7 @@ class FaultyOutputFile : public OutputFile {
     return inner_->write(bytes);
   }
   int commit() override { return commit_.error != 0 ? commit_.error : inner_->commit(); }
+  bool rewritesInPlace() const override { return inner_->rewritesInPlace(); }
 
  private:
   std::unique_ptr<OutputFile> inner_;

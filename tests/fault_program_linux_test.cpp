@@ -11,6 +11,7 @@
 // go as user nobody (runAsOrdinaryUser). A real small file system is mounted
 // only where this process may mount one; elsewhere that test is skipped, and
 // the file size limit stands in for a full disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -258,6 +259,39 @@ TEST(FaultProgramTest, AnUnreadableBbsFileSaysWhy) {
     EXPECT_TRUE(shows(result, c.row, c.message)) << result.output;
     EXPECT_EQ(screenRow(result, c.row + 1), "Error 5: access denied.") << result.output;
     EXPECT_EQ(bbs.snapshot(), before);
+  }
+}
+
+// Standard output that takes nothing (/dev/full: a log on a full disk): the
+// run's final screen, with its message, and its exit code come out once on
+// standard error instead, and the run ends as it would have.
+TEST(FaultProgramTest, ADeadConsoleLeavesTheRunsEndOnStandardError) {
+  struct Case {
+    const char* name;
+    bool withConfig;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"a good run", true, 0, "Creating ANSI screen.     DONE!"},
+      {"no KORVALEN.CFG", false, 2, "Could NOT locate 'KORVALEN.CFG'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BbsFixture bbs;
+    writeTree(bbs);
+    if (!c.withConfig) fs::remove(bbs.root() / kConfigFileName);
+    ProgramResult result = runProgramPrepared(korvalenBinary(), {}, bbs.root(), {}, [] {
+      int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      return full >= 0 && ::dup2(full, STDOUT_FILENO) == STDOUT_FILENO;
+    });
+    // Only standard error reaches the test.
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    const std::string exitLine =
+        "korvalen: standard output failed; exit code " + std::to_string(c.exitCode) + ".\n";
+    EXPECT_TRUE(result.output.ends_with(exitLine)) << result.output;
+    std::size_t message = result.output.find(c.message);
+    EXPECT_NE(message, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(c.message, message + 1), std::string::npos) << result.output;
   }
 }
 

@@ -172,9 +172,10 @@ TEST(InPlaceScreenTest, RewrittenInPlaceOnlyWhereTheDirectoryTakesNoNewFile) {
 }
 
 // A disk that fills while a screen is rewritten in place (a file size limit
-// of `limit` bytes): the run error of that screen's write, and the screen
-// torn as the README says: exactly the first `limit` bytes of the new
-// screen, nothing of the old one (which was longer). A screen written before
+// of `limit` bytes): the run error of that screen's write, which says the
+// screen is incomplete, and the screen torn as the README says: exactly the
+// first `limit` bytes of the new screen, nothing of the old one (which was
+// longer). A screen written before
 // stays complete; one not reached yet keeps its old bytes.
 TEST(InPlaceScreenTest, FullDiskLeavesTheNewScreensStartAndNothingOfTheOld) {
   const GoodScreens good = goodScreens();
@@ -207,6 +208,8 @@ TEST(InPlaceScreenTest, FullDiskLeavesTheNewScreensStartAndNothingOfTheOld) {
     ProgramResult result = runAsBbsUser(bbs, c.limit);
     EXPECT_EQ(result.exitCode, 101) << result.output;
     EXPECT_NE(screenRow(result, 11).find(c.message), std::string::npos) << result.output;
+    EXPECT_EQ(screenRow(result, 12), "The screen was rewritten in place and is incomplete.")
+        << result.output;
     EXPECT_EQ(readFileBytes(bbs.root() / kAsciiScreen), c.ascii);
     EXPECT_EQ(screen_test::maskedAnsiScreen(readFileBytes(bbs.root() / kAnsiScreen)),
               screen_test::maskedAnsiScreen(c.ansi));

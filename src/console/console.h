@@ -47,6 +47,9 @@ class Display {
   // Whether due() is ever true: a display that draws nothing before the end
   // need not be asked.
   virtual bool drawsProgress() const { return false; }
+  // After finish(): whether the final state reached the host whole, so a
+  // run can still tell its end elsewhere when the console is gone.
+  virtual bool reached() const { return true; }
 };
 
 class Console {

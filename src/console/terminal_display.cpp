@@ -64,7 +64,8 @@ void AnsiDisplay::finish(const Console& console) {
 }
 
 void AnsiDisplay::send() {
-  if (!sink_(out_)) forgetShown();
+  reached_ = sink_(out_);
+  if (!reached_) forgetShown();
 }
 
 void AnsiDisplay::forgetShown() {
@@ -146,5 +147,5 @@ void PlainDisplay::finish(const Console& console) {
       glyphs_.append(out, static_cast<std::uint8_t>(c));
     out.push_back('\n');
   }
-  sink_(out);
+  reached_ = sink_(out);
 }

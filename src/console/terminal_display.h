@@ -60,6 +60,7 @@ class AnsiDisplay : public Display {
   // cursor where the console's is, or at the nearest cell the terminal has;
   // the screen content stays.
   void finish(const Console& console) override;
+  bool reached() const override { return reached_; }
 
  private:
   void draw(const Console& console);
@@ -86,6 +87,7 @@ class AnsiDisplay : public Display {
   int attr_ = -1;  // the terminal's current attribute; -1 when unknown
   std::int64_t lastDraw_ = 0;
   bool drawnOnce_ = false;
+  bool reached_ = true;  // the last send went out whole
 };
 
 class PlainDisplay : public Display {
@@ -93,8 +95,10 @@ class PlainDisplay : public Display {
   PlainDisplay(GlyphTable glyphs, TerminalSink sink) : glyphs_(glyphs), sink_(std::move(sink)) {}
   void update(const Console&) override {}
   void finish(const Console& console) override;
+  bool reached() const override { return reached_; }
 
  private:
   GlyphTable glyphs_;
   TerminalSink sink_;
+  bool reached_ = true;
 };

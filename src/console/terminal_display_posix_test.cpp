@@ -371,6 +371,31 @@ TEST(PlainDisplayTest, PrintsTheFinalScreenOnceAsText) {
   EXPECT_EQ(lines[13], std::string(24, ' ') + "Reading Record #1 of 2");
 }
 
+// Whether the final screen reached the host is the last send's answer, so a
+// run can tell its end elsewhere when its console is gone; a failed send
+// before it, which the final draw makes good, does not count.
+TEST(DisplayTest, ReachedTellsWhetherTheFinalScreenWentOut) {
+  for (bool finalTaken : {true, false}) {
+    SCOPED_TRACE(finalTaken ? "the final screen taken" : "the final screen refused");
+    PlainDisplay plain(GlyphTable::utf8(), [&](std::string_view) { return finalTaken; });
+    Console plainConsole(&plain);
+    drawSampleRun(plainConsole);
+    plainConsole.finish();
+    EXPECT_EQ(plain.reached(), finalTaken);
+
+    int sends = 0;
+    std::int64_t now = 0;
+    AnsiDisplay ansi(
+        {}, [&](std::string_view) { return ++sends > 1 && finalTaken; },
+        [&] { return now += 1000000; });
+    Console ansiConsole(&ansi);
+    drawSampleRun(ansiConsole);
+    ansiConsole.flush();  // refused either way
+    ansiConsole.finish();
+    EXPECT_EQ(ansi.reached(), finalTaken);
+  }
+}
+
 // The final snapshot in a batch log follows the host's code set too.
 TEST(PlainDisplayTest, EachCodeSetGetsItsOwnBytesAndNoControl) {
   struct Case {

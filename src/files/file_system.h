@@ -69,6 +69,9 @@ class OutputFile {
   [[nodiscard]] virtual int write(std::span<const std::uint8_t> bytes) = 0;
   // Closes the file and puts it in the target's place.
   [[nodiscard]] virtual int commit() = 0;
+  // Whether the target is rewritten in place (host_files.h), so a failure
+  // leaves it as the writes left it rather than whole.
+  virtual bool rewritesInPlace() const { return false; }
 };
 
 // Why a run as root was refused, for its message.

@@ -39,4 +39,9 @@ int errorNumberFromErrno(int hostErrno, Operation operation) {
   }
 }
 
+int errorNumberForFoundFile(int hostErrno, Operation operation) {
+  int error = errorNumberFromErrno(hostErrno, operation);
+  return meansAbsent(error) ? plainFault(operation) : error;
+}
+
 }  // namespace error_number

@@ -10,5 +10,10 @@ namespace error_number {
 
 // The error number for a failed host call of the given kind.
 [[nodiscard]] int errorNumberFromErrno(int hostErrno, Operation operation);
+// The same for a call on a file or directory already found (its fstat, a
+// reopen, the removal of a file the run made): the name was there, so no
+// errno, ENOENT included, may pass for its absence (meansAbsent); such a
+// one is a plain fault of `operation`.
+[[nodiscard]] int errorNumberForFoundFile(int hostErrno, Operation operation);
 
 }  // namespace error_number

@@ -17,7 +17,10 @@
 // A replacement is an unnamed file in the target's directory (O_TMPFILE)
 // that gets a hidden name ('.korvalen-XXXXXX') only just before it is
 // renamed over the target on commit; where the file system cannot make one,
-// it is a file of that hidden name from the start. It has the permission
+// it is a file of that hidden name from the start. A target the walk did
+// not find is never renamed over: whatever stands at its name by the commit
+// (missed by a lookup that failed, or come since) stays, and the commit
+// fails. It has the permission
 // bits (never set-id or sticky) and, where allowed, the owner of the screen
 // the walk found and checked. A named replacement is registered for removal
 // by an interrupt (interrupts.h) in the same step that creates it, and
@@ -79,6 +82,9 @@ struct RunFile {
   std::string name;
   FileIdentity file;
   EntryPlace place;
+  // Why its identity or place could not be had (0: both known): no host
+  // path can then be told apart from it, and every one is refused.
+  int unknown = 0;
 };
 
 // The folders that took a committed replacement, each once: a rename is on
@@ -119,11 +125,15 @@ class LinuxFileSystem : public FileSystem {
   int syncReplacedFolders() override { return replacedFolders_.sync(); }
 
  private:
-  // Remembers the file `file` as `name`, found where `resolved` says.
-  void remember(std::string_view name, FileIdentity file, const ResolvedName& resolved);
-  // The remembered file that `resolved` is, or whose name its entry would
-  // stand in for; nullptr for none.
-  const RunFile* runFileAt(const ResolvedName& resolved) const;
+  // Remembers the file `file` as `name`, found where `resolved` says;
+  // `unknown` is why its identity could not be had, 0 when it was.
+  void remember(std::string_view name, FileIdentity file, const ResolvedName& resolved,
+                int unknown = 0);
+  // Into `*found`, the remembered file that `resolved` is, or whose name its
+  // entry would stand in for; nullptr for none. Fails, with the error, where
+  // an identity or a place either side could not be had: that is no proof
+  // of another file.
+  int runFileAt(const ResolvedName& resolved, const RunFile** found) const;
 
   NameResolver names_;
   std::vector<RunFile> runFiles_;
@@ -142,10 +152,17 @@ int failure(Operation operation) {
   return errorNumberFromErrno(errno, operation);
 }
 
-FileIdentity identityOf(int fd) {
+// A failure on a file already found, which no errno makes absent.
+int foundFailure(Operation operation) {
+  return error_number::errorNumberForFoundFile(errno, operation);
+}
+
+// The identity of the open file `fd` into `*identity`, or the error that kept it.
+int identityOf(int fd, FileIdentity* identity) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return {};
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  if (::fstat(fd, &st) != 0) return foundFailure(Operation::kOpen);
+  *identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return kOk;
 }
 
 std::string handlePath(int fd) {
@@ -172,7 +189,11 @@ class LinuxInputFile : public InputFile {
     *bytes = static_cast<std::uint64_t>(st.st_size);
     return kOk;
   }
-  int close() override { return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose); }
+  // Nothing of a file only read can be lost on closing it: an interrupted
+  // close has closed the descriptor all the same (Linux never keeps it).
+  int close() override {
+    return ::close(fd_.release()) == 0 || errno == EINTR ? kOk : failure(Operation::kClose);
+  }
   int dataStretch(std::uint64_t offset, std::uint64_t* dataStart, std::uint64_t* dataEnd) override {
     off_t here = ::lseek(fd_.get(), 0, SEEK_CUR);
     if (here < 0) return failure(Operation::kRead);
@@ -212,15 +233,16 @@ class LinuxInputFile : public InputFile {
 int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
   if (!name.file.isOpen()) return error_number::kFileNotFound;
   struct stat checked;
-  if (::fstat(name.file.get(), &checked) != 0) return failure(Operation::kOpen);
+  if (::fstat(name.file.get(), &checked) != 0) return foundFailure(Operation::kOpen);
   if (!S_ISREG(checked.st_mode)) return error_number::kAccessDenied;
   Operation operation = (flags & O_ACCMODE) == O_RDONLY ? Operation::kOpen : Operation::kCreate;
-  fd->reset(::open(handlePath(name.file.get()).c_str(), flags | O_NOCTTY | O_CLOEXEC));
+  fd->reset(TEMP_FAILURE_RETRY(
+      ::open(handlePath(name.file.get()).c_str(), flags | O_NOCTTY | O_CLOEXEC)));
   if (fd->isOpen()) return kOk;
   if (errno != ENOENT) return failure(operation);
-  fd->reset(::openat(name.directory.get(), name.entry.c_str(),
-                     flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd->isOpen()) return failure(operation);
+  fd->reset(TEMP_FAILURE_RETRY(::openat(name.directory.get(), name.entry.c_str(),
+                                        flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
+  if (!fd->isOpen()) return foundFailure(operation);
   struct stat opened;
   if (::fstat(fd->get(), &opened) != 0 || opened.st_dev != checked.st_dev ||
       opened.st_ino != checked.st_ino) {
@@ -244,7 +266,7 @@ int takeOverAttributes(int fd, const ResolvedName& name) {
     return ::fchmod(fd, 0666 & ~mask) == 0 ? kOk : failure(Operation::kCreate);
   }
   struct stat st;
-  if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
+  if (::fstat(name.file.get(), &st) != 0) return foundFailure(Operation::kCreate);
   if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
     return failure(Operation::kCreate);
   }
@@ -303,15 +325,30 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
   return kOk;
 }
 
+// Puts entry `from` of `directory` in the place of its entry `to`. Where the
+// walk found no `to` (`replaces` false), none may stand there now: one that
+// does was missed by a lookup that failed, or came since, and is never
+// replaced unseen.
+int putInPlace(int directory, const std::string& from, const std::string& to, bool replaces) {
+  if (replaces) return ::renameat(directory, from.c_str(), directory, to.c_str());
+  if (::renameat2(directory, from.c_str(), directory, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  // A file system without RENAME_NOREPLACE: a second name is refused where
+  // one stands, as the rename would be.
+  if (::linkat(directory, from.c_str(), directory, to.c_str(), 0) != 0) return -1;
+  return ::unlinkat(directory, from.c_str(), 0);
+}
+
 class LinuxOutputFile : public OutputFile {
  public:
   LinuxOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
-                  std::string target, ReplacedFolders* replacedFolders)
+                  std::string target, ReplacedFolders* replacedFolders, bool replaces)
       : fd_(std::move(fd)),
         directory_(std::move(directory)),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
-        replacedFolders_(replacedFolders) {}
+        replacedFolders_(replacedFolders),
+        replaces_(replaces) {}
   ~LinuxOutputFile() override {
     fd_.reset();
     if (!committed_ && !temporary_.empty()) {
@@ -323,7 +360,7 @@ class LinuxOutputFile : public OutputFile {
   int commit() override {
     // On disk before it takes the old screen's place, so a crash cannot
     // leave an empty screen where a good one stood.
-    if (::fsync(fd_.get()) != 0) return failure(Operation::kWrite);
+    if (TEMP_FAILURE_RETRY(::fsync(fd_.get())) != 0) return failure(Operation::kWrite);
     if (temporary_.empty()) {
       InterruptsHeld held;
       std::string name;
@@ -331,14 +368,26 @@ class LinuxOutputFile : public OutputFile {
       temporary_ = std::move(name);
       setPendingFile(directory_.get(), temporary_.c_str());
     }
-    if (::close(fd_.release()) != 0) return failure(Operation::kClose);
-    if (::renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0) {
+    // Flushed already: an interrupted close has lost nothing, and has closed.
+    if (::close(fd_.release()) != 0 && errno != EINTR) return failure(Operation::kClose);
+    if (putInPlace(directory_.get(), temporary_, target_, replaces_) != 0) {
       return failure(Operation::kClose);
     }
     committed_ = true;
     forgetPendingFile();
     if (replacedFolders_ != nullptr) replacedFolders_->add(directory_);
     return kOk;
+  }
+  // Drops the file without a commit, as going does, but tells whether its
+  // name went too: a probe left behind is a fault of the check that made it.
+  int discard() {
+    fd_.reset();
+    if (committed_ || temporary_.empty()) return kOk;
+    int removed = TEMP_FAILURE_RETRY(::unlinkat(directory_.get(), temporary_.c_str(), 0));
+    int error = removed == 0 ? kOk : foundFailure(Operation::kCreate);
+    forgetPendingFile();
+    temporary_.clear();
+    return error;
   }
 
  private:
@@ -347,13 +396,17 @@ class LinuxOutputFile : public OutputFile {
   std::string temporary_;  // empty while the file has no name
   std::string target_;
   ReplacedFolders* replacedFolders_;  // null for a probe, never committed
+  bool replaces_;                     // the walk found a file at the target
   bool committed_ = false;
 };
 
 void ReplacedFolders::add(const FileDescriptor& folder) {
-  FileIdentity identity = identityOf(folder.get());
-  for (const auto& [known, fd] : folders_) {
-    if (known == identity) return;
+  FileIdentity identity;
+  // A folder that cannot be told from the others is synced on its own.
+  if (identityOf(folder.get(), &identity) == kOk) {
+    for (const auto& [known, fd] : folders_) {
+      if (known == identity) return;
+    }
   }
   folders_.emplace_back(identity, folder.duplicate());
 }
@@ -373,21 +426,26 @@ int ReplacedFolders::sync() {
 // file: opened without emptying it, so the old bytes stay until the first
 // write brings the new ones, which the run hands over whole. A failure
 // after that leaves the screen holding what was written; there is no
-// replacement to drop and nothing to remove.
+// replacement to drop and nothing to remove. From the emptying to the last
+// byte written interrupts wait, so one cannot leave the screen empty or
+// torn: it ends the run once the new screen is whole.
 class InPlaceOutputFile : public OutputFile {
  public:
   explicit InPlaceOutputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
   int write(std::span<const std::uint8_t> bytes) override {
+    InterruptsHeld held;
     if (!emptied_) {
-      if (::ftruncate(fd_.get(), 0) != 0) return failure(Operation::kWrite);
+      if (TEMP_FAILURE_RETRY(::ftruncate(fd_.get(), 0)) != 0) return failure(Operation::kWrite);
       emptied_ = true;
     }
     return writeAll(fd_.get(), bytes);
   }
   int commit() override {
-    if (::fsync(fd_.get()) != 0) return failure(Operation::kWrite);
-    return ::close(fd_.release()) == 0 ? kOk : failure(Operation::kClose);
+    if (TEMP_FAILURE_RETRY(::fsync(fd_.get())) != 0) return failure(Operation::kWrite);
+    // Flushed already: an interrupted close has lost nothing, and has closed.
+    return ::close(fd_.release()) == 0 || errno == EINTR ? kOk : failure(Operation::kClose);
   }
+  bool rewritesInPlace() const override { return true; }
 
  private:
   FileDescriptor fd_;
@@ -406,12 +464,13 @@ bool refusesNewFiles(int hostErrno) {
 // `*made`, when asked for, is the new file's identity, which it keeps as the
 // screen.
 int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFolders,
-                          std::unique_ptr<OutputFile>* file, bool* refused,
-                          FileIdentity* made = nullptr) {
+                          std::unique_ptr<LinuxOutputFile>* file, bool* refused,
+                          FileIdentity* made = nullptr, int* unknown = nullptr) {
   *refused = false;
   FileDescriptor owned = name.directory.duplicate();
   if (!owned.isOpen()) return failure(Operation::kCreate);
-  FileDescriptor fd(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  FileDescriptor fd(
+      TEMP_FAILURE_RETRY(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)));
   struct stat st;
   // The name is given through /proc at commit, so without it the file
   // could never be named.
@@ -421,8 +480,9 @@ int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFol
     InterruptsHeld held;
     for (int attempt = 0; attempt < 100 && !fd.isOpen(); ++attempt) {
       temporary = replacementName();
-      fd.reset(::openat(owned.get(), temporary.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+      fd.reset(TEMP_FAILURE_RETRY(
+          ::openat(owned.get(), temporary.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600)));
       if (!fd.isOpen() && errno != EEXIST) {
         *refused = refusesNewFiles(errno);
         return failure(Operation::kCreate);
@@ -434,9 +494,9 @@ int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFol
   int raw = fd.get();
   // Dropped on a failure below, so a named file goes again.
   auto output = std::make_unique<LinuxOutputFile>(std::move(fd), std::move(owned), temporary,
-                                                  name.entry, replacedFolders);
+                                                  name.entry, replacedFolders, name.file.isOpen());
   if (int error = takeOverAttributes(raw, name)) return error;
-  if (made != nullptr) *made = identityOf(raw);
+  if (made != nullptr) *unknown = identityOf(raw, made);
   *file = std::move(output);
   return kOk;
 }
@@ -445,7 +505,7 @@ int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFol
 // left in `directory`: hidden replacements older than an hour, and only
 // this account's own; another's in a shared directory is no run's of ours.
 void removeStaleReplacements(int directory) {
-  int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
@@ -466,12 +526,14 @@ void removeStaleReplacements(int directory) {
   ::closedir(dir);
 }
 
-// Whether the file `name` found has another name besides, a hard link that
-// whoever may write that other directory can have made: rewriting it in
-// place would change that name's file too.
-bool hasSecondName(const ResolvedName& name) {
+// Refuses (access denied) the file `name` found where it has another name
+// besides, a hard link that whoever may write that other directory can have
+// made: rewriting it in place would change that name's file too. Where its
+// links cannot be counted, that fault, never a guess.
+int checkSingleName(const ResolvedName& name) {
   struct stat st;
-  return ::fstat(name.file.get(), &st) != 0 || st.st_nlink > 1;
+  if (::fstat(name.file.get(), &st) != 0) return foundFailure(Operation::kOpen);
+  return st.st_nlink > 1 ? error_number::kAccessDenied : kOk;
 }
 
 // The screen to write: an existing regular file, or nothing yet where an
@@ -479,7 +541,7 @@ bool hasSecondName(const ResolvedName& name) {
 int screenTarget(const ResolvedName& name) {
   if (name.file.isOpen()) {
     struct stat st;
-    if (::fstat(name.file.get(), &st) != 0) return failure(Operation::kCreate);
+    if (::fstat(name.file.get(), &st) != 0) return foundFailure(Operation::kCreate);
     return S_ISREG(st.st_mode) ? kOk : error_number::kAccessDenied;
   }
   return name.throughLink ? error_number::kPathNotFound : kOk;
@@ -488,28 +550,39 @@ int screenTarget(const ResolvedName& name) {
 }  // namespace
 
 void LinuxFileSystem::remember(std::string_view name, FileIdentity file,
-                               const ResolvedName& resolved) {
+                               const ResolvedName& resolved, int unknown) {
   // A lookup of the name meets its own last component first: a link there
   // is what another entry of that name would stand in for.
   EntryPlace place = resolved.throughLink ? resolved.linkPlace
                                           : entryPlace(resolved.directory.get(), resolved.entry);
-  runFiles_.push_back({std::string(name), file, std::move(place)});
+  // A place not had holds inode 0 (entryPlace).
+  if (unknown == kOk && place.inode == 0) unknown = error_number::plainFault(Operation::kOpen);
+  runFiles_.push_back({std::string(name), file, std::move(place), unknown});
 }
 
-const RunFile* LinuxFileSystem::runFileAt(const ResolvedName& resolved) const {
-  FileIdentity file = resolved.file.isOpen() ? identityOf(resolved.file.get()) : FileIdentity{};
+int LinuxFileSystem::runFileAt(const ResolvedName& resolved, const RunFile** found) const {
+  *found = nullptr;
+  FileIdentity file;
+  if (resolved.file.isOpen()) {
+    if (int error = identityOf(resolved.file.get(), &file)) return error;
+  }
   EntryPlace place = entryPlace(resolved.directory.get(), resolved.entry);
+  if (place.inode == 0) return error_number::plainFault(Operation::kOpen);
   for (const RunFile& runFile : runFiles_) {
-    if (file.inode != 0 && file == runFile.file) return &runFile;
+    if (runFile.unknown != kOk) return runFile.unknown;
+    if (file.inode != 0 && file == runFile.file) {
+      *found = &runFile;
+      return kOk;
+    }
     // The DOS lookup takes an exact name first, else the first entry equal
     // to it without regard to case: any such entry may be taken for it.
-    if (place.inode != 0 && place.device == runFile.place.device &&
-        place.inode == runFile.place.inode &&
+    if (place.device == runFile.place.device && place.inode == runFile.place.inode &&
         sameIgnoringAsciiCase(place.entry, runFile.place.entry)) {
-      return &runFile;
+      *found = &runFile;
+      return kOk;
     }
   }
-  return nullptr;
+  return kOk;
 }
 
 int LinuxFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
@@ -517,7 +590,9 @@ int LinuxFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
   if (int error = names_.resolve(name, &resolved)) return error;
   FileDescriptor fd;
   if (int error = openRegularFile(resolved, O_RDONLY, &fd)) return error;
-  remember(name, identityOf(fd.get()), resolved);
+  FileIdentity identity;
+  int unknown = identityOf(fd.get(), &identity);
+  remember(name, identity, resolved, unknown);
   *file = std::make_unique<LinuxInputFile>(std::move(fd));
   return kOk;
 }
@@ -533,21 +608,21 @@ int LinuxFileSystem::prepareScreen(std::string_view name) {
   } else {
     // Made here and only here: whatever took the name since it was looked
     // at (a link, say) is refused rather than followed.
-    fd.reset(::openat(resolved.directory.get(), resolved.entry.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    fd.reset(TEMP_FAILURE_RETRY(
+        ::openat(resolved.directory.get(), resolved.entry.c_str(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666)));
     if (!fd.isOpen()) return failure(Operation::kCreate);
   }
   fd.reset();
   removeStaleReplacements(resolved.directory.get());
-  std::unique_ptr<OutputFile> probe;
+  std::unique_ptr<LinuxOutputFile> probe;
   bool refused = false;
   int error = createReplacementFile(resolved, nullptr, &probe, &refused);
+  if (error == kOk) return probe->discard();
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement; but not a file with
   // a second name, which may be anyone's who could link it there.
-  if (error != kOk && refused && resolved.file.isOpen()) {
-    return hasSecondName(resolved) ? error_number::kAccessDenied : kOk;
-  }
+  if (refused && resolved.file.isOpen()) return checkSingleName(resolved);
   return error;
 }
 
@@ -559,23 +634,35 @@ int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   // The screen as it was, where other names (hard links) keep its bytes
   // after it is replaced; with none, it goes, and its inode may be reused.
   struct stat old;
-  if (resolved.file.isOpen() && ::fstat(resolved.file.get(), &old) == 0 && old.st_nlink > 1) {
-    remember(name, identityOf(resolved.file.get()), resolved);
+  if (resolved.file.isOpen()) {
+    if (::fstat(resolved.file.get(), &old) != 0) {
+      remember(name, {}, resolved, foundFailure(Operation::kOpen));
+    } else if (old.st_nlink > 1) {
+      remember(name,
+               {static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino)},
+               resolved);
+    }
   }
   bool refused = false;
   FileIdentity made;
-  int error = createReplacementFile(resolved, &replacedFolders_, file, &refused, &made);
+  int unknown = kOk;
+  std::unique_ptr<LinuxOutputFile> replacement;
+  int error =
+      createReplacementFile(resolved, &replacedFolders_, &replacement, &refused, &made, &unknown);
   if (error == kOk) {
-    remember(name, made, resolved);
+    remember(name, made, resolved, unknown);
+    *file = std::move(replacement);
     return kOk;
   }
   if (!refused || !resolved.file.isOpen()) return error;
-  if (hasSecondName(resolved)) return error_number::kAccessDenied;
+  if (int single = checkSingleName(resolved)) return single;
   // Opened as the start-up check opened it: the regular file the walk
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
   if (openRegularFile(resolved, O_WRONLY, &fd) != kOk) return error;
-  remember(name, identityOf(fd.get()), resolved);
+  FileIdentity identity;
+  int identityUnknown = identityOf(fd.get(), &identity);
+  remember(name, identity, resolved, identityUnknown);
   *file = std::make_unique<InPlaceOutputFile>(std::move(fd));
   return kOk;
 }
@@ -587,14 +674,21 @@ int LinuxFileSystem::createHostReplacement(std::string_view hostPath,
   if (int error = names_.resolveHostPath(hostPath, &resolved)) return error;
   if (int error = names_.checkReceivingDirectory(resolved)) return error;
   if (int error = screenTarget(resolved)) return error;
-  if (const RunFile* runFile = runFileAt(resolved)) {
+  const RunFile* runFile = nullptr;
+  if (int error = runFileAt(resolved, &runFile)) return error;
+  if (runFile != nullptr) {
     *ownFile = runFile->name;
     return error_number::kRunsOwnFile;
   }
   removeStaleReplacements(resolved.directory.get());
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
-  return createReplacementFile(resolved, &replacedFolders_, file, &refused);
+  std::unique_ptr<LinuxOutputFile> replacement;
+  if (int error = createReplacementFile(resolved, &replacedFolders_, &replacement, &refused)) {
+    return error;
+  }
+  *file = std::move(replacement);
+  return kOk;
 }
 
 // Resolving creates nothing; as root it meets the rule on the way. Anyone

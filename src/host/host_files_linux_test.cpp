@@ -177,6 +177,28 @@ std::string inChildAsOrdinaryUser(const fs::path& tree,
   return answerFromChild(checks, nobody).value_or("the child could not become nobody or failed");
 }
 
+// A file the walk did not find is made, never put over one that stands at
+// its name by the commit: a lookup that failed missed it, or it came since.
+TEST(HostFilesTest, AnAbsentTargetIsNeverReplacedUnseen) {
+  ScratchDirectory scratch;
+  const fs::path json = scratch.path() / "callers.json";
+  std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
+  std::unique_ptr<OutputFile> out;
+  std::string ownFile;
+  ASSERT_EQ(hostFiles->createHostReplacement(json.string(), &out, &ownFile), 0);
+  ASSERT_EQ(out->write(bytesOf("[]")), 0);
+  writeFileBytes(json, "come since");
+  EXPECT_EQ(out->commit(), error_number::kAccessDenied);
+  out.reset();
+  EXPECT_EQ(readFileBytes(json), "come since");
+  EXPECT_EQ(directoryNames(scratch.path()), std::vector<std::string>{"callers.json"});
+
+  ASSERT_EQ(hostFiles->createHostReplacement(json.string(), &out, &ownFile), 0);
+  ASSERT_EQ(out->write(bytesOf("[]")), 0);
+  EXPECT_EQ(out->commit(), 0);
+  EXPECT_EQ(readFileBytes(json), "[]");
+}
+
 // In a directory that takes no new file, a writable screen is rewritten in
 // place: its old bytes stay until the first write, what was written stays
 // when the file is dropped, and a screen linked into another such directory

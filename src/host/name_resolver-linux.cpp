@@ -68,6 +68,13 @@ int openFailure() {
   return error_number::errorNumberFromErrno(errno, error_number::Operation::kOpen);
 }
 
+// A lookup step that failed on a name already found (its fstat, a reopen of
+// the entry a listing matched): whatever errno says, the name is there, so
+// not even ENOENT may pass for its absence.
+int foundNameFailure() {
+  return error_number::errorNumberForFoundFile(errno, error_number::Operation::kOpen);
+}
+
 // A directory that could not be opened: a missing one is path not found;
 // any other cause is kept.
 int directoryFailure() {
@@ -157,7 +164,7 @@ int checkRootAlone(const Walk& walk, int directory, std::string_view entry, cons
   struct stat holder {};
   bool inShared = false;
   if (entry != ".") {
-    if (::fstat(directory, &holder) != 0) return openFailure();
+    if (::fstat(directory, &holder) != 0) return foundNameFailure();
     inShared = othersMayWrite(holder.st_mode);
   }
   if (S_ISLNK(st.st_mode) && st.st_nlink > 1) {
@@ -272,7 +279,7 @@ int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_
   std::optional<std::uint64_t> holderId = procMountId(holder);
   if (holderId && *holderId == *id) return kOk;
   struct stat holderSt;
-  if (::fstat(holder, &holderSt) != 0) return openFailure();
+  if (::fstat(holder, &holderSt) != 0) return foundNameFailure();
   if (!holderId || othersMayWrite(holderSt.st_mode)) return refuseMount();
   return kOk;
 }
@@ -285,26 +292,34 @@ bool mayFollow(const Walk& walk, const struct stat& link) {
 }
 
 // The names in `directory`, sorted; `*failed` is the errno when it could not
-// be read (then the list is empty), 0 otherwise.
+// be read whole (then the list is empty), 0 otherwise. Read with getdents64
+// itself: readdir ends a listing that failed part-way with the same NULL as
+// a complete one, and takes an ENOENT for the end.
 std::vector<std::string> listDirectory(int directory, int* failed) {
   std::vector<std::string> names;
   *failed = 0;
-  int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
+  FileDescriptor listed(
+      TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+  if (!listed.isOpen()) {
     *failed = errno;
     return names;
   }
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    *failed = errno;
-    ::close(fd);
-    return names;
+  alignas(dirent64) char buffer[32768];
+  while (true) {
+    ssize_t n = TEMP_FAILURE_RETRY(::getdents64(listed.get(), buffer, sizeof buffer));
+    if (n == 0) break;
+    if (n < 0) {
+      *failed = errno;
+      names.clear();
+      return names;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      std::string_view entryName = entry->d_name;
+      if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+      at += entry->d_reclen;
+    }
   }
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view entryName = entry->d_name;
-    if (entryName != "." && entryName != "..") names.emplace_back(entryName);
-  }
-  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -312,31 +327,38 @@ std::vector<std::string> listDirectory(int directory, int* failed) {
 // Opens entry `name` of `directory` as a handle on whatever it is, a link
 // itself rather than where it points. With `caseBlind`, a name that does not
 // exist exactly is matched without regard to case. `*used` is the name that
-// was opened, or `name` as written when there is none (error 2).
+// was opened, or `name` as written when there is none (error 2). Only the
+// name's own lookup can say it is absent: a listing that fails for any
+// reason (unreadable, no descriptor left, a disk fault) may have hidden the
+// entry a case-blind match would take, and a step after the name was found
+// fails as what it is.
 int openEntry(int directory, std::string_view name, bool caseBlind, FileDescriptor* entry,
               std::string* used, struct stat* st, const Walk& walk) {
   used->assign(name);
-  entry->reset(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  entry->reset(
+      TEMP_FAILURE_RETRY(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
   int failed = entry->isOpen() ? 0 : errno;
   if (failed == ENOENT && caseBlind) {
-    // A directory that cannot be listed (no descriptor left) is no proof
-    // that the name is absent.
     int unlisted = 0;
     std::vector<std::string> names = listDirectory(directory, &unlisted);
-    if (unlisted != 0 && unlisted != EACCES) failed = unlisted;
+    if (unlisted != 0) {
+      errno = unlisted;
+      return foundNameFailure();
+    }
     if (std::optional<std::string> match = caseBlindMatch(names, name)) {
       *used = std::move(*match);
-      entry->reset(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-      failed = entry->isOpen() ? 0 : errno;
+      entry->reset(
+          TEMP_FAILURE_RETRY(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
+      if (!entry->isOpen()) return foundNameFailure();
+      failed = 0;
     }
   }
   if (failed != 0) {
-    if (failed == ENOENT) used->assign(name);
     errno = failed;
     return openFailure();
   }
   if (int error = checkMount(walk, entry->get(), directory, directory, *used)) return error;
-  if (::fstat(entry->get(), st) != 0) return openFailure();
+  if (::fstat(entry->get(), st) != 0) return foundNameFailure();
   return kOk;
 }
 
@@ -344,7 +366,7 @@ int openEntry(int directory, std::string_view name, bool caseBlind, FileDescript
 int readLink(const FileDescriptor& link, std::string* target) {
   char buffer[PATH_MAX];
   ssize_t n = ::readlinkat(link.get(), "", buffer, sizeof buffer);
-  if (n < 0) return openFailure();
+  if (n < 0) return foundNameFailure();
   if (static_cast<std::size_t>(n) >= sizeof buffer) return kPathNotFound;
   target->assign(buffer, static_cast<std::size_t>(n));
   return kOk;
@@ -353,12 +375,12 @@ int readLink(const FileDescriptor& link, std::string* target) {
 // Moves `*directory` to its parent on the host, which as root meets the rule
 // like any directory entered.
 int enterParent(FileDescriptor* directory, const Walk& walk) {
-  FileDescriptor parent(::openat(directory->get(), "..", kDirectoryHandle));
-  if (!parent.isOpen()) return openFailure();
+  FileDescriptor parent(TEMP_FAILURE_RETRY(::openat(directory->get(), "..", kDirectoryHandle)));
+  if (!parent.isOpen()) return foundNameFailure();
   if (walk.refusal != nullptr) {
     if (int error = checkMount(walk, parent.get(), -1, parent.get(), ".")) return error;
     struct stat st;
-    if (::fstat(parent.get(), &st) != 0) return openFailure();
+    if (::fstat(parent.get(), &st) != 0) return foundNameFailure();
     if (int error = checkRootAlone(walk, parent.get(), ".", st)) return error;
   }
   *directory = std::move(parent);
@@ -392,8 +414,8 @@ int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBl
 // the host's root, names are exact, '..' is the parent on the host.
 int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
   if (!path.empty() && path.front() == '/') {
-    directory->reset(::open("/", kDirectoryHandle));
-    if (!directory->isOpen()) return openFailure();
+    directory->reset(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
+    if (!directory->isOpen()) return foundNameFailure();
   }
   while (!path.empty()) {
     std::size_t end = std::min(path.find('/'), path.size());
@@ -415,8 +437,9 @@ int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
 int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
   while (true) {
     if (resolved->entry == ".") {
-      resolved->file.reset(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC));
-      return resolved->file.isOpen() ? kOk : openFailure();
+      resolved->file.reset(
+          TEMP_FAILURE_RETRY(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC)));
+      return resolved->file.isOpen() ? kOk : foundNameFailure();
     }
     FileDescriptor entry;
     std::string used;
@@ -463,7 +486,7 @@ EntryPlace entryPlace(int directory, std::string_view entry) {
 }
 
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), self_(::geteuid()) {
-  startDirectory_.reset(::open(".", kDirectoryHandle));
+  startDirectory_.reset(TEMP_FAILURE_RETRY(::open(".", kDirectoryHandle)));
   if (!startDirectory_.isOpen()) {
     // Nothing is found where the start directory cannot be had (or, as
     // root, checked), with the cause it failed for.
@@ -489,8 +512,13 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     }
     // A directory missed for want of a descriptor leaves the drive unknown.
     if (error != kOk && isResourceFailure(error)) startFailure_ = error;
-    if (error == kOk && ::fstat(drive.root.get(), &drive.st) == 0)
-      mapped.push_back(std::move(drive));
+    if (error != kOk) continue;
+    // A drive whose identity cannot be had may be the current one: unknown.
+    if (::fstat(drive.root.get(), &drive.st) != 0) {
+      startFailure_ = foundNameFailure();
+      return;
+    }
+    mapped.push_back(std::move(drive));
   }
   // Up from the start directory to the host's root: the first directory
   // that is a drive's is the current drive's root.
@@ -500,8 +528,13 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     startFailure_ = error;
     return;
   }
+  // A step up that fails leaves the current drive unknown, and a rooted
+  // name would be taken on the host instead of on it: nothing is found.
   struct stat here;
-  if (::fstat(at.get(), &here) != 0) return;
+  if (::fstat(at.get(), &here) != 0) {
+    startFailure_ = foundNameFailure();
+    return;
+  }
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     for (Drive& drive : mapped) {
       if (sameFile(drive.st, here)) {
@@ -510,13 +543,17 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
         return;
       }
     }
-    FileDescriptor parent(::openat(at.get(), "..", kDirectoryHandle));
+    FileDescriptor parent(TEMP_FAILURE_RETRY(::openat(at.get(), "..", kDirectoryHandle)));
     if (!parent.isOpen()) {
-      if (int error = openFailure(); isResourceFailure(error)) startFailure_ = error;
+      startFailure_ = foundNameFailure();
       return;
     }
     struct stat above;
-    if (!parent.isOpen() || ::fstat(parent.get(), &above) != 0 || sameFile(above, here)) return;
+    if (::fstat(parent.get(), &above) != 0) {
+      startFailure_ = foundNameFailure();
+      return;
+    }
+    if (sameFile(above, here)) return;
     at = std::move(parent);
     here = above;
   }
@@ -542,24 +579,25 @@ int NameResolver::checkStartDirectory() {
   // anything, and a mount's root by the directory its mount point is in.
   int firstHandle = chain[0].handle.get();
   if (int error = checkMount(walk, firstHandle, -1, firstHandle, ".")) return error;
-  if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return openFailure();
+  if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return foundNameFailure();
   if (chain[0].st.st_uid != 0) boardAccount_ = userName(chain[0].st.st_uid);
   while (true) {
     if (chain.size() > kMaxDepth) return refuse(walk, RootRefusal::Reason::kOutside);
-    Directory parent{FileDescriptor(::openat(chain.back().handle.get(), "..", kDirectoryHandle)),
+    Directory parent{FileDescriptor(TEMP_FAILURE_RETRY(
+                         ::openat(chain.back().handle.get(), "..", kDirectoryHandle))),
                      {}};
-    if (!parent.handle.isOpen()) return openFailure();
+    if (!parent.handle.isOpen()) return foundNameFailure();
     int handle = parent.handle.get();
     if (int error = checkMount(walk, handle, -1, handle, ".")) return error;
-    if (::fstat(parent.handle.get(), &parent.st) != 0) return openFailure();
+    if (::fstat(parent.handle.get(), &parent.st) != 0) return foundNameFailure();
     if (sameFile(parent.st, chain.back().st)) break;
     int below = chain.back().handle.get();
     if (int error = checkMount(walk, below, handle, below, ".")) return error;
     chain.push_back(std::move(parent));
   }
-  FileDescriptor ownRoot(::open("/", kDirectoryHandle));
+  FileDescriptor ownRoot(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
   struct stat ownRootSt;
-  if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return openFailure();
+  if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return foundNameFailure();
   const Directory& top = chain.back();
   std::optional<std::uint64_t> topMount = procMountId(top.handle.get());
   std::optional<std::uint64_t> ownMount = procMountId(ownRoot.get());
@@ -579,7 +617,7 @@ int NameResolver::openDrive(char letter, FileDescriptor* drive) {
   std::optional<std::string> path = drives_ ? drives_(letter) : std::optional<std::string>();
   if (!path.has_value() || path->empty()) return kPathNotFound;
   if (!asRoot()) {
-    drive->reset(::open(path->c_str(), kDirectoryHandle));
+    drive->reset(TEMP_FAILURE_RETRY(::open(path->c_str(), kDirectoryHandle)));
     return drive->isOpen() ? kOk : directoryFailure();
   }
   if (int error = duplicate(startDirectory_, drive)) return error;
@@ -607,8 +645,8 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
         if (int error = duplicate(currentDriveRoot_, &walked[0])) return error;
         climbs = 0;
       } else {
-        walked[0].reset(::open("/", kDirectoryHandle));
-        if (!walked[0].isOpen()) return openFailure();
+        walked[0].reset(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
+        if (!walked[0].isOpen()) return foundNameFailure();
       }
       break;
     case DosName::Start::kCurrentDirectory:
@@ -670,7 +708,7 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
 int NameResolver::checkReceivingDirectory(const ResolvedName& resolved) {
   if (!asRoot()) return kOk;
   struct stat st;
-  if (::fstat(resolved.directory.get(), &st) != 0) return openFailure();
+  if (::fstat(resolved.directory.get(), &st) != 0) return foundNameFailure();
   if (!othersMayWrite(st.st_mode)) return kOk;
   Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
   return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(resolved.directory.get(), "."));

@@ -107,4 +107,5 @@ class NameResolver {
 // above a drive's root, or for an unmapped drive; 2 for a refused link at
 // the end; as root, kRootRefused for anything the root rule refuses. An
 // absent last component is no error (the entry is marked absent), so a file
-// can be created there.
+// can be created there; only that component's own lookup says it is absent,
+// and any other failed call on the way (a listing, an fstat) is an error.

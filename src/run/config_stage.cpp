@@ -129,9 +129,11 @@ Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_
                          int error, ErrorSite site, const ScreenFailure& failure,
                          const ScreenFailure& inUse) {
   if (error == error_number::kRootRefused) return refuseRootRun(run, site);
-  if (error_number::heldByAnotherProgram(error)) return refuseScreen(run, name, inUse);
   CauseValues values;
   values.error = error;
+  if (error_number::heldByAnotherProgram(error)) {
+    return refuseScreen(run, name, inUse, Cause::kOpenFailed, values);
+  }
   std::optional<Cause> cause;
   if (error_number::meansAbsent(error)) {
     cause = causeOfAbsentName(run.files, path, error, &values);

@@ -130,6 +130,8 @@ struct ScreenFailureCase {
   std::string secondLine;
   const char* triedName;
   bool asciiExists;
+  // The cause line below the message (run/causes.h).
+  std::string cause = {};
 };
 
 const ScreenFailureCase kScreenFailures[] = {
@@ -137,29 +139,32 @@ const ScreenFailureCase kScreenFailures[] = {
      "Could NOT open the ASCII screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
-     " BULLETA", false},
+     " BULLETA", false,
+     "Error 3: path not found, in C:\\SF\\NOSUCH\\: make it, or mend SFNODE.DAT."},
     {"AsciiScreenRefused",
      [](StageRun& s) { s.faulty.failPrepareScreen(".BBS", error_number::kAccessDenied); }, 3,
      "Could NOT open the ASCII screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
-     " BULLETA", false},
+     " BULLETA", false,
+     "Error 5: access denied, in C:\\SF\\SCREENS\\: let this account write there."},
     {"AnsiScreenAloneRefused",
      [](StageRun& s) { s.faulty.failPrepareScreen(".CLR", error_number::kAccessDenied); }, 4,
      "Could Not open the ANSI Screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(12, ' '),
-     " BULLETC", true},
+     " BULLETC", true,
+     "Error 5: access denied, in C:\\SF\\SCREENS\\: let this account write there."},
     {"AsciiScreenHeldByAnotherProgram",
      [](StageRun& s) { s.faulty.failPrepareScreen(".BBS", error_number::kSharingViolation); }, 3,
      "Could NOT replace the ASCII screen file: another program has it open." + std::string(10, ' '),
      "Korvalen waited; run it again once that program has closed the file." + std::string(11, ' '),
-     " BULLETA", false},
+     " BULLETA", false, "Error 32: sharing violation."},
     {"AnsiScreenLockedByAnotherProgram",
      [](StageRun& s) { s.faulty.failPrepareScreen(".CLR", error_number::kLockViolation); }, 4,
      "Could NOT replace the ANSI screen file: another program has it open." + std::string(11, ' '),
      "Korvalen waited; run it again once that program has closed the file." + std::string(11, ' '),
-     " BULLETC", true},
+     " BULLETC", true, "Error 33: lock violation."},
 };
 
 TEST(ConfigFileTest, ScreenThatCannotBeWrittenEndsTheRun) {
@@ -180,6 +185,7 @@ TEST(ConfigFileTest, ScreenThatCannotBeWrittenEndsTheRun) {
     EXPECT_EQ(s.text(1, 18, 23 + 9), "Korvalen tried to open:" + std::string(c.triedName) + " ");
     EXPECT_EQ(s.attr(1, 23, 18), kYellowOnRed);
     EXPECT_EQ(s.attr(24, 31, 18), kWhiteOnBlack);
+    EXPECT_EQ(s.text(1, 19, c.cause.size() + 1), c.cause + " ");
     EXPECT_EQ(s.files.exists(kAsciiPath), c.asciiExists);
     EXPECT_FALSE(s.files.exists(kAnsiPath));
   }

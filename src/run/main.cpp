@@ -20,8 +20,19 @@
 
 namespace {
 
-// The display goes to standard output, descriptor 1 on every host.
+// The display goes to standard output, descriptor 1 on every host, and
+// where that fails, the end of the run to standard error, descriptor 2.
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// A run whose console is gone (standard output on a full disk, a closed
+// pipe) would end without a word: the final screen, with its message, and
+// the exit code go to standard error instead, once.
+void tellOnStandardError(const Console& console, int exitCode) {
+  makeHostDisplay(kStandardError)->finish(console);
+  std::fprintf(stderr, "korvalen: standard output failed; exit code %d.\n", exitCode);
+  std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -52,5 +63,7 @@ int main(int argc, char** argv) {
   RunState run(console, *files, *random);
   run.jsonPath = std::move(arguments.jsonPath);
   run.startTime = utcTimeNow();
-  return runKorvalen(run);
+  int exitCode = runKorvalen(run);
+  if (!display->reached()) tellOnStandardError(console, exitCode);
+  return exitCode;
 }

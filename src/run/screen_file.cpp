@@ -18,7 +18,13 @@ Status writeScreenFile(RunState& run, const ScreenFileSites& sites, std::string_
   showStatus(run.console, statusText);
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                      bytes.size());
-  if (int error = file->write(data)) return stop(run, RunError{error, sites.write});
+  if (int error = file->write(data)) {
+    // Rewritten in place, the old screen is gone: the only case in which a
+    // failed run leaves a screen that is neither the old one nor the new.
+    return stop(run, RunError{error, sites.write},
+                file->rewritesInPlace() ? "The screen was rewritten in place and is incomplete."
+                                        : std::string_view());
+  }
   if (int error = file->commit()) {
     // The run error's number says it too, but not in words.
     if (error_number::heldByAnotherProgram(error)) {

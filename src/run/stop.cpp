@@ -30,9 +30,14 @@ void showRunError(RunState& run, RunError error) {
   run.console.endLine();
 }
 
-Status stop(RunState& run, RunError error) {
+Status stop(RunState& run, RunError error, std::string_view note) {
   if (error.number == error_number::kRootRefused) return refuseRootRun(run, error.site);
   showRunError(run, error);
+  if (!note.empty()) {
+    run.console.write(note);
+    run.console.clearToEndOfLine();
+    run.console.endLine();
+  }
   return stop(run, error.number);
 }
 

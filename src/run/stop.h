@@ -17,8 +17,9 @@ Status stop(RunState& run, int exitCode);
 Status stop(RunState& run, ExitCode exitCode);
 // Shows "Runtime error N at SSSS:OOOO." on a line of its own, then stops with
 // N; but error_number::kRootRefused, wherever it comes from, refuses the run
-// (refuseRootRun, at the error's site).
-Status stop(RunState& run, RunError error);
+// (refuseRootRun, at the error's site). A `note`, when given, says on the
+// line below what the error left behind.
+Status stop(RunState& run, RunError error, std::string_view note = {});
 // Ends with `exitCode` a stage whose file `name` failed to open (or, for a
 // screen, to pass the start-up check) with error number `error`: a refusal
 // of a run as root ends as refuseRootRun does, at `site`, before anything of
