@@ -857,6 +857,50 @@ TEST(RootSafetyTest, AFileSystemAnotherUserMountedIsNeverEntered) {
   }
 }
 
+// A file system root mounted from an image file another user may write (a
+// loop device, as udisks or a `user,loop` line in fstab mounts one) shows
+// whatever that user wrote into the image, root-owned entries and links
+// included: a run as root ends with 7 before it asks anything there. The
+// same image, root's and writable by root alone, is root's own disk.
+TEST(RootSafetyTest, AnImageAnotherUserMayWriteIsNeverEnteredThoughRootMountedIt) {
+  SKIP_UNLESS_ROOT();
+  if (!fs::exists("/dev/loop-control")) GTEST_SKIP() << "this host has no loop devices";
+  for (bool othersImage : {true, false}) {
+    SCOPED_TRACE(othersImage ? "another user's image" : "root's image");
+    RootBoard board;
+    const fs::path image = board.top() / "disk.img";
+    const fs::path mountPoint = board.start() / "disk";
+    fs::create_directories(mountPoint);
+    ProgramResult made =
+        runProgramWithArguments("/usr/sbin/mkfs.ext4", {"-q", image.string(), "4M"}, board.top(),
+                                {"PATH=/usr/sbin:/usr/bin:/bin"});
+    if (made.exitCode != 0) GTEST_SKIP() << "no mkfs.ext4 to make an image: " << made.output;
+    if (othersImage) {
+      ASSERT_EQ(::chown(image.c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    ASSERT_EQ(::chmod(image.c_str(), othersImage ? 0644 : 0600), 0);
+    ProgramResult mounted = runProgramWithArguments(
+        "/usr/bin/mount", {"-o", "loop,nosuid,nodev", image.string(), mountPoint.string()},
+        board.top(), {"PATH=/usr/sbin:/usr/bin:/bin"});
+    if (mounted.exitCode != 0) GTEST_SKIP() << "the image did not mount: " << mounted.output;
+    writeFileBytes(board.start() / kNodeFileName,
+                   asText(encodeNodeRecord({.SystemDir = "SF\\", .ScreenDir = "disk\\"})));
+    ProgramResult result = board.run();
+    const bool screenMade = fs::exists(mountPoint / "BULLET1.BBS");
+    ASSERT_EQ(::umount2(mountPoint.c_str(), MNT_DETACH), 0);
+    if (othersImage) {
+      EXPECT_EQ(result.exitCode, 7) << result.output;
+      EXPECT_NE(result.output.find("srv/bbs/disk is on a file system mounted by another user"),
+                std::string::npos)
+          << result.output;
+      EXPECT_FALSE(screenMade);
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << result.output;
+      EXPECT_TRUE(screenMade);
+    }
+  }
+}
+
 // The BBS account A shares a board with account B (B's screen folder, where
 // A may make no file, so A's run rewrites the screens in place): B hard-links
 // A's private file into that folder under the screen's name (root makes the

@@ -25,7 +25,8 @@
 // receives a new file (checkReceivingDirectory). A link is followed only
 // when it is root's, has one name and lies in a directory root alone may
 // write, and its text is walked under the same rule. No file system another
-// user mounted is entered: a FUSE mount whose user_id is not root's, or a
+// user mounted, or may change, is entered: a FUSE mount whose user_id is not
+// root's, a loop device's whose image others than root may write, or a
 // mount whose mount point lies in a directory others may write. That is
 // told by the mount ids /proc gives for the handles and by the mount table,
 // before anything on the mount is asked, so a daemon that never answers
@@ -38,7 +39,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/loop.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +49,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -201,10 +205,37 @@ std::optional<std::uint64_t> procMountId(int fd) {
   return id;
 }
 
+// Whether another user may change the image that loop device `device`
+// shows: whoever may write the file it is backed by decides everything on a
+// file system mounted from it, root-owned entries included, whoever mounted
+// it (udisks, a `user,loop` line in fstab). Only a file that is root's and
+// writable by root alone, found where the device says with the identity the
+// device holds, is trusted; anything not known is not.
+bool imageOthersMayChange(const std::string& device) {
+  FileDescriptor loop(TEMP_FAILURE_RETRY(::open(device.c_str(), O_RDONLY | O_CLOEXEC)));
+  struct loop_info64 info {};
+  if (!loop.isOpen() || ::ioctl(loop.get(), LOOP_GET_STATUS64, &info) != 0) return true;
+  std::string name = device.substr(device.rfind('/') + 1);
+  std::FILE* file = std::fopen(("/sys/block/" + name + "/loop/backing_file").c_str(), "re");
+  if (file == nullptr) return true;
+  char path[PATH_MAX + 2] = {};
+  bool read = std::fgets(path, sizeof path, file) != nullptr;
+  std::fclose(file);
+  if (!read) return true;
+  path[std::strcspn(path, "\n")] = '\0';
+  struct stat st;
+  if (::stat(path, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != info.lo_device ||
+      static_cast<std::uint64_t>(st.st_ino) != info.lo_inode) {
+    return true;
+  }
+  return st.st_uid != 0 || othersMayWrite(st.st_mode);
+}
+
 // This process's mount table (/proc/self/mountinfo): each mount's id and
-// whether another user mounted it, which the kernel says for FUSE alone, by
-// the user_id= it gives every FUSE mount (fusermount3 sets the mounting
-// user's). 0, or the error the table could not be read for.
+// whether another user mounted it or may change what it shows: for FUSE,
+// the kernel's user_id= (fusermount3 sets the mounting user's); for a loop
+// device, who may write its image. 0, or the error the table could not be
+// read for.
 int readMountTable(std::vector<MountInfo>* table) {
   std::vector<MountInfo>& mounts = *table;
   mounts.clear();
@@ -235,6 +266,11 @@ int readMountTable(std::vector<MountInfo>* table) {
         mount.mountedByOther =
             at == std::string_view::npos ||
             std::sscanf(line.c_str() + separator + 3 + at, "user_id=%llu", &user) != 1 || user != 0;
+      }
+      std::string_view source = rest.substr(std::min(rest.size(), type.size() + 1));
+      source = source.substr(0, source.find(' '));
+      if (source.starts_with("/dev/loop")) {
+        mount.mountedByOther = mount.mountedByOther || imageOthersMayChange(std::string(source));
       }
       mounts.push_back(mount);
     }
