@@ -414,9 +414,10 @@ void ReplacedFolders::add(const FileDescriptor& folder) {
 int ReplacedFolders::sync() {
   for (const auto& [identity, folder] : folders_) {
     // The walk's handle may be O_PATH, which fsync does not take.
-    FileDescriptor readable(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor readable(
+        TEMP_FAILURE_RETRY(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
     if (!readable.isOpen()) return failure(Operation::kWrite);
-    if (::fsync(readable.get()) != 0) return failure(Operation::kWrite);
+    if (TEMP_FAILURE_RETRY(::fsync(readable.get())) != 0) return failure(Operation::kWrite);
   }
   folders_.clear();
   return kOk;
@@ -715,7 +716,7 @@ NameReport LinuxFileSystem::reportOn(char letter) {
     start = folder;
     std::free(folder);
   }
-  return nameReport(std::move(start), names_.startsOnADrive(), letter);
+  return nameReport(std::move(start), names_.startsOnAMappedDrive(), letter);
 }
 
 std::unique_ptr<FileSystem> makeHostFileSystem(DriveLookup drives, HostFileOptions) {

@@ -49,7 +49,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -188,21 +187,35 @@ int checkRootAlone(const Walk& walk, int directory, std::string_view entry, cons
   return kOk;
 }
 
-// The mount id /proc gives for handle `fd`. Unlike statx, it asks nothing of
-// the file system the handle is on, so a mount whose daemon never answers
-// cannot hold the run here.
-std::optional<std::uint64_t> procMountId(int fd) {
-  std::string info = "/proc/self/fdinfo/" + std::to_string(fd);
-  std::FILE* file = std::fopen(info.c_str(), "re");
-  if (file == nullptr) return std::nullopt;
-  std::optional<std::uint64_t> id;
-  char line[256];
-  unsigned long long value = 0;
-  while (!id && std::fgets(line, sizeof line, file) != nullptr) {
-    if (std::sscanf(line, "mnt_id: %llu", &value) == 1) id = value;
+// The whole of the kernel's text file `path` (/proc, /sys) in `*text`, each
+// call retried when a signal interrupts it; false, with errno telling why,
+// when it cannot be opened or read to its end.
+bool readKernelText(const std::string& path, std::string* text) {
+  text->clear();
+  FileDescriptor fd(TEMP_FAILURE_RETRY(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+  if (!fd.isOpen()) return false;
+  char buffer[4096];
+  while (true) {
+    ssize_t n = TEMP_FAILURE_RETRY(::read(fd.get(), buffer, sizeof buffer));
+    if (n < 0) return false;
+    if (n == 0) return true;
+    text->append(buffer, static_cast<std::size_t>(n));
   }
-  std::fclose(file);
-  return id;
+}
+
+// The mount id /proc gives for handle `fd` (errno tells why there is none).
+// Unlike statx, it asks nothing of the file system the handle is on, so a
+// mount whose daemon never answers cannot hold the run here.
+std::optional<std::uint64_t> procMountId(int fd) {
+  std::string info;
+  if (!readKernelText("/proc/self/fdinfo/" + std::to_string(fd), &info)) return std::nullopt;
+  std::size_t at = info.find("mnt_id:");
+  unsigned long long value = 0;
+  if (at == std::string::npos || std::sscanf(info.c_str() + at, "mnt_id: %llu", &value) != 1) {
+    errno = EIO;
+    return std::nullopt;
+  }
+  return value;
 }
 
 // Whether another user may change the image that loop device `device`
@@ -216,15 +229,11 @@ bool imageOthersMayChange(const std::string& device) {
   struct loop_info64 info {};
   if (!loop.isOpen() || ::ioctl(loop.get(), LOOP_GET_STATUS64, &info) != 0) return true;
   std::string name = device.substr(device.rfind('/') + 1);
-  std::FILE* file = std::fopen(("/sys/block/" + name + "/loop/backing_file").c_str(), "re");
-  if (file == nullptr) return true;
-  char path[PATH_MAX + 2] = {};
-  bool read = std::fgets(path, sizeof path, file) != nullptr;
-  std::fclose(file);
-  if (!read) return true;
-  path[std::strcspn(path, "\n")] = '\0';
+  std::string path;
+  if (!readKernelText("/sys/block/" + name + "/loop/backing_file", &path)) return true;
+  if (!path.empty() && path.back() == '\n') path.pop_back();
   struct stat st;
-  if (::stat(path, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != info.lo_device ||
+  if (::stat(path.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != info.lo_device ||
       static_cast<std::uint64_t>(st.st_ino) != info.lo_inode) {
     return true;
   }
@@ -239,19 +248,17 @@ bool imageOthersMayChange(const std::string& device) {
 int readMountTable(std::vector<MountInfo>* table) {
   std::vector<MountInfo>& mounts = *table;
   mounts.clear();
-  std::FILE* file = std::fopen("/proc/self/mountinfo", "re");
-  if (file == nullptr) {
+  std::string text;
+  if (!readKernelText("/proc/self/mountinfo", &text)) {
     // Without /proc a run as root cannot tell its mounts, which is no
     // absent file: every name it would look up is denied, with that cause.
     int error = openFailure();
     return error_number::meansAbsent(error) ? error_number::kAccessDenied : error;
   }
-  std::string line;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-    if (c != '\n') {
-      line.push_back(static_cast<char>(c));
-      continue;
-    }
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
     // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER"
     MountInfo mount;
     unsigned long long id = 0;
@@ -274,9 +281,7 @@ int readMountTable(std::vector<MountInfo>* table) {
       }
       mounts.push_back(mount);
     }
-    line.clear();
   }
-  std::fclose(file);
   return kOk;
 }
 

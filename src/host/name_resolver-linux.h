@@ -68,7 +68,7 @@ class NameResolver {
 
   // Whether the start directory lies in a mapped drive's directory, which
   // is then the current drive.
-  bool startsOnADrive() const { return currentDriveRoot_.isOpen(); }
+  bool startsOnAMappedDrive() const { return currentDriveRoot_.isOpen(); }
 
   // As root: whether `resolved`'s directory may receive a new file, which
   // only one that root alone may write does (a sticky directory others may

@@ -73,7 +73,7 @@ inline constexpr CauseText kCauseTexts[] = {
      "start in the BBS folder on {X}:"},
     {Cause::kFolderNotOnDrive, kBbsFileMessages, "{FOLDER} is not in {VALUE}",
      "check KORVALEN_DRIVE_{X} and SFNODE.DAT"},
-    {Cause::kNoCurrentDrive, kBbsFileMessages, "{FOLDER} needs a current drive",
+    {Cause::kNoCurrentDrive, kDriveFileMessages, "{FOLDER} needs a current drive",
      "start korvalen on a mapped drive"},
     {Cause::kScreenRefused, "the ASCII or the ANSI screen file (error 5)",
      "Error {N}: {MEANING}, in {FOLDER}", "let this account write there"},
