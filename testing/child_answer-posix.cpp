@@ -39,3 +39,16 @@ std::optional<std::string> answerFromChild(const std::function<std::string()>& w
   }
   return text;
 }
+
+std::optional<std::string> answerAsTreesOwner(const std::filesystem::path& tree,
+                                              const std::function<std::string()>& work) {
+  std::optional<ChildUser> nobody;
+  if (::geteuid() == 0) {
+    nobody = ChildUser{65534, 65534};
+    if (::chown(tree.c_str(), nobody->uid, nobody->gid) != 0) return std::nullopt;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree)) {
+      if (::lchown(entry.path().c_str(), nobody->uid, nobody->gid) != 0) return std::nullopt;
+    }
+  }
+  return answerFromChild(work, nobody);
+}

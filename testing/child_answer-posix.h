@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,3 +22,10 @@ struct ChildUser {
 // well.
 std::optional<std::string> answerFromChild(const std::function<std::string()>& work,
                                            std::optional<ChildUser> user = std::nullopt);
+
+// Runs `work` in a child as the owner of `tree`, an ordinary user's rights,
+// since permission bits do not stop root: as root, `tree` (every entry in it)
+// is given to user nobody first and the child is nobody; anyone else runs it
+// as themselves.
+std::optional<std::string> answerAsTreesOwner(const std::filesystem::path& tree,
+                                              const std::function<std::string()>& work);

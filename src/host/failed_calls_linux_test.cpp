@@ -40,20 +40,6 @@ int descriptorOn(const fs::path& path) {
   return -1;
 }
 
-// The tree as the BBS account's: nobody's, when the tests run as root, and
-// `work` run as that account in a child.
-std::optional<std::string> asTheAccount(const fs::path& tree,
-                                        const std::function<std::string()>& work) {
-  std::optional<ChildUser> nobody;
-  if (::geteuid() == 0) {
-    nobody = ChildUser{65534, 65534};
-    ::chown(tree.c_str(), nobody->uid, nobody->gid);
-    for (const auto& entry : fs::recursive_directory_iterator(tree))
-      ::lchown(entry.path().c_str(), nobody->uid, nobody->gid);
-  }
-  return answerFromChild(work, nobody);
-}
-
 // A screen stored in lower case, as copies from DOS have it, is found only
 // by listing its directory. Where the listing fails (readdir breaks off, or
 // the directory may be searched but not read) the lookup fails with that
@@ -78,7 +64,7 @@ TEST(FailedCallsTest, AListingThatFailsIsNeverAnAbsentScreen) {
     writeFileBytes(text / "bullet1.bbs", "the screen the board shows");
     fs::permissions(text, fs::perms(c.fault ? 0755 : 0311));
     const std::string screen = (text / "BULLET1.BBS").string();
-    std::optional<std::string> answer = asTheAccount(scratch.path(), [&] {
+    std::optional<std::string> answer = answerAsTreesOwner(scratch.path(), [&] {
       NameResolver resolver({});
       std::unique_ptr<FileSystem> files = makeHostFileSystem({});
       if (c.fault && !failCalls({*c.fault})) return std::string(kNoFilter);
@@ -162,7 +148,7 @@ TEST(FailedCallsTest, InPlaceRewritingHoldsInterruptsFromEmptyingToTheLastWrite)
     writeFileBytes(text / "BULLET1.BBS", "old screen");
     fs::permissions(text / "BULLET1.BBS", fs::perms(0666));
     fs::permissions(text, fs::perms(0555));
-    std::optional<std::string> answer = asTheAccount(scratch.path(), [&] {
+    std::optional<std::string> answer = answerAsTreesOwner(scratch.path(), [&] {
       struct sigaction trap {};
       trap.sa_handler = onTrappedCall;
       sigemptyset(&trap.sa_mask);

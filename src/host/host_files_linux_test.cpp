@@ -162,21 +162,6 @@ TEST(HostFilesTest, StartUpCheckRemovesStaleReplacements) {
                                                            ".korvalen-notes.txt", "BULLET1.BBS"}));
 }
 
-// Runs `checks` in a child of this process with an ordinary user's rights
-// (as root: user nobody, who is given `tree` first), since permission bits
-// do not stop root; returns what the child reports, empty when all held.
-std::string inChildAsOrdinaryUser(const fs::path& tree,
-                                  const std::function<std::string()>& checks) {
-  std::optional<ChildUser> nobody;
-  if (::geteuid() == 0) {
-    nobody = ChildUser{65534, 65534};
-    ::chown(tree.c_str(), nobody->uid, nobody->gid);
-    for (const auto& entry : fs::recursive_directory_iterator(tree))
-      ::lchown(entry.path().c_str(), nobody->uid, nobody->gid);
-  }
-  return answerFromChild(checks, nobody).value_or("the child could not become nobody or failed");
-}
-
 // A file the walk did not find is made, never put over one that stands at
 // its name by the commit: a lookup that failed missed it, or it came since.
 TEST(HostFilesTest, AnAbsentTargetIsNeverReplacedUnseen) {
@@ -218,7 +203,7 @@ TEST(HostFilesTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
   fs::permissions(text, fs::perms(0555));
   fs::permissions(shared, fs::perms(0555));
 
-  std::string report = inChildAsOrdinaryUser(scratch.path(), [&] {
+  std::optional<std::string> report = answerAsTreesOwner(scratch.path(), [&] {
     std::string failed;
     auto expect = [&](bool holds, const char* what) {
       if (!holds) failed += std::string(what) + "; ";
@@ -258,7 +243,7 @@ TEST(HostFilesTest, ScreenInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
   });
   fs::permissions(text, fs::perms(0755));
   fs::permissions(shared, fs::perms(0755));
-  EXPECT_EQ(report, "");
+  EXPECT_EQ(report.value_or("the child could not become the tree's owner or failed"), "");
   EXPECT_EQ(directoryNames(text), (std::vector<std::string>{"BULLET1.BBS", "BULLET1.CLR"}));
 }
 
