@@ -840,10 +840,12 @@ TEST(RootSafetyTest, TheEnvironmentCannotMakeARunAsRootLoadOrWaitForTheAccountsF
           "  (void)s; (void)d; (void)in; (void)end; (void)out; (void)irreversible;\n"
           "  (void)flush; (void)consume; return __GCONV_NOCONV;\n"
           "}\n");
-  ProgramResult built = runProgramWithArguments(
-      "/usr/bin/cc",
-      {"-shared", "-fPIC", "-o", (planted / "EVIL.so").string(), (planted / "evil.c").string()},
-      scratch.path());
+  // Built by the compiler of the tested build, for its architecture.
+  ProgramResult built =
+      runProgramWithArguments(KORVALEN_CXX_COMPILER,
+                              {"-x", "c", "-shared", "-fPIC", "-o", (planted / "EVIL.so").string(),
+                               (planted / "evil.c").string()},
+                              scratch.path());
   if (built.exitCode != 0) GTEST_SKIP() << "no C compiler to build the converter: " << built.output;
   // For the C locale's character set, which the display converts to.
   writeFileBytes(

@@ -166,10 +166,13 @@ bool mayFollow(const Walk& walk, const struct stat& link) {
 }
 
 // The id of the mount `fd` lies on, from statx, or where the kernel is older
-// than that, from /proc; none where neither tells.
+// than that, from /proc; none where neither tells. A zero from statx is read
+// again from /proc: qemu-user (7.2) says it filled the field and leaves it 0,
+// which would make every mount look alike.
 std::optional<std::uint64_t> mountId(int fd) {
   struct statx st;
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) == 0 && (st.stx_mask & STATX_MNT_ID) != 0) {
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) == 0 && (st.stx_mask & STATX_MNT_ID) != 0 &&
+      st.stx_mnt_id != 0) {
     return st.stx_mnt_id;
   }
   std::string info = "/proc/self/fdinfo/" + std::to_string(fd);
