@@ -29,7 +29,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_FIND_ROOT_PATH /usr/${debian_GNU_TYPE} /)
-set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${debian_MULTIARCH}/pkgconfig:/usr/share/pkgconfig")
+# pkg-config reads that architecture's .pc files, unless told others.
+if(NOT DEFINED ENV{PKG_CONFIG_LIBDIR})
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${debian_MULTIARCH}/pkgconfig:/usr/share/pkgconfig")
+endif()
 
 # The Debian package is for this architecture (packaging/CMakeLists.txt).
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KORVALEN_DEBIAN_ARCH})
