@@ -18,8 +18,9 @@ if ! cmake --list-presets | grep -q "^  \"$preset\" "; then
 fi
 scripts/qemu-binfmt.sh "$arch"
 
-# libvterm's static library for s390x, unpacked from Debian's package without
-# installing it (install-deps.sh says why); the preset points pkg-config there.
+# s390x links statically (install-deps.sh says why): libvterm's static
+# library is unpacked from Debian's package without installing it, and the
+# preset points pkg-config there.
 if [ "$arch" = s390x ]; then
   libraries=build/s390x-libraries
   if [ ! -f "$libraries/usr/lib/s390x-linux-gnu/libvterm.a" ]; then
@@ -33,4 +34,27 @@ fi
 
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
-scripts/ctest.sh "$preset" "$@"
+[ "$arch" = s390x ] || exec scripts/ctest.sh "$preset" "$@"
+
+# This machine's compiled locales are little-endian, which a big-endian C
+# library does not read: the tests' C.UTF-8 would fall back to ASCII. For the
+# run, in a mount namespace of its own, /usr/lib/locale holds this machine's
+# locales as they are and a locale archive with C.UTF-8 in big-endian order
+# besides: the C library of each byte order reads the archive when it is in
+# its own order and the directories otherwise.
+[ "$(id -u)" -eq 0 ] || {
+  echo "scripts/cross-test.sh: the s390x tests need root, for a mount namespace with" \
+    "big-endian locales" >&2
+  exit 1
+}
+locales=$PWD/build/s390x-libraries/locale
+if [ ! -f "$locales/usr/lib/locale/locale-archive" ]; then
+  rm -rf "$locales"
+  mkdir -p "$locales/usr/lib/locale"
+  find /usr/lib/locale -mindepth 1 -maxdepth 1 ! -name locale-archive \
+    -exec cp -a {} "$locales/usr/lib/locale/" \;
+  localedef --prefix="$locales" --big-endian -i C -f UTF-8 C.UTF-8
+fi
+exec unshare --mount --propagation private /bin/sh -c \
+  'mount --bind "$0/usr/lib/locale" /usr/lib/locale && exec scripts/ctest.sh "$@"' \
+  "$locales" "$preset" "$@"

@@ -815,6 +815,9 @@ TEST(RootSafetyTest, AStartDirectoryInAnotherMountNamespaceEndsWithSeven) {
 // shows that the set-up would be used.
 TEST(RootSafetyTest, TheEnvironmentCannotMakeARunAsRootLoadOrWaitForTheAccountsFiles) {
   SKIP_UNLESS_ROOT();
+#ifdef KORVALEN_STATIC
+  GTEST_SKIP() << "a static build loads no character-set converter, the account's run neither";
+#endif
   ScratchDirectory scratch;
   ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
   const fs::path planted = scratch.path() / "planted";  // the account's directory
