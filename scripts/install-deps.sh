@@ -48,10 +48,11 @@ if [ -n "$arch" ] && [ "$arch" != "$host" ]; then
   # machine: the s390x tests link statically instead, with the cross
   # compiler's own libraries, GoogleTest built from its sources and
   # libvterm's static library unpacked from libvterm-dev:s390x
-  # (scripts/cross-test.sh).
+  # (scripts/cross-test.sh), where localedef, with the locales' sources,
+  # compiles a big-endian C.UTF-8.
   if [ "$arch" = s390x ]; then
     cross=("g++-$gnu" qemu-user qemu-user-binfmt)
-    cross_tests=(googletest)
+    cross_tests=(googletest locales)
   else
     cross_tests=("libgtest-dev:$arch" "libvterm-dev:$arch")
   fi
