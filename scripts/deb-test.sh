@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package (make deb, for ARCH when given: arm64, armhf and
 # i386 beside this machine's own), installs it with dpkg -i on this machine
-# (another architecture's with its libraries as multiarch packages, and run
-# under qemu-user: scripts/qemu-binfmt.sh), runs the installed korvalen (--version, the manual page, the
-# README's quick start and crontab lines as printed on boards the installed
-# korvalen-example writes, the shipped units through systemd-analyze verify),
-# checks the copyright file, then removes it with dpkg -r and checks that
-# nothing it installed is left.
+# (another architecture's beside its libraries as multiarch packages, run
+# under qemu-user: scripts/qemu-binfmt.sh), runs the installed korvalen
+# (--version, the manual page, the README's quick start and crontab lines as
+# printed on boards the installed korvalen-example writes, the shipped units
+# through systemd-analyze verify), checks the copyright file, then removes it
+# with dpkg -r and checks that nothing it installed is left.
 # Needs root; skips, saying why, where it cannot run without harm. Under CI
 # (CI set) a reason to skip is a failure, so a green run always means the
 # package was installed, run and removed.
