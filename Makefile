@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets; every target first installs the Debian
 # packages it needs, all at once (scripts/install-deps.sh TARGET).
 .PHONY: all demo test build release clean fuzz bench install uninstall deb windows windows-test differential \
-	format-check tidy fresh-check inject
+	format-check tidy fresh-check inject debs cross-test
 
 # Where make install puts korvalen; DESTDIR, when given, is put before it.
 PREFIX ?= /usr/local
@@ -58,12 +58,29 @@ uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST="$(DESTDIR)$(PREFIX)/share/doc/korvalen/install_manifest.txt" \
 		-DDOCDIR=share/doc/korvalen -P packaging/uninstall.cmake
 
-# build/deb/package/korvalen_<version>_<arch>.deb, its dependencies computed.
+# The Debian architecture make deb and make cross-test build for: this
+# machine's own unless given (ARCH=arm64, armhf, i386; s390x for cross-test).
+ARCH ?= $(shell dpkg --print-architecture)
+
+# build/deb/package/korvalen_<version>_<arch>.deb (build/deb-ARCH/... for
+# another architecture), its dependencies computed.
 deb:
-	@scripts/install-deps.sh deb
-	cmake --preset deb >/dev/null
-	cmake --build --preset deb
-	cd build/deb && cpack -B "$$PWD/package"
+	@scripts/install-deps.sh deb $(ARCH)
+	@scripts/deb.sh $(ARCH)
+
+# The packages for every architecture korvalen ships for, each checked by
+# lintian (--pedantic; a tag of any level but information fails).
+DEB_ARCHES = amd64 arm64 armhf i386
+debs:
+	@scripts/install-deps.sh debs
+	@set -e; for arch in $(DEB_ARCHES); do $(MAKE) --no-print-directory deb ARCH=$$arch; done
+	@scripts/lintian.sh $(DEB_ARCHES)
+
+# make test's suite (the debug build) for ARCH, under qemu-user; CTEST_ARGS,
+# when given, go to ctest (CTEST_ARGS='-R Readme' runs some).
+cross-test:
+	@scripts/install-deps.sh cross-test $(ARCH)
+	@scripts/cross-test.sh $(ARCH) $(CTEST_ARGS)
 
 # Windows x64, cross-built with MinGW-w64; the tests run under Wine.
 windows:

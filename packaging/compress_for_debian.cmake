@@ -1,8 +1,9 @@
-# Run by CPack on the staged package: compresses the manual page, and the
-# documents over 4 kB (the README, the release notes once they grow), the way
-# Debian keeps them (gzip -9n, so the package comes out the same from build
-# to build).
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/*.1")
+# Run by CPack on the staged package: compresses the manual pages, the
+# changelog, and the documents over 4 kB (the README, the release notes once
+# they grow), the way Debian keeps them (gzip -9n, so the package comes out
+# the same from build to build).
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/*.1"
+     "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/korvalen/changelog")
 file(GLOB_RECURSE documents "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/korvalen/*.md")
 foreach(document IN LISTS documents)
   file(SIZE "${document}" bytes)

@@ -2,11 +2,12 @@
 # Runs ctest on a preset's build, then names each skipped test with the reason
 # the test gave: ctest lists skipped tests but keeps their output to itself
 # (it is in the build's Testing/Temporary/LastTest.log). Ends as ctest ended.
-# Usage: scripts/ctest.sh PRESET
+# Usage: scripts/ctest.sh PRESET [CTEST ARGS...]
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
-preset=${1:?usage: scripts/ctest.sh PRESET}
-ctest --preset "$preset"
+preset=${1:?usage: scripts/ctest.sh PRESET [CTEST ARGS...]}
+shift
+ctest --preset "$preset" "$@"
 code=$?
 log="build/$preset/Testing/Temporary/LastTest.log"
 [ -f "$log" ] || exit "$code"

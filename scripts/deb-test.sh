@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package (make deb), installs it with dpkg -i on this
-# machine, runs the installed korvalen (--version, the manual page, the
-# README's quick start and crontab lines as printed on boards the installed
-# korvalen-example writes, the shipped units through systemd-analyze verify),
-# checks the copyright file, then removes it with dpkg -r and checks that
-# nothing it installed is left.
+# Builds the Debian package (make deb, for ARCH when given: arm64, armhf and
+# i386 beside this machine's own), installs it with dpkg -i on this machine
+# (another architecture's beside its libraries as multiarch packages, run
+# under qemu-user: scripts/qemu-binfmt.sh), runs the installed korvalen
+# (--version, the manual page, the README's quick start and crontab lines as
+# printed on boards the installed korvalen-example writes, the shipped units
+# through systemd-analyze verify), checks the copyright file, then removes it
+# with dpkg -r and checks that nothing it installed is left.
 # Needs root; skips, saying why, where it cannot run without harm. Under CI
 # (CI set) a reason to skip is a failure, so a green run always means the
 # package was installed, run and removed.
+# Usage: scripts/deb-test.sh [ARCH]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+host=$(dpkg --print-architecture)
+arch=${1:-$host}
 
 skip() {
   if [ -n "${CI:-}" ]; then
@@ -24,7 +29,8 @@ if dpkg-query -W -f='${Status}' korvalen 2>/dev/null | grep -q 'ok installed'; t
   skip "a korvalen package is installed here already, and stays"
 fi
 [ ! -e /usr/bin/korvalen ] || skip "/usr/bin/korvalen exists and is no package's"
-scripts/install-deps.sh deb-test
+scripts/install-deps.sh deb-test "$arch"
+scripts/qemu-binfmt.sh "$arch"
 
 scratch=$(mktemp -d)
 removePackage() { dpkg-query -W korvalen >/dev/null 2>&1 && dpkg -r korvalen >/dev/null || true; }
@@ -32,10 +38,12 @@ trap 'removePackage; rm -rf "$scratch"' EXIT
 fail() { echo "deb test FAILED: $*"; exit 1; }
 
 start=$(date +%s%N)
-make deb >"$scratch/make.log" 2>&1 || fail "make deb: $(cat "$scratch/make.log")"
+make deb ARCH="$arch" >"$scratch/make.log" 2>&1 || fail "make deb: $(cat "$scratch/make.log")"
 built=$(date +%s%N)
 shopt -s nullglob
-packages=(build/deb/package/korvalen_*_"$(dpkg --print-architecture)".deb)
+directory=build/deb-$arch/package
+[ "$arch" != "$host" ] || directory=build/deb/package
+packages=("$directory"/korvalen_*_"$arch".deb)
 [ ${#packages[@]} -eq 1 ] || fail "expected one package, found: ${packages[*]}"
 deb=${packages[0]}
 version=$(dpkg-deb -f "$deb" Version)

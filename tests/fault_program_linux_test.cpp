@@ -305,6 +305,10 @@ TEST(FaultProgramTest, FewFileDescriptorsAreNamedAsTheCause) {
   GTEST_SKIP() << "the sanitizers' runtime in the binary wants descriptors of its own, and "
                   "reports a fault where it finds none";
 #endif
+#ifdef KORVALEN_EMULATED
+  GTEST_SKIP() << "the emulator the program runs under holds descriptors of its own under the "
+                  "same limit";
+#endif
   const struct {
     int exitCode;
     int row;

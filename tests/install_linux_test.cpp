@@ -81,6 +81,7 @@ TEST(InstallTest, InstallsTheUsualPlacesAndUninstallsExactlyThose) {
       "usr/local/bin/korvalen",
       "usr/local/bin/korvalen-example",
       "usr/local/share/man/man1/korvalen.1",
+      "usr/local/share/man/man1/korvalen-example.1",
       "usr/local/share/doc/korvalen/README.md",
       "usr/local/share/doc/korvalen/NEWS.md",
       "usr/local/share/doc/korvalen/LICENSE",

@@ -2,7 +2,9 @@
 //
 // The manual page, docs/korvalen.1: it formats without a warning in both of
 // Debian's formatters, and its exit-status tables say what the program's own
-// tables say, so the page cannot drift from the code.
+// tables say, so the page cannot drift from the code. The page of the example
+// board's maker, docs/korvalen-example.1, formats without a warning too, and
+// both name this version.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kPage = fs::path(KORVALEN_SOURCE_DIR) / "docs" / "korvalen.1";
+const fs::path kPages[] = {kPage, fs::path(KORVALEN_SOURCE_DIR) / "docs" / "korvalen-example.1"};
 
 // The installed tool's path, or empty.
 std::string toolPath(const std::string& name) {
@@ -110,18 +113,24 @@ ProgramResult format(const std::string& tool, const std::vector<std::string>& ar
 TEST(ManualPageTest, MandocLintsWithoutWarnings) {
   std::string mandoc = toolPath("mandoc");
   if (mandoc.empty()) GTEST_SKIP() << "mandoc is not installed (scripts/install-deps.sh)";
-  ProgramResult result = format(mandoc, {"-Tlint", "-W", "style", kPage.string()});
-  EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_EQ(result.output, "");
+  for (const fs::path& page : kPages) {
+    SCOPED_TRACE(page);
+    ProgramResult result = format(mandoc, {"-Tlint", "-W", "style", page.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+  }
 }
 
 TEST(ManualPageTest, GroffFormatsWithoutWarnings) {
   std::string groff = toolPath("groff");
   if (groff.empty()) GTEST_SKIP() << "groff is not installed (scripts/install-deps.sh)";
   // At a terminal's width, so a table too wide for one is a warning.
-  ProgramResult result = format(groff, {"-ww", "-z", "-t", "-man", "-Tutf8", kPage.string()});
-  EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_EQ(result.output, "");
+  for (const fs::path& page : kPages) {
+    SCOPED_TRACE(page);
+    ProgramResult result = format(groff, {"-ww", "-z", "-t", "-man", "-Tutf8", page.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+  }
 }
 
 TEST(ManualPageTest, ExitCodesAreTheProgramsOwn) {
@@ -144,12 +153,15 @@ TEST(ManualPageTest, RunErrorSitesAreTheProgramsOwn) {
   EXPECT_EQ(listed, expected);
 }
 
-TEST(ManualPageTest, TitleLineNamesThisVersion) {
-  std::ifstream in(kPage);
-  std::string line;
-  while (std::getline(in, line) && line.rfind(".TH ", 0) != 0) {
+TEST(ManualPageTest, TitleLinesNameThisVersion) {
+  for (const fs::path& page : kPages) {
+    std::ifstream in(page);
+    std::string line;
+    while (std::getline(in, line) && line.rfind(".TH ", 0) != 0) {
+    }
+    EXPECT_NE(line.find(std::string("\"korvalen ") + kVersionText + "\""), std::string::npos)
+        << page << ": " << line;
   }
-  EXPECT_NE(line.find(std::string("\"korvalen ") + kVersionText + "\""), std::string::npos) << line;
 }
 
 }  // namespace

@@ -1197,6 +1197,9 @@ TEST(RootSafetyTest, AStartDirectoryInAnotherMountNamespaceEndsWithSeven) {
 // shows that the set-up would be used.
 TEST(RootSafetyTest, TheEnvironmentCannotMakeARunAsRootLoadOrWaitForTheAccountsFiles) {
   SKIP_UNLESS_ROOT();
+#ifdef KORVALEN_STATIC
+  GTEST_SKIP() << "a static build loads no character-set converter, the account's run neither";
+#endif
   ScratchDirectory scratch;
   ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
   const fs::path planted = scratch.path() / "planted";  // the account's directory
@@ -1222,10 +1225,12 @@ TEST(RootSafetyTest, TheEnvironmentCannotMakeARunAsRootLoadOrWaitForTheAccountsF
           "  (void)s; (void)d; (void)in; (void)end; (void)out; (void)irreversible;\n"
           "  (void)flush; (void)consume; return __GCONV_NOCONV;\n"
           "}\n");
-  ProgramResult built = runProgramWithArguments(
-      "/usr/bin/cc",
-      {"-shared", "-fPIC", "-o", (planted / "EVIL.so").string(), (planted / "evil.c").string()},
-      scratch.path());
+  // Built by the compiler of the tested build, for its architecture.
+  ProgramResult built =
+      runProgramWithArguments(KORVALEN_CXX_COMPILER,
+                              {"-x", "c", "-shared", "-fPIC", "-o", (planted / "EVIL.so").string(),
+                               (planted / "evil.c").string()},
+                              scratch.path());
   if (built.exitCode != 0) GTEST_SKIP() << "no C compiler to build the converter: " << built.output;
   // For the C locale's character set, which the display converts to.
   writeFileBytes(

@@ -22,6 +22,9 @@ std::string expectedIn(char32_t glyph, char32_t last) {
 // C and POSIX locales say ANSI_X3.4-1968: ASCII, the rest '?'. Latin-1 has
 // é, ü, ¢, £, ½, ° and the like from code page 437, but no box character.
 TEST(GlyphTableTest, EachByteIsItsGlyphInTheCodeSetOrAQuestionMark) {
+#ifdef KORVALEN_STATIC
+  GTEST_SKIP() << "a static build's iconv has no modules, so no code set but UTF-8 and ASCII";
+#endif
   struct Case {
     const char* codeSet;
     char32_t last;

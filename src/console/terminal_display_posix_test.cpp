@@ -182,6 +182,9 @@ char32_t inAscii(char32_t glyph) {
 // code set has as its own byte and '?' for the others, and never a control:
 // read in that code set, it shows the model with those question marks.
 TEST(AnsiDisplayTest, EachCodeSetShowsTheGlyphsItHasAndNoControl) {
+#ifdef KORVALEN_STATIC
+  GTEST_SKIP() << "a static build's iconv has no modules, so no code set but UTF-8 and ASCII";
+#endif
   struct Case {
     const char* codeSet;
     char32_t (*shownAs)(char32_t);
@@ -398,6 +401,9 @@ TEST(DisplayTest, ReachedTellsWhetherTheFinalScreenWentOut) {
 
 // The final snapshot in a batch log follows the host's code set too.
 TEST(PlainDisplayTest, EachCodeSetGetsItsOwnBytesAndNoControl) {
+#ifdef KORVALEN_STATIC
+  GTEST_SKIP() << "a static build's iconv has no modules, so no code set but UTF-8 and ASCII";
+#endif
   struct Case {
     const char* codeSet;
     std::string text;
