@@ -42,6 +42,8 @@ bool sameResult(const ConfigParser& a, const ConfigParser& b) {
 // without its line end counts. `ended` is whether the bytes hold a Ctrl-Z
 // or a ninth line end, after which nothing more is read.
 std::vector<std::string_view> referenceLines(std::string_view text, bool* ended) {
+  // A byte-order mark before the first line (Notepad's UTF-8) is no text.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::size_t ctrlZ = text.find('\x1A');
   *ended = ctrlZ != std::string_view::npos;
   text = text.substr(0, ctrlZ);

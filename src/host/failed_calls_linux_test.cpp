@@ -27,6 +27,13 @@
 
 namespace {
 
+// The call ftruncate is made by: a 32-bit host's takes 64-bit lengths.
+#ifdef SYS_ftruncate64
+constexpr long kTruncateCall = SYS_ftruncate64;
+#else
+constexpr long kTruncateCall = SYS_ftruncate;
+#endif
+
 namespace fs = std::filesystem;
 
 constexpr const char* kNoFilter = "no seccomp filter here";
@@ -107,9 +114,23 @@ TEST(FailedCallsTest, TheJsonGuardWithoutAnIdentityRefuses) {
       file.reset();
     }
     std::unique_ptr<FileSystem> files = makeHostFileSystem({});
-    if (!failCalls({{SYS_newfstatat, EIO, static_cast<std::uint32_t>(userFile)},
+    const auto fd = static_cast<std::uint32_t>(userFile);
+    // Each call an fstat may be made by, as the architecture has them.
+    if (!failCalls({
+#ifdef SYS_newfstatat
+            {SYS_newfstatat, EIO, fd},
+#endif
+#ifdef SYS_fstatat64
+            {SYS_fstatat64, EIO, fd},
+#endif
 #ifdef SYS_fstat
-                    {SYS_fstat, EIO, static_cast<std::uint32_t>(userFile)}
+            {SYS_fstat, EIO, fd},
+#endif
+#ifdef SYS_fstat64
+            {SYS_fstat64, EIO, fd},
+#endif
+#ifdef SYS_statx
+            {SYS_statx, EIO, fd},
 #endif
         })) {
       return std::string(kNoFilter);
@@ -119,7 +140,8 @@ TEST(FailedCallsTest, TheJsonGuardWithoutAnIdentityRefuses) {
     std::unique_ptr<OutputFile> out;
     std::string ownFile;
     int error = files->createHostReplacement(link.string(), &out, &ownFile);
-    if (error == 0 && out->write(bytesOf("[]")) == 0) out->commit();
+    // Whatever the commit says, the link is looked at below.
+    if (error == 0 && out->write(bytesOf("[]")) == 0) static_cast<void>(out->commit());
     return std::to_string(error);
   });
   if (answer == kNoFilter) GTEST_SKIP() << kNoFilter;
@@ -140,8 +162,8 @@ void onTrappedCall(int) {
 // and then written: an interrupt at either would leave it empty or torn, so
 // interrupts wait there, and are let through again once the write is done.
 TEST(FailedCallsTest, InPlaceRewritingHoldsInterruptsFromEmptyingToTheLastWrite) {
-  for (long call : {static_cast<long>(SYS_ftruncate), static_cast<long>(SYS_write)}) {
-    SCOPED_TRACE(call == SYS_ftruncate ? "at the emptying" : "at the write");
+  for (long call : {kTruncateCall, static_cast<long>(SYS_write)}) {
+    SCOPED_TRACE(call == kTruncateCall ? "at the emptying" : "at the write");
     ScratchDirectory scratch;
     const fs::path text = fs::canonical(scratch.path()) / "text";
     fs::create_directories(text);
