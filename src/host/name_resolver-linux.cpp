@@ -745,6 +745,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
     if (int error = enterDirectory(&next, component, true, &walk)) return error;
     walked.push_back(std::move(next));
   }
+  // A copy that cannot be had only means the next such name walks again.
   WalkedDirectory known{key, {}, walk.links};
   if (duplicate(walked.back(), &known.handle) == kOk)
     walkedDirectories_.push_back(std::move(known));
