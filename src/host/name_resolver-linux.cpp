@@ -688,12 +688,11 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
     key.append(parsed.components[i]);
   }
   std::string_view last = within < parsed.components.size() ? parsed.components.back() : ".";
-  for (const WalkedDirectory& known : walkedDirectories_) {
-    if (known.key != key) continue;
+  if (within > 0 && lastWalked_.handle.isOpen() && lastWalked_.key == key) {
     ResolvedName result;
-    if (int error = duplicate(known.handle, &result.directory)) return error;
+    if (int error = duplicate(lastWalked_.handle, &result.directory)) return error;
     result.entry.assign(last);
-    walk.links = known.links;
+    walk.links = lastWalked_.links;
     if (int error = resolveEntry(&result, true, &walk)) return error;
     *resolved = std::move(result);
     return kOk;
@@ -745,10 +744,12 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
     if (int error = enterDirectory(&next, component, true, &walk)) return error;
     walked.push_back(std::move(next));
   }
-  // A copy that cannot be had only means the next such name walks again.
-  WalkedDirectory known{key, {}, walk.links};
-  if (duplicate(walked.back(), &known.handle) == kOk)
-    walkedDirectories_.push_back(std::move(known));
+  if (within > 0) {
+    // The old handle goes first, so the run holds no more descriptors than
+    // a walk did; a copy that cannot be had means the next name walks again.
+    lastWalked_ = WalkedDirectory{std::move(key), {}, walk.links};
+    if (duplicate(walked.back(), &lastWalked_.handle) != kOk) lastWalked_.key.clear();
+  }
   ResolvedName result;
   result.directory = std::move(walked.back());
   result.entry.assign(last);

@@ -106,18 +106,22 @@ class NameResolver {
   // As root: the start directory's owner where that is not root, which
   // every refusal names as the account to run as.
   std::string boardAccount_;
-  // The directories resolve() walked to, by where the name started and its
-  // folders as written, with the links followed on the way there. A handle
-  // stays on the directory it was judged on (under the root rule, when it
-  // was entered) whatever is renamed later; and as root, only root can
-  // rename or replace a directory a walk takes. This saves the walk's
-  // opens, fstats, dups and mount reads for each later file in a folder.
+  // The directory resolve() last walked to through folders, by where the
+  // name started and its folders as written, with the links followed on the
+  // way. A run names its files folder by folder (the system folder's, then
+  // the screens'), so the last one alone saves most walks: their opens,
+  // fstats, dups and, as root, mount reads, for each later file there. The
+  // handle stays on the directory it was judged on (under the root rule,
+  // when it was entered) whatever is renamed later; and as root, only root
+  // can rename or replace a directory a walk takes. One is kept, not one
+  // for each folder, so a run short of descriptors still runs out in the
+  // walks, before anything is written.
   struct WalkedDirectory {
     std::string key;
     FileDescriptor handle;
     int links = 0;
   };
-  std::vector<WalkedDirectory> walkedDirectories_;
+  WalkedDirectory lastWalked_;
 };
 
 // resolve() returns 0, or the error number that makes the name not found:

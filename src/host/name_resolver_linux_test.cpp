@@ -309,10 +309,10 @@ TEST(NameResolverTest, AsRootTheStartDirectoryAndTheDrivesAreRootsAlone) {
   }
 }
 
-// One resolver walks each folder once for the names through it: folders
-// whose names differ only in case stay apart, in whichever order they are
-// named, and a name that matches neither exactly takes the one the listing
-// finds first, as it did the first time.
+// A resolver starts a name through the folders it walked last from the
+// directory it found: folders whose names differ only in case stay apart,
+// in whichever order they are named, and a name that matches neither
+// exactly takes the one the listing finds first, as it did the first time.
 TEST(NameResolverTest, FoldersWalkedOnceStayApartByCase) {
   Tree tree;
   for (const char* file : {"twins/SF/NODE.DAT", "twins/sf/NODE.DAT", "twins/Data/USERS.DAT"}) {
