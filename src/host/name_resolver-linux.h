@@ -59,9 +59,9 @@ class NameResolver {
   // refusal there is the answer to every name after.
   explicit NameResolver(DriveLookup drives);
 
-  // Resolves `name` with the error numbers below. The directory a name's
-  // folders lead to is walked once in the resolver's life: a later name
-  // through the same folders, spelt the same, starts from that handle.
+  // Resolves `name` with the error numbers below. A name through the same
+  // folders as the last one walked, spelt the same, starts from the
+  // directory that walk found (lastWalked_).
   [[nodiscard]] int resolve(std::string_view name, ResolvedName* resolved);
   // The same for a host path as a person types it: '/' separates, names are
   // exact, '..' is the parent on the host, and a relative path starts in the
