@@ -313,7 +313,7 @@ TEST(NameResolverTest, AsRootTheStartDirectoryAndTheDrivesAreRootsAlone) {
 // directory it found: folders whose names differ only in case stay apart,
 // in whichever order they are named, and a name that matches neither
 // exactly takes the one the listing finds first, as it did the first time.
-TEST(NameResolverTest, FoldersWalkedOnceStayApartByCase) {
+TEST(NameResolverTest, AReusedFolderStaysApartByCase) {
   Tree tree;
   for (const char* file : {"twins/SF/NODE.DAT", "twins/sf/NODE.DAT", "twins/Data/USERS.DAT"}) {
     fs::create_directories((tree.root() / file).parent_path());
