@@ -559,6 +559,11 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
       startFailure_ = foundNameFailure();
       return;
     }
+    error = duplicate(drive.root, &driveRoots_[letter - 'A']);
+    if (error != kOk) {
+      startFailure_ = error;
+      return;
+    }
     mapped.push_back(std::move(drive));
   }
   // Up from the start directory to the host's root: the first directory
@@ -672,13 +677,37 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
   DosName parsed;
   if (int error = parseDosName(name, &parsed)) return error;
   Walk walk{self_, asRoot() ? &refusal_ : nullptr, &mounts_, &boardAccount_};
+  // The directory part: every component but a last one that names an entry.
+  std::size_t within = parsed.components.size();
+  if (within > 0 && parsed.components.back() != "." && parsed.components.back() != "..") --within;
+  std::string key(1, parsed.start == DosName::Start::kDrive  ? parsed.drive
+                     : parsed.start == DosName::Start::kRoot ? '\\'
+                                                             : '.');
+  for (std::size_t i = 0; i < within; ++i) {
+    key.push_back('\0');  // no component holds a NUL
+    key.append(parsed.components[i]);
+  }
+  std::string_view last = within < parsed.components.size() ? parsed.components.back() : ".";
+  if (within > 0 && lastWalked_.handle.isOpen() && lastWalked_.key == key) {
+    ResolvedName result;
+    if (int error = duplicate(lastWalked_.handle, &result.directory)) return error;
+    result.entry.assign(last);
+    walk.links = lastWalked_.links;
+    if (int error = resolveEntry(&result, true, &walk)) return error;
+    *resolved = std::move(result);
+    return kOk;
+  }
   // The directories walked through, for a DOS '..' to go back to; below the
   // first, '..' climbs on the host while `climbs` allows (-1: no limit).
   std::vector<FileDescriptor> walked(1);
   int climbs = -1;
   switch (parsed.start) {
     case DosName::Start::kDrive:
-      if (int error = openDrive(parsed.drive, &walked[0])) return error;
+      if (driveRoots_[parsed.drive - 'A'].isOpen()) {
+        if (int error = duplicate(driveRoots_[parsed.drive - 'A'], &walked[0])) return error;
+      } else if (int error = openDrive(parsed.drive, &walked[0])) {
+        return error;
+      }
       climbs = 0;
       break;
     case DosName::Start::kRoot:
@@ -696,8 +725,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
       if (currentDriveRoot_.isOpen()) climbs = depthOnDrive_;
       break;
   }
-  std::string_view last = ".";
-  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+  for (std::size_t i = 0; i < within; ++i) {
     std::string_view component = parsed.components[i];
     if (component == ".") continue;
     if (component == "..") {
@@ -711,14 +739,16 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
       }
       continue;
     }
-    if (i + 1 == parsed.components.size()) {
-      last = component;
-      break;
-    }
     FileDescriptor next;
     if (int error = duplicate(walked.back(), &next)) return error;
     if (int error = enterDirectory(&next, component, true, &walk)) return error;
     walked.push_back(std::move(next));
+  }
+  if (within > 0) {
+    // The old handle goes first, so the run holds no more descriptors than
+    // a walk did; a copy that cannot be had means the next name walks again.
+    lastWalked_ = WalkedDirectory{std::move(key), {}, walk.links};
+    if (duplicate(walked.back(), &lastWalked_.handle) != kOk) lastWalked_.key.clear();
   }
   ResolvedName result;
   result.directory = std::move(walked.back());

@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,7 +59,9 @@ class NameResolver {
   // refusal there is the answer to every name after.
   explicit NameResolver(DriveLookup drives);
 
-  // Resolves `name` with the error numbers below.
+  // Resolves `name` with the error numbers below. A name through the same
+  // folders as the last one walked, spelt the same, starts from the
+  // directory that walk found (lastWalked_).
   [[nodiscard]] int resolve(std::string_view name, ResolvedName* resolved);
   // The same for a host path as a person types it: '/' separates, names are
   // exact, '..' is the parent on the host, and a relative path starts in the
@@ -88,7 +91,10 @@ class NameResolver {
   uid_t self_;  // the effective user, for the whole run
   FileDescriptor startDirectory_;
   FileDescriptor currentDriveRoot_;  // open when the start directory lies on a drive
-  int depthOnDrive_ = 0;             // how many directories below that root it lies
+  // Each drive's directory as the resolver was made with it (judged then, as
+  // root), so a drive's name is not walked again for each file on it.
+  std::array<FileDescriptor, 26> driveRoots_;
+  int depthOnDrive_ = 0;  // how many directories below that root it lies
   // Why every name fails from the start: the start directory, or a
   // directory that finds the current drive, could not be opened (no
   // descriptor left, say), or, as root, it or a drive is refused. 0: none.
@@ -100,6 +106,22 @@ class NameResolver {
   // As root: the start directory's owner where that is not root, which
   // every refusal names as the account to run as.
   std::string boardAccount_;
+  // The directory resolve() last walked to through folders, by where the
+  // name started and its folders as written, with the links followed on the
+  // way. A run names its files folder by folder (the system folder's, then
+  // the screens'), so the last one alone saves most walks: their opens,
+  // fstats, dups and, as root, mount reads, for each later file there. The
+  // handle stays on the directory it was judged on (under the root rule,
+  // when it was entered) whatever is renamed later; and as root, only root
+  // can rename or replace a directory a walk takes. One is kept, not one
+  // for each folder, so a run short of descriptors still runs out in the
+  // walks, before anything is written.
+  struct WalkedDirectory {
+    std::string key;
+    FileDescriptor handle;
+    int links = 0;
+  };
+  WalkedDirectory lastWalked_;
 };
 
 // resolve() returns 0, or the error number that makes the name not found:

@@ -309,4 +309,29 @@ TEST(NameResolverTest, AsRootTheStartDirectoryAndTheDrivesAreRootsAlone) {
   }
 }
 
+// A resolver starts a name through the folders it walked last from the
+// directory it found: folders whose names differ only in case stay apart,
+// in whichever order they are named, and a name that matches neither
+// exactly takes the one the listing finds first, as it did the first time.
+TEST(NameResolverTest, AReusedFolderStaysApartByCase) {
+  Tree tree;
+  for (const char* file : {"twins/SF/NODE.DAT", "twins/sf/NODE.DAT", "twins/Data/USERS.DAT"}) {
+    fs::create_directories((tree.root() / file).parent_path());
+    writeFileBytes(tree.root() / file, file);
+  }
+  InDirectory in(tree.root() / "twins");
+  NameResolver resolver(tree.drives({}));
+  expectAll(resolver, tree,
+            {
+                {"SF\\NODE.DAT", "twins/SF/NODE.DAT"},
+                {"sf\\NODE.DAT", "twins/sf/NODE.DAT"},
+                {"sF\\NODE.DAT", "twins/SF/NODE.DAT"},
+                {"SF\\..\\sf\\NODE.DAT", "twins/sf/NODE.DAT"},
+                {"sf\\NODE.DAT", "twins/sf/NODE.DAT"},
+                {"DATA\\USERS.DAT", "twins/Data/USERS.DAT"},
+                {"data\\users.dat", "twins/Data/USERS.DAT"},
+                {"DATA\\SFNODE.DAT", "twins/Data/SFNODE.DAT (absent)"},
+            });
+}
+
 }  // namespace
