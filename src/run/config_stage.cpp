@@ -87,10 +87,9 @@ BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8
   return path;
 }
 
-// The message names the base name as configured, not the full path; the
-// cause, where there is one, stands on the row below.
-Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure,
-                    std::optional<Cause> cause = std::nullopt, const CauseValues& values = {}) {
+// The message names the base name as configured, not the full path; it
+// leaves its own colours current for the cause line below it.
+void showScreenFailure(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure) {
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);
@@ -104,49 +103,31 @@ Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailu
   console.setTextColour(kWhite);
   console.write(" ");
   console.write(name);
-  if (cause) {
-    console.setTextColour(kYellow);
-    console.setBackground(kRed);
-    showCause(run, *cause, values);
-  }
-  return stop(run, failure.exitCode);
+  console.setTextColour(kYellow);
+  console.setBackground(kRed);
 }
 
 // A name of line `line` that is no DOS name: the line is empty, or holds
 // something DOS refuses.
 Status refuseScreenName(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure,
                         int line) {
+  showScreenFailure(run, name, failure);
   CauseValues values;
   values.line = line;
-  return refuseScreen(run, name, failure,
-                      name.empty() ? Cause::kEmptyScreenName : Cause::kNotADosName, values);
+  showCause(run, name.empty() ? Cause::kEmptyScreenName : Cause::kNotADosName, values);
+  return stop(run, failure.exitCode);
 }
 
 // The start-up check of the screen `path` failed with `error` at `site`: the
-// refusal of a run as root (run/stop.h); else the screen's message, and the
-// drive's variable where that is what is wrong, else the error and the folder.
+// screen's message, or the one for a screen another program holds, and its
+// cause (run/stop.h).
 Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_view path,
                          int error, ErrorSite site, const ScreenFailure& failure,
                          const ScreenFailure& inUse) {
-  if (error == error_number::kRootRefused) return refuseRootRun(run, site);
-  CauseValues values;
-  values.error = error;
-  if (error_number::heldByAnotherProgram(error)) {
-    return refuseScreen(run, name, inUse, Cause::kOpenFailed, values);
-  }
-  std::optional<Cause> cause;
-  if (error_number::meansAbsent(error)) {
-    cause = causeOfAbsentName(run.files, path, error, &values);
-    if (cause == Cause::kStartOffTheDrive || cause == Cause::kFolderNotOnDrive) cause.reset();
-  }
-  if (!cause) {
-    values.folder = folderOfName(path);
-    if (values.folder.empty()) values.folder = "the start folder";
-    cause = error_number::meansAbsent(error)       ? Cause::kScreenFolderMissing
-            : error == error_number::kAccessDenied ? Cause::kScreenRefused
-                                                   : Cause::kOpenFailed;
-  }
-  return refuseScreen(run, name, failure, cause, values);
+  const ScreenFailure& shown = error_number::heldByAnotherProgram(error) ? inUse : failure;
+  return stopAfterFailedOpen(
+      run, shown.exitCode, error, path, [&] { showScreenFailure(run, name, shown); },
+      {.notHere = std::nullopt, .screenCheck = true}, site);
 }
 
 // As root, whatever the run will use after this stage meets the root rule
@@ -159,7 +140,7 @@ Status checkWhatTheRunWillUse(RunState& run) {
       run.files.checkRootAlone(run.AsciiScreenPath, FileUse::kReplace) != 0 ||
       run.files.checkRootAlone(run.AnsiScreenPath, FileUse::kReplace) != 0 ||
       (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0)) {
-    return refuseRootRun(run, ErrorSite{});
+    return stop(run, RunError{error_number::kRootRefused, ErrorSite{}});
   }
   return Status::proceed();
 }
@@ -173,16 +154,15 @@ Status readConfiguration(RunState& run) {
 
   std::unique_ptr<InputFile> file;
   if (int error = run.files.openForReading(kConfigFileName, &file)) {
-    return stopAfterFailedOpen(
-        run, ExitCode::kConfigMissing, error, kConfigFileName,
-        [&] {
-          run.console.moveTo(7, 13);
-          run.console.setTextColour(kYellow);
-          run.console.setBackground(kRed);
-          run.console.write(kConfigMissing);
-          run.console.endLine();
-        },
-        Cause::kNoConfigHere);
+    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error, kConfigFileName,
+                               [&] {
+                                 run.console.moveTo(7, 13);
+                                 run.console.setTextColour(kYellow);
+                                 run.console.setBackground(kRed);
+                                 run.console.write(kConfigMissing);
+                                 run.console.endLine();
+                               },
+                               {.notHere = Cause::kNoConfigHere});
   }
   ConfigParser parser;
   if (Status status = readInto(run, *file, &parser); status.ended()) return status;

@@ -37,7 +37,7 @@ Status readNodeAndSystemFiles(RunState& run) {
           showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "",
                       "");
         },
-        Cause::kNoNodeFileHere);
+        {.notHere = Cause::kNoNodeFileHere});
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadNodeRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseNodeFile});

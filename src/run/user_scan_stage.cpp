@@ -151,15 +151,17 @@ Status scanUsers(RunState& run) {
   showStatus(console, "      Opening SFUSERS.DAT file      ");
   RecordFile file;
   if (int error = file.open(run.files, run.UsersPath, kUserRecordSize)) {
-    return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error, run.UsersPath, kOpenUserFile,
-                               [&] {
-                                 // In the status colours still current, below the box.
-                                 console.moveTo(1, 15);
-                                 console.write(cp437::kSquare);
-                                 console.write(" Could not locate the ");
-                                 console.write(run.SystemDir);
-                                 console.write("SFUSERS.DAT file!");
-                               });
+    return stopAfterFailedOpen(
+        run, ExitCode::kUsersMissing, error, run.UsersPath,
+        [&] {
+          // In the status colours still current, below the box.
+          console.moveTo(1, 15);
+          console.write(cp437::kSquare);
+          console.write(" Could not locate the ");
+          console.write(run.SystemDir);
+          console.write("SFUSERS.DAT file!");
+        },
+        {}, kOpenUserFile);
   }
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
   console.setBackground(kBlack);
