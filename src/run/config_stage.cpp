@@ -181,13 +181,13 @@ Status readConfiguration(RunState& run) {
     return refuseScreenName(run, settings.AnsiScreenName, kAnsiFailure, 2);
   }
   if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
-  // The first check may make the .BBS screen: until then the run has written
-  // nothing, and from then on a refusal is someone's change during the run.
+  // The first check may make the .BBS screen: from then on the run has begun
+  // to write, and a refusal is someone's change during the run.
   if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
     return refuseScreenCheck(run, settings.AsciiScreenName, run.AsciiScreenPath, error, ErrorSite{},
                              kAsciiFailure, kAsciiInUse);
   }
-  run.filesWritten = true;
+  run.writingBegun = true;
   if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
     return refuseScreenCheck(run, settings.AnsiScreenName, run.AnsiScreenPath, error,
                              kPrepareAnsiScreen, kAnsiFailure, kAnsiInUse);

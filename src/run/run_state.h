@@ -46,9 +46,11 @@ struct RunState {
   BoundedText<40> AsciiScreenPath;
   BoundedText<40> AnsiScreenPath;
 
-  // Whether the start-up check has made or opened a screen: from then on a
-  // refusal of a run as root is someone's change during the run (run/stop.h).
-  bool filesWritten = false;
+  // Whether the run has begun to write: set once the start-up check has
+  // passed the .BBS screen, which it may have made or only opened. From then
+  // on a refusal of a run as root is someone's change during the run
+  // (run/stop.h).
+  bool writingBegun = false;
 
   RecentCallers recentCallers;
   // The user records the scan read, those left out included.

@@ -36,7 +36,7 @@ void showRunError(RunState& run, RunError error) {
 // change (stop.h says how, before and after the run has begun to write).
 Status refuseRootRun(RunState& run, ErrorSite site) {
   Console& console = run.console;
-  if (run.filesWritten) {
+  if (run.writingBegun) {
     RunError error{error_number::kAccessDenied, site};
     showRunError(run, error);
     for (const std::string& row : changedDuringRunRows(run.files.rootRefusal())) {

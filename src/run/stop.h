@@ -20,8 +20,9 @@ Status stop(RunState& run, ExitCode exitCode);
 // behind. But error_number::kRootRefused, wherever it comes from, refuses
 // the run as root instead: this is the one place every stage reaches that
 // refusal, directly or through stopAfterFailedOpen. Before the run has
-// written anything (RunState::filesWritten), the refusal's message (run/root_refusal.h)
-// from (1,10) of a cleared screen, in yellow on red, and exit code 7. After:
+// begun to write (RunState::writingBegun), the refusal's message
+// (run/root_refusal.h) from (1,10) of a cleared screen, in yellow on red, and
+// exit code 7. After:
 // someone changed the board during the run, which is a run error at the
 // error's site with error 5 (access denied) and the rows that say so, never
 // a 7.
@@ -33,7 +34,7 @@ Status stop(RunState& run, RunError error, std::string_view note = {});
 // (`showMessage`), and the line below it, in the message's colours, names
 // the cause where one is known (causeOfFailedOpen, run/causes.h, with what
 // the stage adds in `causes`). The stages before the start-up check have
-// written nothing, so a refusal there needs no site.
+// not begun to write, so a refusal there needs no site.
 Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::string_view name,
                            const std::function<void()>& showMessage, const OpenCauses& causes = {},
                            ErrorSite site = {});
