@@ -127,7 +127,6 @@ std::optional<Cause> causeOfFailedOpen(FileSystem& files, std::string_view name,
                                        const OpenCauses& causes, CauseValues* values) {
   values->error = error;
   const bool absent = error_number::meansAbsent(error);
-  if (causes.screenCheck && error_number::heldByAnotherProgram(error)) return Cause::kOpenFailed;
   std::optional<Cause> cause;
   if (absent) {
     cause = causeOfAbsentName(files, name, error, values);

@@ -122,8 +122,8 @@ struct OpenCauses {
   std::optional<Cause> notHere;
   // A screen's start-up check: a screen is made where it is missing, so of
   // an absent name only the drive's own causes count; failing those, the
-  // error and the folder (kScreenFolderMissing, kScreenRefused), and a
-  // screen another program holds is kOpenFailed.
+  // error and the folder (kScreenFolderMissing, kScreenRefused, else
+  // kOpenFailed).
   bool screenCheck = false;
 };
 
