@@ -20,12 +20,11 @@ Status stop(RunState& run, ExitCode exitCode);
 // behind. But error_number::kRootRefused, wherever it comes from, refuses
 // the run as root instead: this is the one place every stage reaches that
 // refusal, directly or through stopAfterFailedOpen. Before the run has
-// begun to write (RunState::writingBegun), the refusal's message
-// (run/root_refusal.h) from (1,10) of a cleared screen, in yellow on red, and
-// exit code 7. After:
-// someone changed the board during the run, which is a run error at the
-// error's site with error 5 (access denied) and the rows that say so, never
-// a 7.
+// begun to write (RunState::writingBegun): the refusal's message
+// (run/root_refusal.h) from (1,10) of a cleared screen, in yellow on red,
+// and exit code 7. After: someone changed the board during the run, which
+// is a run error at the error's site with error 5 (access denied) and the
+// rows that say so, never a 7.
 Status stop(RunState& run, RunError error, std::string_view note = {});
 // Ends with `exitCode` a stage whose file `name` failed to open (or, for a
 // screen, to pass the start-up check) with error number `error`: a refusal
