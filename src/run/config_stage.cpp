@@ -135,10 +135,10 @@ Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_
 // screen, so a refusal anywhere leaves nothing made: SFUSERS.DAT, both
 // screens and the --json file. SFNODE.DAT, SFSYSTEM.DAT and KORVALEN.CFG met
 // it when they were read, the start directory and the drives before that.
-Status checkWhatTheRunWillUse(RunState& run) {
-  if (run.files.checkRootAlone(run.UsersPath, FileUse::kRead) != 0 ||
-      run.files.checkRootAlone(run.AsciiScreenPath, FileUse::kReplace) != 0 ||
-      run.files.checkRootAlone(run.AnsiScreenPath, FileUse::kReplace) != 0 ||
+Status checkWhatTheRunWillUse(RunState& run, const BoardFiles& board, const Configuration& config) {
+  if (run.files.checkRootAlone(board.UsersPath, FileUse::kRead) != 0 ||
+      run.files.checkRootAlone(config.AsciiScreenPath, FileUse::kReplace) != 0 ||
+      run.files.checkRootAlone(config.AnsiScreenPath, FileUse::kReplace) != 0 ||
       (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0)) {
     return stop(run, RunError{error_number::kRootRefused, ErrorSite{}});
   }
@@ -147,10 +147,10 @@ Status checkWhatTheRunWillUse(RunState& run) {
 
 }  // namespace
 
-Status readConfiguration(RunState& run) {
+Status readConfiguration(RunState& run, const BoardFiles& board, Configuration* config) {
   drawStatusBox(run.console);
   showStatus(run.console, kReadingStatus);
-  run.settings = Settings{};
+  config->settings = Settings{};
 
   std::unique_ptr<InputFile> file;
   if (int error = run.files.openForReading(kConfigFileName, &file)) {
@@ -167,10 +167,10 @@ Status readConfiguration(RunState& run) {
   ConfigParser parser;
   if (Status status = readInto(run, *file, &parser); status.ended()) return status;
 
-  Settings& settings = run.settings;
+  Settings& settings = config->settings;
   settings = parser.settings();
-  run.AsciiScreenPath = screenPath(run.ScreenDir, settings.AsciiScreenName, ".BBS");
-  run.AnsiScreenPath = screenPath(run.ScreenDir, settings.AnsiScreenName, ".CLR");
+  config->AsciiScreenPath = screenPath(board.ScreenDir, settings.AsciiScreenName, ".BBS");
+  config->AnsiScreenPath = screenPath(board.ScreenDir, settings.AnsiScreenName, ".CLR");
 
   // A name DOS would refuse names no screen: both are looked at before
   // either screen is made, so a refused name leaves nothing created.
@@ -180,16 +180,16 @@ Status readConfiguration(RunState& run) {
   if (!isDosBaseName(settings.AnsiScreenName)) {
     return refuseScreenName(run, settings.AnsiScreenName, kAnsiFailure, 2);
   }
-  if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
+  if (Status status = checkWhatTheRunWillUse(run, board, *config); status.ended()) return status;
   // The first check may make the .BBS screen: from then on the run has begun
   // to write, and a refusal is someone's change during the run.
-  if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
-    return refuseScreenCheck(run, settings.AsciiScreenName, run.AsciiScreenPath, error, ErrorSite{},
-                             kAsciiFailure, kAsciiInUse);
+  if (int error = run.files.prepareScreen(config->AsciiScreenPath)) {
+    return refuseScreenCheck(run, settings.AsciiScreenName, config->AsciiScreenPath, error,
+                             ErrorSite{}, kAsciiFailure, kAsciiInUse);
   }
   run.writingBegun = true;
-  if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
-    return refuseScreenCheck(run, settings.AnsiScreenName, run.AnsiScreenPath, error,
+  if (int error = run.files.prepareScreen(config->AnsiScreenPath)) {
+    return refuseScreenCheck(run, settings.AnsiScreenName, config->AnsiScreenPath, error,
                              kPrepareAnsiScreen, kAnsiFailure, kAnsiInUse);
   }
   return Status::proceed();
