@@ -64,8 +64,8 @@ struct RunState {
   // (run/stop.h).
   bool writingBegun = false;
 
-  // Each made by one stage and handed on to those that read it: the driver
-  // passes a stage the parts its signature names (run/stages.h).
+  // What the stages make and hand on to those that read it: the driver
+  // passes each stage the parts its signature names (run/stages.h).
   BoardFiles board;
   Configuration config;
   ScanResult scan;
