@@ -120,18 +120,18 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
   TestRun t;
   t.files.addDirectory("SCREENS");
   t.files.setFile(kConfigFileName, bytes);
-  t.run.ScreenDir.assign("SCREENS\\");
-  Status status = readConfiguration(t.run);
+  t.run.board.ScreenDir.assign("SCREENS\\");
+  Status status = readConfiguration(t.run, t.run.board, &t.run.config);
   check(!status.ended() || status.exitCode() == 3 || status.exitCode() == 4,
         "the stage goes on or refuses a screen name");
-  const Settings& s = t.run.settings;
+  const Settings& s = t.run.config.settings;
   check(s.AsciiScreenName == parsed.settings().AsciiScreenName &&
             s.OmitLevel == parsed.settings().OmitLevel &&
             s.FiveCallers == parsed.settings().FiveCallers,
         "the stage reads what the parser reads");
   for (const std::string& name : t.files.fileNames()) {
-    check(name == kConfigFileName || name == std::string(t.run.AsciiScreenPath) ||
-              name == std::string(t.run.AnsiScreenPath),
+    check(name == kConfigFileName || name == std::string(t.run.config.AsciiScreenPath) ||
+              name == std::string(t.run.config.AnsiScreenPath),
           "nothing but the two screens is created");
     check(name == kConfigFileName ||
               (name.size() >= 12 &&
@@ -140,8 +140,8 @@ void checkStage(std::span<const std::uint8_t> bytes, const ConfigParser& parsed)
   }
 
   for (auto [path, extension] :
-       {std::pair<std::string_view, std::string_view>{t.run.AsciiScreenPath, ".BBS"},
-        {t.run.AnsiScreenPath, ".CLR"}}) {
+       {std::pair<std::string_view, std::string_view>{t.run.config.AsciiScreenPath, ".BBS"},
+        {t.run.config.AnsiScreenPath, ".CLR"}}) {
     DosName screenName;
     if (parseDosName(path, &screenName) != 0) continue;
     check(!screenName.components.empty() && screenName.components.back().ends_with(extension),

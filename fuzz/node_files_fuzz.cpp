@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t.files.setFile(std::string(systemPath.view()), systemBytes);
   const std::vector<std::string> names = t.files.fileNames();
   const RunState& run = t.run;
-  Status status = readNodeAndSystemFiles(t.run);
+  Status status = readNodeAndSystemFiles(t.run, &t.run.board);
   check(t.files.fileNames() == names, "the stage creates no file");
 
   const bool wholeRecords = nodeBytes.size() == 256 && systemBytes.size() >= 256;
@@ -131,16 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   SystemRecord system = decodeSystemRecord(systemBytes);
-  check(run.SystemDir == node.SystemDir && run.ScreenDir == node.ScreenDir,
+  check(run.board.SystemDir == node.SystemDir && run.board.ScreenDir == node.ScreenDir,
         "the directories are the node record's");
-  check(run.SysopName == system.SysopName && run.SysopName2 == system.SysopName2,
+  check(run.board.SysopName == system.SysopName && run.board.SysopName2 == system.SysopName2,
         "the sysop names are the system record's");
-  check(run.SystemPath == systemPath, "the system file is read where the node record says");
+  check(run.board.SystemPath == systemPath, "the system file is read where the node record says");
 
-  checkHostPath(run.UsersPath, kUsersFileName);
-  checkHostPath(run.SystemPath, kSystemFileName);
+  checkHostPath(run.board.UsersPath, kUsersFileName);
+  checkHostPath(run.board.SystemPath, kSystemFileName);
   for (std::string_view screen : {"BULLET1.BBS", "BULLET1.CLR"}) {
-    BoundedText<40> screenPath(run.ScreenDir);
+    BoundedText<40> screenPath(run.board.ScreenDir);
     screenPath.append(screen);
     checkHostPath(screenPath, screen);
   }

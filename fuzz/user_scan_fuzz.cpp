@@ -224,7 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<std::int32_t> stamps = expectedStamps(users, o);
   for (std::size_t i = 0; i < stamps.size(); ++i)
-    check(t.run.recentCallers.slots[i].CallStamp == stamps[i], "the table holds the most recent");
+    check(t.run.scan.recentCallers.slots[i].CallStamp == stamps[i],
+          "the table holds the most recent");
   checkAsciiScreen(files.text(kAsciiPath), o);
   checkAnsiScreen(files.text(kAnsiPath), o);
   std::optional<nlohmann::ordered_json> json = readJson(files.text(kJsonPath));

@@ -6,7 +6,7 @@
 //
 //   TestRun t;
 //   test_bbs::writeMemoryBbs(t.files, users);
-//   Status status = readConfiguration(t.run);
+//   Status status = readConfiguration(t.run, t.run.board, &t.run.config);
 #pragma once
 
 #include <memory>
@@ -44,10 +44,10 @@ struct TestRun : MemoryFiles, RunOn {
 // Gives a run the settings, the screen paths and the recent-callers table of
 // a screen layout, as the stages before the screens leave them.
 inline void setScreenLayout(RunState& run, const screen_test::Layout& l) {
-  run.settings = screen_test::settingsFor(l);
-  run.AsciiScreenPath.assign(screen_test::kAsciiPath);
-  run.AnsiScreenPath.assign(screen_test::kAnsiPath);
-  run.recentCallers = screen_test::callersFor(l);
+  run.config.settings = screen_test::settingsFor(l);
+  run.config.AsciiScreenPath.assign(screen_test::kAsciiPath);
+  run.config.AnsiScreenPath.assign(screen_test::kAnsiPath);
+  run.scan.recentCallers = screen_test::callersFor(l);
 }
 
 // A run at the screen stages: the settings and table of a screen layout, and

@@ -3,9 +3,9 @@
 #include "run/stages.h"
 #include "screens/ansi_screen.h"
 
-Status writeAnsiScreen(RunState& run) {
+Status writeAnsiScreen(RunState& run, const Configuration& config, const ScanResult& scan) {
   RowColours colours(run.random);
   return writeScreenFile(run, {kCreateAnsiScreen, kWriteAnsiScreen, kCommitAnsiScreen},
-                         run.AnsiScreenPath, "   Creating ANSI screen.           ",
-                         buildAnsiScreen(run.settings, run.recentCallers, colours));
+                         config.AnsiScreenPath, "   Creating ANSI screen.           ",
+                         buildAnsiScreen(config.settings, scan.recentCallers, colours));
 }

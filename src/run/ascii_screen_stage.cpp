@@ -3,8 +3,8 @@
 #include "run/stages.h"
 #include "screens/ascii_screen.h"
 
-Status writeAsciiScreen(RunState& run) {
+Status writeAsciiScreen(RunState& run, const Configuration& config, const ScanResult& scan) {
   return writeScreenFile(run, {kCreateAsciiScreen, kWriteAsciiScreen, kCommitAsciiScreen},
-                         run.AsciiScreenPath, "   Creating ASCII screen.       ",
-                         buildAsciiScreen(run.settings, run.recentCallers));
+                         config.AsciiScreenPath, "   Creating ASCII screen.       ",
+                         buildAsciiScreen(config.settings, scan.recentCallers));
 }

@@ -123,6 +123,31 @@ std::optional<Cause> causeOfAbsentName(FileSystem& files, std::string_view name,
   return report.startOnADrive ? Cause::kFolderNotOnDrive : Cause::kStartOffTheDrive;
 }
 
+std::optional<Cause> causeOfFailedOpen(FileSystem& files, std::string_view name, int error,
+                                       const OpenCauses& causes, CauseValues* values) {
+  values->error = error;
+  const bool absent = error_number::meansAbsent(error);
+  std::optional<Cause> cause;
+  if (absent) {
+    cause = causeOfAbsentName(files, name, error, values);
+    if (causes.screenCheck &&
+        (cause == Cause::kStartOffTheDrive || cause == Cause::kFolderNotOnDrive)) {
+      cause.reset();
+    }
+    if (!cause && causes.notHere) {
+      NameReport report = files.reportOn(0);
+      values->start = report.startFolder;
+      if (report.known) cause = causes.notHere;
+    }
+  }
+  if (cause || !causes.screenCheck) return absent ? cause : Cause::kOpenFailed;
+  values->folder = folderOfName(name);
+  if (values->folder.empty()) values->folder = "the start folder";
+  return absent                                 ? Cause::kScreenFolderMissing
+         : error == error_number::kAccessDenied ? Cause::kScreenRefused
+                                                : Cause::kOpenFailed;
+}
+
 void showCause(RunState& run, Cause cause, const CauseValues& values) {
   Console& console = run.console;
   if (console.column() != 1) console.endLine();

@@ -115,6 +115,26 @@ std::string folderOfName(std::string_view name);
 std::optional<Cause> causeOfAbsentName(FileSystem& files, std::string_view name, int error,
                                        CauseValues* values);
 
+// What a stage adds to the causes of its file's failed open.
+struct OpenCauses {
+  // For a name in the start folder that is not found, where the host knows
+  // that folder and nothing else explains it.
+  std::optional<Cause> notHere;
+  // A screen's start-up check: a screen is made where it is missing, so of
+  // an absent name only the drive's own causes count; failing those, the
+  // error and the folder (kScreenFolderMissing, kScreenRefused, else
+  // kOpenFailed).
+  bool screenCheck = false;
+};
+
+// The cause of the failed open of the DOS name `name` with `error` (never
+// error_number::kRootRefused, which refuses the run instead): where the file
+// may well be there (anything but not found), kOpenFailed; where it is not
+// found, what the host tells of the name's drive, then what `causes` adds;
+// none where nothing is known. Fills `*values`.
+std::optional<Cause> causeOfFailedOpen(FileSystem& files, std::string_view name, int error,
+                                       const OpenCauses& causes, CauseValues* values);
+
 // Writes the line of `cause` from column 1 of the row below the cursor
 // (the cursor's own row when it stands in column 1), in the colours of the
 // message above it, which are current.

@@ -87,10 +87,9 @@ BoundedText<40> screenPath(const BoundedText<28>& directory, const BoundedText<8
   return path;
 }
 
-// The message names the base name as configured, not the full path; the
-// cause, where there is one, stands on the row below.
-Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure,
-                    std::optional<Cause> cause = std::nullopt, const CauseValues& values = {}) {
+// The message names the base name as configured, not the full path; it
+// leaves its own colours current for the cause line below it.
+void showScreenFailure(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure) {
   Console& console = run.console;
   console.setTextColour(kYellow);
   console.setBackground(kRed);
@@ -104,49 +103,31 @@ Status refuseScreen(RunState& run, const BoundedText<8>& name, const ScreenFailu
   console.setTextColour(kWhite);
   console.write(" ");
   console.write(name);
-  if (cause) {
-    console.setTextColour(kYellow);
-    console.setBackground(kRed);
-    showCause(run, *cause, values);
-  }
-  return stop(run, failure.exitCode);
+  console.setTextColour(kYellow);
+  console.setBackground(kRed);
 }
 
 // A name of line `line` that is no DOS name: the line is empty, or holds
 // something DOS refuses.
 Status refuseScreenName(RunState& run, const BoundedText<8>& name, const ScreenFailure& failure,
                         int line) {
+  showScreenFailure(run, name, failure);
   CauseValues values;
   values.line = line;
-  return refuseScreen(run, name, failure,
-                      name.empty() ? Cause::kEmptyScreenName : Cause::kNotADosName, values);
+  showCause(run, name.empty() ? Cause::kEmptyScreenName : Cause::kNotADosName, values);
+  return stop(run, failure.exitCode);
 }
 
 // The start-up check of the screen `path` failed with `error` at `site`: the
-// refusal of a run as root (run/stop.h); else the screen's message, and the
-// drive's variable where that is what is wrong, else the error and the folder.
+// screen's message, or the one for a screen another program holds, and its
+// cause (run/stop.h).
 Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_view path,
                          int error, ErrorSite site, const ScreenFailure& failure,
                          const ScreenFailure& inUse) {
-  if (error == error_number::kRootRefused) return refuseRootRun(run, site);
-  CauseValues values;
-  values.error = error;
-  if (error_number::heldByAnotherProgram(error)) {
-    return refuseScreen(run, name, inUse, Cause::kOpenFailed, values);
-  }
-  std::optional<Cause> cause;
-  if (error_number::meansAbsent(error)) {
-    cause = causeOfAbsentName(run.files, path, error, &values);
-    if (cause == Cause::kStartOffTheDrive || cause == Cause::kFolderNotOnDrive) cause.reset();
-  }
-  if (!cause) {
-    values.folder = folderOfName(path);
-    if (values.folder.empty()) values.folder = "the start folder";
-    cause = error_number::meansAbsent(error)       ? Cause::kScreenFolderMissing
-            : error == error_number::kAccessDenied ? Cause::kScreenRefused
-                                                   : Cause::kOpenFailed;
-  }
-  return refuseScreen(run, name, failure, cause, values);
+  const ScreenFailure& shown = error_number::heldByAnotherProgram(error) ? inUse : failure;
+  return stopAfterFailedOpen(
+      run, shown.exitCode, error, path, [&] { showScreenFailure(run, name, shown); },
+      {.notHere = std::nullopt, .screenCheck = true}, site);
 }
 
 // As root, whatever the run will use after this stage meets the root rule
@@ -154,43 +135,42 @@ Status refuseScreenCheck(RunState& run, const BoundedText<8>& name, std::string_
 // screen, so a refusal anywhere leaves nothing made: SFUSERS.DAT, both
 // screens and the --json file. SFNODE.DAT, SFSYSTEM.DAT and KORVALEN.CFG met
 // it when they were read, the start directory and the drives before that.
-Status checkWhatTheRunWillUse(RunState& run) {
-  if (run.files.checkRootAlone(run.UsersPath, FileUse::kRead) != 0 ||
-      run.files.checkRootAlone(run.AsciiScreenPath, FileUse::kReplace) != 0 ||
-      run.files.checkRootAlone(run.AnsiScreenPath, FileUse::kReplace) != 0 ||
+Status checkWhatTheRunWillUse(RunState& run, const BoardFiles& board, const Configuration& config) {
+  if (run.files.checkRootAlone(board.UsersPath, FileUse::kRead) != 0 ||
+      run.files.checkRootAlone(config.AsciiScreenPath, FileUse::kReplace) != 0 ||
+      run.files.checkRootAlone(config.AnsiScreenPath, FileUse::kReplace) != 0 ||
       (run.jsonPath.has_value() && run.files.checkRootAloneHostPath(*run.jsonPath) != 0)) {
-    return refuseRootRun(run, ErrorSite{});
+    return stop(run, RunError{error_number::kRootRefused, ErrorSite{}});
   }
   return Status::proceed();
 }
 
 }  // namespace
 
-Status readConfiguration(RunState& run) {
+Status readConfiguration(RunState& run, const BoardFiles& board, Configuration* config) {
   drawStatusBox(run.console);
   showStatus(run.console, kReadingStatus);
-  run.settings = Settings{};
+  config->settings = Settings{};
 
   std::unique_ptr<InputFile> file;
   if (int error = run.files.openForReading(kConfigFileName, &file)) {
-    return stopAfterFailedOpen(
-        run, ExitCode::kConfigMissing, error, kConfigFileName,
-        [&] {
-          run.console.moveTo(7, 13);
-          run.console.setTextColour(kYellow);
-          run.console.setBackground(kRed);
-          run.console.write(kConfigMissing);
-          run.console.endLine();
-        },
-        Cause::kNoConfigHere);
+    return stopAfterFailedOpen(run, ExitCode::kConfigMissing, error, kConfigFileName,
+                               [&] {
+                                 run.console.moveTo(7, 13);
+                                 run.console.setTextColour(kYellow);
+                                 run.console.setBackground(kRed);
+                                 run.console.write(kConfigMissing);
+                                 run.console.endLine();
+                               },
+                               {.notHere = Cause::kNoConfigHere});
   }
   ConfigParser parser;
   if (Status status = readInto(run, *file, &parser); status.ended()) return status;
 
-  Settings& settings = run.settings;
+  Settings& settings = config->settings;
   settings = parser.settings();
-  run.AsciiScreenPath = screenPath(run.ScreenDir, settings.AsciiScreenName, ".BBS");
-  run.AnsiScreenPath = screenPath(run.ScreenDir, settings.AnsiScreenName, ".CLR");
+  config->AsciiScreenPath = screenPath(board.ScreenDir, settings.AsciiScreenName, ".BBS");
+  config->AnsiScreenPath = screenPath(board.ScreenDir, settings.AnsiScreenName, ".CLR");
 
   // A name DOS would refuse names no screen: both are looked at before
   // either screen is made, so a refused name leaves nothing created.
@@ -200,16 +180,16 @@ Status readConfiguration(RunState& run) {
   if (!isDosBaseName(settings.AnsiScreenName)) {
     return refuseScreenName(run, settings.AnsiScreenName, kAnsiFailure, 2);
   }
-  if (Status status = checkWhatTheRunWillUse(run); status.ended()) return status;
-  // The first check may make the .BBS screen: until then the run has written
-  // nothing, and from then on a refusal is someone's change during the run.
-  if (int error = run.files.prepareScreen(run.AsciiScreenPath)) {
-    return refuseScreenCheck(run, settings.AsciiScreenName, run.AsciiScreenPath, error, ErrorSite{},
-                             kAsciiFailure, kAsciiInUse);
+  if (Status status = checkWhatTheRunWillUse(run, board, *config); status.ended()) return status;
+  // The first check may make the .BBS screen: from then on the run has begun
+  // to write, and a refusal is someone's change during the run.
+  if (int error = run.files.prepareScreen(config->AsciiScreenPath)) {
+    return refuseScreenCheck(run, settings.AsciiScreenName, config->AsciiScreenPath, error,
+                             ErrorSite{}, kAsciiFailure, kAsciiInUse);
   }
-  run.filesWritten = true;
-  if (int error = run.files.prepareScreen(run.AnsiScreenPath)) {
-    return refuseScreenCheck(run, settings.AnsiScreenName, run.AnsiScreenPath, error,
+  run.writingBegun = true;
+  if (int error = run.files.prepareScreen(config->AnsiScreenPath)) {
+    return refuseScreenCheck(run, settings.AnsiScreenName, config->AnsiScreenPath, error,
                              kPrepareAnsiScreen, kAnsiFailure, kAnsiInUse);
   }
   return Status::proceed();

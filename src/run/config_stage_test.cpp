@@ -29,11 +29,11 @@ constexpr std::uint8_t kWhiteOnBlack = 0x0F;
 struct StageRun : TestRun {
   StageRun() {
     files.addDirectory("C:\\SF\\SCREENS");
-    run.ScreenDir.assign(kScreenDir);
+    run.board.ScreenDir.assign(kScreenDir);
   }
   Status read(std::string_view config) {
     files.setFile(kConfigFileName, config);
-    return readConfiguration(run);
+    return readConfiguration(run, run.board, &run.config);
   }
   std::string_view text(int column, int row, std::size_t length) const {
     return console.rowText(row).substr(static_cast<std::size_t>(column - 1), length);
@@ -59,7 +59,7 @@ TEST(ConfigFileTest, ReadsSettingsNamesAndProvesBothScreens) {
   ASSERT_FALSE(status.ended());
   s.expectReadingStatus();
 
-  const Settings& settings = s.run.settings;
+  const Settings& settings = s.run.config.settings;
   EXPECT_EQ(settings.AsciiScreenName, "BULLETA");
   EXPECT_EQ(settings.AnsiScreenName, "BULLETC");
   EXPECT_TRUE(settings.OmitSysop);
@@ -68,9 +68,9 @@ TEST(ConfigFileTest, ReadsSettingsNamesAndProvesBothScreens) {
   EXPECT_FALSE(settings.ClearScreen);
   EXPECT_TRUE(settings.EndCodes);
   EXPECT_EQ(settings.callerCount(), 5);
-  EXPECT_EQ(s.run.AsciiScreenPath, kAsciiPath);
-  EXPECT_EQ(s.run.AnsiScreenPath, kAnsiPath);
-  EXPECT_EQ(s.run.settings.BbsName, "The Grey Wolf");
+  EXPECT_EQ(s.run.config.AsciiScreenPath, kAsciiPath);
+  EXPECT_EQ(s.run.config.AnsiScreenPath, kAnsiPath);
+  EXPECT_EQ(s.run.config.settings.BbsName, "The Grey Wolf");
   // Absent screens are created empty, and nothing else is left on the disk.
   EXPECT_EQ(s.files.fileNames(),
             (std::vector<std::string>{kAsciiPath, kAnsiPath, std::string(kConfigFileName)}));
@@ -92,8 +92,8 @@ TEST(ConfigFileTest, NamesWithoutANinthLine) {
     SCOPED_TRACE(c.config);
     StageRun s;
     ASSERT_FALSE(s.read(c.config).ended());
-    EXPECT_EQ(s.run.settings.BbsName, c.bbsName);
-    EXPECT_EQ(s.run.AsciiScreenPath, c.asciiPath);
+    EXPECT_EQ(s.run.config.settings.BbsName, c.bbsName);
+    EXPECT_EQ(s.run.config.AsciiScreenPath, c.asciiPath);
   }
 }
 
@@ -109,7 +109,7 @@ TEST(ConfigFileTest, ExistingScreensKeepTheirBytes) {
 
 TEST(ConfigFileTest, MissingConfigurationEndsWithCode2) {
   StageRun s;
-  Status status = readConfiguration(s.run);
+  Status status = readConfiguration(s.run, s.run.board, &s.run.config);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 2);
   s.expectReadingStatus();
@@ -135,7 +135,8 @@ struct ScreenFailureCase {
 };
 
 const ScreenFailureCase kScreenFailures[] = {
-    {"MissingScreenDirectory", [](StageRun& s) { s.run.ScreenDir.assign("C:\\SF\\NOSUCH\\"); }, 3,
+    {"MissingScreenDirectory",
+     [](StageRun& s) { s.run.board.ScreenDir.assign("C:\\SF\\NOSUCH\\"); }, 3,
      "Could NOT open the ASCII screen file. Please check the configuration file." +
          std::string(5, ' '),
      "Make sure the filename you have specified is a valid DOS filename." + std::string(13, ' '),
@@ -212,8 +213,8 @@ class PosixConfigFileTest : public testing::Test {
 
   // Relative to the scratch directory, as a short DOS-like name must be.
   Status run(std::string_view screenDir) {
-    host_.run.ScreenDir.assign(screenDir);
-    return readConfiguration(host_.run);
+    host_.run.board.ScreenDir.assign(screenDir);
+    return readConfiguration(host_.run, host_.run.board, &host_.run.config);
   }
   std::filesystem::path screens() const { return scratch_.path() / "SCREENS"; }
 

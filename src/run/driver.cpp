@@ -14,15 +14,18 @@ struct Stage {
   StageNumber number;
   Status (*run)(RunState&);
 };
+// Each row hands its stage the parts of the run it reads and the one it makes.
 constexpr Stage kStages[] = {
-    {kNodeFilesStage, readNodeAndSystemFiles},
+    {kNodeFilesStage, [](RunState& run) { return readNodeAndSystemFiles(run, &run.board); }},
     {kTitleStage, drawTitle},
-    {kConfigStage, readConfiguration},
-    {kTableStage, setUpRecentCallers},
-    {kUserScanStage, scanUsers},
-    {kAsciiScreenStage, writeAsciiScreen},
-    {kAnsiScreenStage, writeAnsiScreen},
-    {kJsonStage, writeCallersJson},
+    {kConfigStage, [](RunState& run) { return readConfiguration(run, run.board, &run.config); }},
+    {kTableStage, [](RunState& run) { return setUpRecentCallers(run, run.config, &run.scan); }},
+    {kUserScanStage,
+     [](RunState& run) { return scanUsers(run, run.board, run.config, &run.scan); }},
+    {kAsciiScreenStage, [](RunState& run) { return writeAsciiScreen(run, run.config, run.scan); }},
+    {kAnsiScreenStage, [](RunState& run) { return writeAnsiScreen(run, run.config, run.scan); }},
+    {kJsonStage,
+     [](RunState& run) { return writeCallersJson(run, run.board, run.config, run.scan); }},
     {kFinishStage, leaveConsole},
 };
 

@@ -46,14 +46,18 @@ Status failed(RunState& run, int error, ErrorSite site) {
 }
 
 // What the file the run opened or replaced under `name` is to the sysop.
-std::string_view ownFileTitle(const RunState& run, std::string_view name) {
+std::string_view ownFileTitle(const BoardFiles& board, const Configuration& config,
+                              std::string_view name) {
   const struct {
     std::string_view name;
     std::string_view title;
   } titles[] = {
-      {kNodeFileName, kNodeFileName},           {kConfigFileName, kConfigFileName},
-      {run.SystemPath, kSystemFileName},        {run.UsersPath, kUsersFileName},
-      {run.AsciiScreenPath, "the .BBS screen"}, {run.AnsiScreenPath, "the .CLR screen"},
+      {kNodeFileName, kNodeFileName},
+      {kConfigFileName, kConfigFileName},
+      {board.SystemPath, kSystemFileName},
+      {board.UsersPath, kUsersFileName},
+      {config.AsciiScreenPath, "the .BBS screen"},
+      {config.AnsiScreenPath, "the .CLR screen"},
   };
   for (const auto& title : titles) {
     if (title.name == name) return title.title;
@@ -63,23 +67,25 @@ std::string_view ownFileTitle(const RunState& run, std::string_view name) {
 
 // FILE is a file the run read or a screen it wrote: writing it would lose the
 // board's data or show callers JSON, so nothing is written.
-Status refused(RunState& run, std::string_view ownFile) {
+Status refused(RunState& run, const BoardFiles& board, const Configuration& config,
+               std::string_view ownFile) {
   BoundedText<80> what("Will NOT write the JSON file over ");
-  what.append(ownFileTitle(run, ownFile));
+  what.append(ownFileTitle(board, config, ownFile));
   what.push_back('.');
   return failed(run, what);
 }
 
 }  // namespace
 
-Status writeCallersJson(RunState& run) {
+Status writeCallersJson(RunState& run, const BoardFiles& board, const Configuration& config,
+                        const ScanResult& scan) {
   if (!run.jsonPath.has_value()) return Status::proceed();
   std::string json =
-      buildCallersJson(run.settings, run.recentCallers, run.usersScanned, run.startTime);
+      buildCallersJson(config.settings, scan.recentCallers, scan.usersScanned, run.startTime);
   std::unique_ptr<OutputFile> file;
   std::string ownFile;
   if (int error = run.files.createHostReplacement(*run.jsonPath, &file, &ownFile)) {
-    if (error == error_number::kRunsOwnFile) return refused(run, ownFile);
+    if (error == error_number::kRunsOwnFile) return refused(run, board, config, ownFile);
     return failed(run, error, kCreateJsonFile);
   }
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(json.data()),

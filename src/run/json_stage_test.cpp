@@ -25,8 +25,8 @@ struct JsonRun : ScreenRun {
     files.setFile(kJsonPath, "old json\n");
     run.jsonPath = kJsonPath;
     run.startTime = kStart;
-    run.usersScanned = 13;
-    for (CallerEntry& entry : run.recentCallers.shown())
+    run.scan.usersScanned = 13;
+    for (CallerEntry& entry : run.scan.recentCallers.shown())
       entry.LastSeenText.assign("12-22-24 23:59");
   }
 };
@@ -36,10 +36,10 @@ struct JsonRun : ScreenRun {
 TEST(JsonStage, WritesTheDocumentAndShowsNothing) {
   JsonRun t;
   const Console before = t.console;
-  Status status = writeCallersJson(t.run);
+  Status status = writeCallersJson(t.run, t.run.board, t.run.config, t.run.scan);
   EXPECT_FALSE(status.ended());
   EXPECT_EQ(t.files.text(kJsonPath),
-            buildCallersJson(t.run.settings, t.run.recentCallers, 13, kStart));
+            buildCallersJson(t.run.config.settings, t.run.scan.recentCallers, 13, kStart));
   std::optional<nlohmann::ordered_json> document = readJson(t.files.text(kJsonPath));
   ASSERT_TRUE(document.has_value());
   EXPECT_EQ(document->at("callers").size(), 10u);
@@ -54,7 +54,7 @@ TEST(JsonStage, WithoutThePathWritesNothing) {
   JsonRun t;
   t.run.jsonPath.reset();
   const std::vector<std::string> names = t.files.fileNames();
-  EXPECT_FALSE(writeCallersJson(t.run).ended());
+  EXPECT_FALSE(writeCallersJson(t.run, t.run.board, t.run.config, t.run.scan).ended());
   EXPECT_EQ(t.files.fileNames(), names);
   EXPECT_EQ(t.files.text(kJsonPath), "old json\n");
 }
@@ -79,7 +79,7 @@ TEST(JsonStage, AFailedStepKeepsTheOldFileAndEndsWithEight) {
     JsonRun t;
     c.fault(t.faulty);
     const std::vector<std::string> names = t.files.fileNames();
-    Status status = writeCallersJson(t.run);
+    Status status = writeCallersJson(t.run, t.run.board, t.run.config, t.run.scan);
     ASSERT_TRUE(status.ended()) << c.name;
     EXPECT_EQ(status.exitCode(), 8) << c.name;
     EXPECT_EQ(t.files.text(kJsonPath), "old json\n") << c.name;
@@ -128,7 +128,7 @@ TEST(JsonStage, RefusesTheRunsOwnFilesNamingEach) {
 TEST(JsonStage, ALongPathIsShownCutToTheRow) {
   JsonRun t;
   t.run.jsonPath = "missing/" + std::string(100, 'x') + ".json";
-  Status status = writeCallersJson(t.run);
+  Status status = writeCallersJson(t.run, t.run.board, t.run.config, t.run.scan);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(trimmedRow(t.console, 20), t.run.jsonPath->substr(0, 80));
   EXPECT_EQ(trimmedRow(t.console, 21), "");

@@ -24,7 +24,7 @@ void showMissing(Console& console, int column, std::string_view before, std::str
 
 }  // namespace
 
-Status readNodeAndSystemFiles(RunState& run) {
+Status readNodeAndSystemFiles(RunState& run, BoardFiles* board) {
   // Both records are the same size; one buffer and one file serve both in turn.
   static_assert(kNodeRecordSize == kSystemRecordSize);
   std::array<std::uint8_t, kNodeRecordSize> record;
@@ -37,30 +37,30 @@ Status readNodeAndSystemFiles(RunState& run) {
           showMissing(run.console, 13, "Could NOT locate SFNODE.DAT in the current directory!", "",
                       "");
         },
-        Cause::kNoNodeFileHere);
+        {.notHere = Cause::kNoNodeFileHere});
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadNodeRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseNodeFile});
   NodeRecord node = decodeNodeRecord(record);
-  run.SystemDir = node.SystemDir;
-  run.ScreenDir = node.ScreenDir;
+  board->SystemDir = node.SystemDir;
+  board->ScreenDir = node.ScreenDir;
 
   // Joined as stored: a directory text without its closing '\' gives a name beside it.
-  run.UsersPath.assign(run.SystemDir);
-  run.UsersPath.append(kUsersFileName);
-  run.SystemPath.assign(run.SystemDir);
-  run.SystemPath.append(kSystemFileName);
+  board->UsersPath.assign(board->SystemDir);
+  board->UsersPath.append(kUsersFileName);
+  board->SystemPath.assign(board->SystemDir);
+  board->SystemPath.append(kSystemFileName);
 
-  if (int error = file.open(run.files, run.SystemPath, kSystemRecordSize)) {
-    return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error, run.SystemPath, [&] {
-      showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ", run.SystemDir,
-                  " directory!");
+  if (int error = file.open(run.files, board->SystemPath, kSystemRecordSize)) {
+    return stopAfterFailedOpen(run, ExitCode::kSystemMissing, error, board->SystemPath, [&] {
+      showMissing(run.console, 1, "Could NOT locate the Sfsystem.dat file in the ",
+                  board->SystemDir, " directory!");
     });
   }
   if (int error = file.read(record)) return stop(run, RunError{error, kReadSystemRecord});
   if (int error = file.close()) return stop(run, RunError{error, kCloseSystemFile});
   SystemRecord system = decodeSystemRecord(record);
-  run.SysopName = system.SysopName;
-  run.SysopName2 = system.SysopName2;
+  board->SysopName = system.SysopName;
+  board->SysopName2 = system.SysopName2;
   return Status::proceed();
 }

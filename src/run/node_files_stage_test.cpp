@@ -24,13 +24,13 @@ struct NodeStage : testing::Test, TestRun {
 TEST_F(NodeStage, FindsDirectoriesPathsAndSysopNames) {
   setNode("C:\\SF\\");
   setSystem("C:\\SF\\SFSYSTEM.DAT", "Mark Sysop", "Second Sysop Name");
-  ASSERT_FALSE(readNodeAndSystemFiles(run).ended());
-  EXPECT_EQ(run.SystemDir, "C:\\SF\\");
-  EXPECT_EQ(run.ScreenDir, "C:\\SF\\SCREENS\\");
-  EXPECT_EQ(run.UsersPath, "C:\\SF\\SFUSERS.DAT");
-  EXPECT_EQ(run.SystemPath, "C:\\SF\\SFSYSTEM.DAT");
-  EXPECT_EQ(run.SysopName, "Mark Sysop");
-  EXPECT_EQ(run.SysopName2, "Second Sysop Name");
+  ASSERT_FALSE(readNodeAndSystemFiles(run, &run.board).ended());
+  EXPECT_EQ(run.board.SystemDir, "C:\\SF\\");
+  EXPECT_EQ(run.board.ScreenDir, "C:\\SF\\SCREENS\\");
+  EXPECT_EQ(run.board.UsersPath, "C:\\SF\\SFUSERS.DAT");
+  EXPECT_EQ(run.board.SystemPath, "C:\\SF\\SFSYSTEM.DAT");
+  EXPECT_EQ(run.board.SysopName, "Mark Sysop");
+  EXPECT_EQ(run.board.SysopName2, "Second Sysop Name");
   // Nothing is drawn when the stage succeeds.
   for (int row = 1; row <= Console::kRows; ++row)
     EXPECT_EQ(trimmedRow(console, row), "") << row;
@@ -49,17 +49,17 @@ TEST_F(NodeStage, JoinsByPlainConcatenation) {
   for (const Case& c : cases) {
     setNode(c.systemDir);
     setSystem(c.systemPath, "A", "B");
-    ASSERT_FALSE(readNodeAndSystemFiles(run).ended()) << c.systemDir;
-    EXPECT_EQ(run.SystemPath, c.systemPath);
-    EXPECT_EQ(run.UsersPath, c.usersPath);
-    EXPECT_EQ(run.SysopName, "A");
+    ASSERT_FALSE(readNodeAndSystemFiles(run, &run.board).ended()) << c.systemDir;
+    EXPECT_EQ(run.board.SystemPath, c.systemPath);
+    EXPECT_EQ(run.board.UsersPath, c.usersPath);
+    EXPECT_EQ(run.board.SysopName, "A");
   }
 }
 
 TEST_F(NodeStage, MissingNodeFileMessageOnAClearedScreen) {
   console.moveTo(5, 20);
   console.write("left over");
-  Status status = readNodeAndSystemFiles(run);
+  Status status = readNodeAndSystemFiles(run, &run.board);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 5);
   std::string message = "Could NOT locate SFNODE.DAT in the current directory!";
@@ -79,7 +79,7 @@ TEST_F(NodeStage, MissingSystemFileNamesTheDirectoryAsStored) {
     setNode(c.systemDir);
     setSystem("C:\\SF\\SFSYSTEM.DAT", "A", "B");  // never where 'C:\SF' or '' would look
     if (c.systemDir == "C:\\SF\\") files.removeFile("C:\\SF\\SFSYSTEM.DAT");
-    Status status = readNodeAndSystemFiles(run);
+    Status status = readNodeAndSystemFiles(run, &run.board);
     ASSERT_TRUE(status.ended()) << c.systemDir;
     EXPECT_EQ(status.exitCode(), 6);
     std::string message =
@@ -106,7 +106,7 @@ TEST_F(NodeStage, ShortRecordsAreRunErrors) {
     auto system = encodeSystemRecord({.SysopName = "A"});
     t.files.setFile(kNodeFileName, std::span(node).first(c.nodeBytes));
     t.files.setFile("C:\\SF\\SFSYSTEM.DAT", std::span(system).first(c.systemBytes));
-    Status status = readNodeAndSystemFiles(t.run);
+    Status status = readNodeAndSystemFiles(t.run, &t.run.board);
     ASSERT_TRUE(status.ended());
     EXPECT_EQ(status.exitCode(), 100);
     EXPECT_EQ(trimmedRow(t.console, 1), c.message);
@@ -121,8 +121,8 @@ TEST_F(NodeStage, OnlyTheFirstRecordCounts) {
   node.push_back(0x55);
   files.setFile(kNodeFileName, node);
   setSystem("C:\\SF\\SFSYSTEM.DAT", "A", "B");
-  ASSERT_FALSE(readNodeAndSystemFiles(run).ended());
-  EXPECT_EQ(run.SystemDir, "C:\\SF\\");
+  ASSERT_FALSE(readNodeAndSystemFiles(run, &run.board).ended());
+  EXPECT_EQ(run.board.SystemDir, "C:\\SF\\");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What a run as root says when it meets something that someone other than
 // root can change (files/file_system.h): that it will not run as root, what
 // it met, and how to run korvalen as the account instead, named only where
-// that account owns the board. Met once the run has written a file, the
+// that account owns the board. Met once the run has begun to write, the
 // same thing is someone's change during the run, said so. Every row fits the
 // console with a column to spare, so none wraps: a long path is cut at its
 // start ("..."), and a sentence with a long user name in it is wrapped at

@@ -46,10 +46,10 @@ TEST_P(ScreenFault, StopsAndKeepsTheOldScreen) {
   const FaultCase& c = GetParam();
   ScreenRun screen({10, 10, false, false, false});
   c.fault(screen.faulty);
-  Status status = writeAsciiScreen(screen.run);
+  Status status = writeAsciiScreen(screen.run, screen.run.config, screen.run.scan);
   if (c.failAnsi) {
     ASSERT_FALSE(status.ended());
-    status = writeAnsiScreen(screen.run);
+    status = writeAnsiScreen(screen.run, screen.run.config, screen.run.scan);
   }
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), c.exitCode);
@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
 // is in place; the plain screen's is overwritten by the colour screen's.
 TEST(ScreenStages, ShowStatusThenDone) {
   ScreenRun screen({10, 10, false, false, false}, rowColourScript());
-  ASSERT_FALSE(writeAsciiScreen(screen.run).ended());
+  ASSERT_FALSE(writeAsciiScreen(screen.run, screen.run.config, screen.run.scan).ended());
   EXPECT_EQ(screen.console.rowText(10).substr(20, 34), "   Creating ASCII screen.    DONE!");
-  ASSERT_FALSE(writeAnsiScreen(screen.run).ended());
+  ASSERT_FALSE(writeAnsiScreen(screen.run, screen.run.config, screen.run.scan).ended());
   EXPECT_EQ(screen.console.rowText(10).substr(20, 35), "   Creating ANSI screen.     DONE! ");
   EXPECT_EQ(screen.files.text(kAsciiPath), expectedAsciiScreen({10, 10, false, false, false}));
   EXPECT_EQ(screen.files.text(kAnsiPath), expectedAnsiScreen({10, 10, false, false, false}));
@@ -106,8 +106,8 @@ TEST(ScreenStages, ShowStatusThenDone) {
 struct HostRun {
   explicit HostRun(const Layout& l) {
     setScreenLayout(on.run, l);
-    on.run.AsciiScreenPath.assign("BULLET1.BBS");
-    on.run.AnsiScreenPath.assign("BULLET1.CLR");
+    on.run.config.AsciiScreenPath.assign("BULLET1.BBS");
+    on.run.config.AnsiScreenPath.assign("BULLET1.CLR");
   }
   std::unique_ptr<FileSystem> hostFiles = makeHostFileSystem({});
   FileSystem& files = *hostFiles;
@@ -121,8 +121,8 @@ TEST(HostScreenFiles, ReplaceTheOldScreensWhole) {
   InDirectory inScratch(scratch.path());
   HostRun host({10, 3, false, false, false});
 
-  ASSERT_FALSE(writeAsciiScreen(host.on.run).ended());
-  ASSERT_FALSE(writeAnsiScreen(host.on.run).ended());
+  ASSERT_FALSE(writeAsciiScreen(host.on.run, host.on.run.config, host.on.run.scan).ended());
+  ASSERT_FALSE(writeAnsiScreen(host.on.run, host.on.run.config, host.on.run.scan).ended());
 
   EXPECT_EQ(readFileBytes(scratch.path() / "BULLET1.BBS"),
             expectedAsciiScreen({10, 3, false, false, false}));
@@ -141,7 +141,7 @@ TEST(HostScreenFiles, AFullDiskLeavesTheOldScreenAndNoTemporary) {
   Status status = Status::proceed();
   {
     FileSizeLimit limit(600);
-    status = writeAsciiScreen(host.on.run);
+    status = writeAsciiScreen(host.on.run, host.on.run.config, host.on.run.scan);
   }
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 101);

@@ -4,8 +4,10 @@
 // one row of this table (hexadecimal), so a sysop can look it up in the
 // README. The numbers never change from build to build.
 //
-// Each stage works on the one RunState and returns a Status: the run goes on
-// or ends with an exit code (run/stop.h).
+// Each stage works on the one RunState (its console and files) and returns a
+// Status: the run goes on or ends with an exit code (run/stop.h). The parts
+// of the RunState a stage reads it takes as const references, the one it
+// makes as a pointer (run/run_state.h).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,9 @@
 #include "util/status.h"
 
 struct RunState;
+struct BoardFiles;
+struct Configuration;
+struct ScanResult;
 
 // The stage numbers are the steps of a run counted from 1, step 1 being
 // main's setting up of the console and the RunState before the driver runs
@@ -38,7 +43,7 @@ enum StageNumber : std::uint16_t {
 // In every stage, a file a run as root may not use (error_number::
 // kRootRefused) ends the run with the refusal instead (run/stop.h): exit 7
 // before the start-up check writes anything, a run error after.
-Status readNodeAndSystemFiles(RunState& run);
+Status readNodeAndSystemFiles(RunState& run, BoardFiles* board);
 inline constexpr ErrorSite kReadNodeRecord{kNodeFilesStage, 1};
 inline constexpr ErrorSite kCloseNodeFile{kNodeFilesStage, 2};
 inline constexpr ErrorSite kReadSystemRecord{kNodeFilesStage, 3};
@@ -52,20 +57,21 @@ Status drawTitle(RunState& run);
 // open to anyone but root (exit 7, nothing made), and proves both screens
 // can be written without changing them (exit 2, 3 or 4, each with its cause
 // line, run/causes.h, where one is known).
-Status readConfiguration(RunState& run);
+Status readConfiguration(RunState& run, const BoardFiles& board, Configuration* config);
 inline constexpr ErrorSite kReadConfigFile{kConfigStage, 1};
 inline constexpr ErrorSite kCloseConfigFile{kConfigStage, 2};
 // As root only, where someone changed the board during the run (run/stop.h).
 inline constexpr ErrorSite kPrepareAnsiScreen{kConfigStage, 3};
 
 // Shows its status text and blanks the slots of the recent-callers table.
-Status setUpRecentCallers(RunState& run);
+Status setUpRecentCallers(RunState& run, const Configuration& config, ScanResult* scan);
 
 // Every record SFUSERS.DAT held when it was opened, in file order, its
 // progress shown as the display draws; users the omit rules leave out are
 // skipped, the rest offered to the table (exit 1 when the file cannot be
 // opened, with the cause as the node files' have it).
-Status scanUsers(RunState& run);
+Status scanUsers(RunState& run, const BoardFiles& board, const Configuration& config,
+                 ScanResult* scan);
 inline constexpr ErrorSite kSizeUserFile{kUserScanStage, 1};
 inline constexpr ErrorSite kAtEndOfUserFile{kUserScanStage, 2};
 inline constexpr ErrorSite kReadUserRecord{kUserScanStage, 3};
@@ -76,11 +82,11 @@ inline constexpr ErrorSite kOpenUserFile{kUserScanStage, 5};
 // The plain screen, then the colour screen: each built from the table and
 // put on disk so that the old screen stays whole until the new one is (see
 // run/screen_file.h for the one set-up where it is rewritten in place).
-Status writeAsciiScreen(RunState& run);
+Status writeAsciiScreen(RunState& run, const Configuration& config, const ScanResult& scan);
 inline constexpr ErrorSite kCreateAsciiScreen{kAsciiScreenStage, 1};
 inline constexpr ErrorSite kWriteAsciiScreen{kAsciiScreenStage, 2};
 inline constexpr ErrorSite kCommitAsciiScreen{kAsciiScreenStage, 3};
-Status writeAnsiScreen(RunState& run);
+Status writeAnsiScreen(RunState& run, const Configuration& config, const ScanResult& scan);
 inline constexpr ErrorSite kCreateAnsiScreen{kAnsiScreenStage, 1};
 inline constexpr ErrorSite kWriteAnsiScreen{kAnsiScreenStage, 2};
 inline constexpr ErrorSite kCommitAnsiScreen{kAnsiScreenStage, 3};
@@ -92,7 +98,8 @@ inline constexpr ErrorSite kCommitAnsiScreen{kAnsiScreenStage, 3};
 // never one of the files the run read or a screen it wrote, under any name
 // (file_system.h): that too ends with 8, naming the file, before anything is
 // written.
-Status writeCallersJson(RunState& run);
+Status writeCallersJson(RunState& run, const BoardFiles& board, const Configuration& config,
+                        const ScanResult& scan);
 inline constexpr ErrorSite kCreateJsonFile{kJsonStage, 1};
 inline constexpr ErrorSite kWriteJsonFile{kJsonStage, 2};
 inline constexpr ErrorSite kCommitJsonFile{kJsonStage, 3};

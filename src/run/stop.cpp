@@ -17,6 +17,8 @@ Status stop(RunState& run, ExitCode exitCode) {
   return stop(run, static_cast<int>(exitCode));
 }
 
+namespace {
+
 // The run error's line, on a line of its own.
 void showRunError(RunState& run, RunError error) {
   BoundedText<40> message("Runtime error ");
@@ -30,47 +32,11 @@ void showRunError(RunState& run, RunError error) {
   run.console.endLine();
 }
 
-Status stop(RunState& run, RunError error, std::string_view note) {
-  if (error.number == error_number::kRootRefused) return refuseRootRun(run, error.site);
-  showRunError(run, error);
-  if (!note.empty()) {
-    run.console.write(note);
-    run.console.clearToEndOfLine();
-    run.console.endLine();
-  }
-  return stop(run, error.number);
-}
-
-Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::string_view name,
-                           ErrorSite site, const std::function<void()>& showMessage,
-                           std::optional<Cause> notHere) {
-  if (error == error_number::kRootRefused) return refuseRootRun(run, site);
-  showMessage();
-  CauseValues values;
-  values.error = error;
-  std::optional<Cause> cause;
-  if (!error_number::meansAbsent(error)) {
-    cause = Cause::kOpenFailed;
-  } else {
-    cause = causeOfAbsentName(run.files, name, error, &values);
-    if (!cause && notHere) {
-      NameReport report = run.files.reportOn(0);
-      values.start = report.startFolder;
-      if (report.known) cause = notHere;
-    }
-  }
-  if (cause) showCause(run, *cause, values);
-  return stop(run, exitCode);
-}
-
-Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::string_view name,
-                           const std::function<void()>& showMessage, std::optional<Cause> notHere) {
-  return stopAfterFailedOpen(run, exitCode, error, name, ErrorSite{}, showMessage, notHere);
-}
-
+// Ends a run as root that met something that someone other than root can
+// change (stop.h says how, before and after the run has begun to write).
 Status refuseRootRun(RunState& run, ErrorSite site) {
   Console& console = run.console;
-  if (run.filesWritten) {
+  if (run.writingBegun) {
     RunError error{error_number::kAccessDenied, site};
     showRunError(run, error);
     for (const std::string& row : changedDuringRunRows(run.files.rootRefusal())) {
@@ -91,4 +57,29 @@ Status refuseRootRun(RunState& run, ErrorSite site) {
     console.endLine();
   }
   return stop(run, ExitCode::kRootRefused);
+}
+
+}  // namespace
+
+Status stop(RunState& run, RunError error, std::string_view note) {
+  if (error.number == error_number::kRootRefused) return refuseRootRun(run, error.site);
+  showRunError(run, error);
+  if (!note.empty()) {
+    run.console.write(note);
+    run.console.clearToEndOfLine();
+    run.console.endLine();
+  }
+  return stop(run, error.number);
+}
+
+Status stopAfterFailedOpen(RunState& run, ExitCode exitCode, int error, std::string_view name,
+                           const std::function<void()>& showMessage, const OpenCauses& causes,
+                           ErrorSite site) {
+  if (error == error_number::kRootRefused) return stop(run, RunError{error, site});
+  showMessage();
+  CauseValues values;
+  if (std::optional<Cause> cause = causeOfFailedOpen(run.files, name, error, causes, &values)) {
+    showCause(run, *cause, values);
+  }
+  return stop(run, exitCode);
 }

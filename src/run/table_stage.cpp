@@ -2,8 +2,8 @@
 #include "run/run_state.h"
 #include "run/stages.h"
 
-Status setUpRecentCallers(RunState& run) {
+Status setUpRecentCallers(RunState& run, const Configuration& config, ScanResult* scan) {
   showStatus(run.console, "        Initializing sort array       ");
-  run.recentCallers.clear(run.settings.callerCount());
+  scan->recentCallers.clear(config.settings.callerCount());
   return Status::proceed();
 }

@@ -70,10 +70,11 @@ void showProgress(Console& console, const Progress& progress,
 
 // The sysop is matched on the whole stored name, not the 22 characters shown,
 // so a sysop with a longer name is still left out.
-bool isOmitted(const RunState& run, std::span<const std::uint8_t> record) {
-  if (userSecurityLevel(record) == run.settings.OmitLevel) return true;
+bool isOmitted(const BoardFiles& board, const Settings& settings,
+               std::span<const std::uint8_t> record) {
+  if (userSecurityLevel(record) == settings.OmitLevel) return true;
   std::string_view storedName = userStoredName(record);
-  return run.settings.OmitSysop && (storedName == run.SysopName || storedName == run.SysopName2);
+  return settings.OmitSysop && (storedName == board.SysopName || storedName == board.SysopName2);
 }
 
 // Records that lie wholly in a hole of the file are zero bytes: empty texts
@@ -88,8 +89,8 @@ constexpr std::array<std::uint8_t, kUserRecordSize> kZeroRecord{};
 // 1,000,000 users, 41 a record in all).
 class RecordWalk {
  public:
-  explicit RecordWalk(RunState& run)
-      : run_(run), callers_(run.recentCallers), toBeat_(callers_.stampToBeat()) {}
+  RecordWalk(const BoardFiles& board, const Settings& settings, RecentCallers* callers)
+      : board_(board), settings_(settings), callers_(*callers), toBeat_(callers_.stampToBeat()) {}
 
   void offerAll(std::span<const std::uint8_t> records) {
     const std::uint8_t* end = records.data() + records.size();
@@ -105,7 +106,7 @@ class RecordWalk {
  private:
   // Most are never copied: only a user the table takes.
   void offer(std::span<const std::uint8_t, kUserRecordSize> record, std::int32_t stamp) {
-    if (isOmitted(run_, record)) return;
+    if (isOmitted(board_, settings_, record)) return;
     CallerEntry* entry = callers_.place(stamp);
     entry->Name.assign(userStoredName(record));
     entry->From.assign(userFrom(record));
@@ -114,7 +115,8 @@ class RecordWalk {
     toBeat_ = callers_.stampToBeat();
   }
 
-  RunState& run_;
+  const BoardFiles& board_;
+  const Settings& settings_;
   RecentCallers& callers_;
   std::int32_t toBeat_;
 };
@@ -122,11 +124,12 @@ class RecordWalk {
 // The last record left out among `records`, numbered `first` on, into
 // `progress`; none there leaves it as it is. Asked from the end, so a file
 // with users left out here and there costs a few tests a block.
-void findLastOmitted(const RunState& run, std::span<const std::uint8_t> records,
-                     std::uint64_t first, Progress* progress) {
+void findLastOmitted(const BoardFiles& board, const Settings& settings,
+                     std::span<const std::uint8_t> records, std::uint64_t first,
+                     Progress* progress) {
   for (std::size_t at = records.size(); at > 0; at -= kUserRecordSize) {
     std::span<const std::uint8_t> record = records.subspan(at - kUserRecordSize, kUserRecordSize);
-    if (isOmitted(run, record)) {
+    if (isOmitted(board, settings, record)) {
       progress->omitted = first + at / kUserRecordSize - 1;
       progress->omittedName.assign(userStoredName(record));
       return;
@@ -146,27 +149,30 @@ void makeCallTexts(RecentCallers& callers) {
 
 }  // namespace
 
-Status scanUsers(RunState& run) {
+Status scanUsers(RunState& run, const BoardFiles& board, const Configuration& config,
+                 ScanResult* scan) {
   Console& console = run.console;
   showStatus(console, "      Opening SFUSERS.DAT file      ");
   RecordFile file;
-  if (int error = file.open(run.files, run.UsersPath, kUserRecordSize)) {
-    return stopAfterFailedOpen(run, ExitCode::kUsersMissing, error, run.UsersPath, kOpenUserFile,
-                               [&] {
-                                 // In the status colours still current, below the box.
-                                 console.moveTo(1, 15);
-                                 console.write(cp437::kSquare);
-                                 console.write(" Could not locate the ");
-                                 console.write(run.SystemDir);
-                                 console.write("SFUSERS.DAT file!");
-                               });
+  if (int error = file.open(run.files, board.UsersPath, kUserRecordSize)) {
+    return stopAfterFailedOpen(
+        run, ExitCode::kUsersMissing, error, board.UsersPath,
+        [&] {
+          // In the status colours still current, below the box.
+          console.moveTo(1, 15);
+          console.write(cp437::kSquare);
+          console.write(" Could not locate the ");
+          console.write(board.SystemDir);
+          console.write("SFUSERS.DAT file!");
+        },
+        {}, kOpenUserFile);
   }
   showStatus(console, "SFUSERS.DAT File OPENED for Processing");
   console.setBackground(kBlack);
 
   Progress progress;
   if (int error = file.size(&progress.count)) return stop(run, RunError{error, kSizeUserFile});
-  RecordWalk walk(run);
+  RecordWalk walk(board, config.settings, &scan->recentCallers);
   // A display that draws progress is asked whether it is due every 64
   // records, one that draws none once a block (28 instructions a record
   // fewer than asking after each record, callgrind, 1,000,000 users, piped).
@@ -189,7 +195,7 @@ Status scanUsers(RunState& run) {
     }
     if (zeroRecords > 0) {
       progress.done += zeroRecords;
-      findLastOmitted(run, kZeroRecord, progress.done, &progress);
+      findLastOmitted(board, config.settings, kZeroRecord, progress.done, &progress);
       continue;
     }
     std::uint64_t first = progress.done + 1;
@@ -199,17 +205,17 @@ Status scanUsers(RunState& run) {
       if (console.due()) {
         Progress shown = progress;
         shown.done = first - 1 + walked / kUserRecordSize;
-        findLastOmitted(run, records.first(walked), first, &shown);
+        findLastOmitted(board, config.settings, records.first(walked), first, &shown);
         showProgress(console, shown, records.subspan(walked - kUserRecordSize, kUserRecordSize));
         console.flush();
       }
     }
     progress.done += records.size() / kUserRecordSize;
-    findLastOmitted(run, records, first, &progress);
+    findLastOmitted(board, config.settings, records, first, &progress);
   }
   showProgress(console, progress, file.last());
-  run.usersScanned = progress.done;
-  makeCallTexts(run.recentCallers);
+  scan->usersScanned = progress.done;
+  makeCallTexts(scan->recentCallers);
   if (int error = file.close()) return stop(run, RunError{error, kCloseUserFile});
   showStatus(console, "        SFUSERS.DAT File CLOSED!      ");
   return Status::proceed();

@@ -24,11 +24,11 @@ void writeUserFile(MemoryFileSystem& files, std::initializer_list<UserFields> us
 
 struct UserScan : testing::Test, TestRun {
   UserScan() {
-    run.SystemDir.assign("C:\\SF\\");
-    run.UsersPath.assign(kUsersPath);
-    run.SysopName.assign("Mark Sysop");
-    run.SysopName2.assign("The Boss");
-    run.recentCallers.clear(10);
+    run.board.SystemDir.assign("C:\\SF\\");
+    run.board.UsersPath.assign(kUsersPath);
+    run.board.SysopName.assign("Mark Sysop");
+    run.board.SysopName2.assign("The Boss");
+    run.scan.recentCallers.clear(10);
     // As the stages before leave it: the status box's colours.
     console.setTextColour(kYellow);
     console.setBackground(kBlue);
@@ -45,7 +45,7 @@ TEST_F(UserScan, ShowsEachRecordAndKeepsTheLastOmittedOne) {
   setUsers({{.Name = "A RATHER LONG USER NAME", .SecurityLevel = 10},
             {.Name = "LEVEL ZERO", .SecurityLevel = 0},
             {.Name = "CAROL", .SecurityLevel = 10}});
-  ASSERT_FALSE(scanUsers(run).ended());
+  ASSERT_FALSE(scanUsers(run, run.board, run.config, &run.scan).ended());
   EXPECT_EQ(progress(14), "Reading Record #3 of 3");
   EXPECT_EQ(progress(15), "Processing CAROL");  // the longer line before is cleared
   EXPECT_EQ(progress(16), "Omiting Record #2 LEVEL ZERO");
@@ -62,18 +62,18 @@ TEST_F(UserScan, ShowsEachRecordAndKeepsTheLastOmittedOne) {
 
 TEST_F(UserScan, EmptyFileShowsNoRecordLines) {
   setUsers({});
-  ASSERT_FALSE(scanUsers(run).ended());
+  ASSERT_FALSE(scanUsers(run, run.board, run.config, &run.scan).ended());
   for (int row : {14, 15, 16})
     EXPECT_EQ(trimmedRow(console, row), "") << row;
   EXPECT_EQ(trimmedRow(console, 10, 21), "        SFUSERS.DAT File CLOSED!");
-  for (const CallerEntry& slot : run.recentCallers.slots) {
+  for (const CallerEntry& slot : run.scan.recentCallers.slots) {
     EXPECT_TRUE(slot.Name.empty());
     EXPECT_EQ(slot.CallStamp, 0);
   }
 }
 
 TEST_F(UserScan, MissingFileIsReportedInTheCurrentColours) {
-  Status status = scanUsers(run);
+  Status status = scanUsers(run, run.board, run.config, &run.scan);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 1);
   std::string message = "\xFE Could not locate the C:\\SF\\SFUSERS.DAT file!";
@@ -117,14 +117,14 @@ TEST_F(UserScan, OmitRules) {
   };
   for (const OmitCase& c : cases) {
     TestRun t;
-    t.run.UsersPath.assign(kUsersPath);
-    t.run.settings.OmitSysop = c.omitSysop;
-    t.run.settings.OmitLevel = c.omitLevel;
-    t.run.SysopName.assign(c.sysopName);
-    t.run.SysopName2.assign(c.sysopName2);
-    t.run.recentCallers.clear(10);
+    t.run.board.UsersPath.assign(kUsersPath);
+    t.run.config.settings.OmitSysop = c.omitSysop;
+    t.run.config.settings.OmitLevel = c.omitLevel;
+    t.run.board.SysopName.assign(c.sysopName);
+    t.run.board.SysopName2.assign(c.sysopName2);
+    t.run.scan.recentCallers.clear(10);
     writeUserFile(t.files, {{.Name = c.userName, .SecurityLevel = c.level}});
-    ASSERT_FALSE(scanUsers(t.run).ended()) << c.what;
+    ASSERT_FALSE(scanUsers(t.run, t.run.board, t.run.config, &t.run.scan).ended()) << c.what;
     std::string shown = c.userName.substr(0, 22);
     EXPECT_EQ(trimmedRow(t.console, 16, 25), c.omitted ? "Omiting Record #1 " + shown : "")
         << c.what;
@@ -133,7 +133,7 @@ TEST_F(UserScan, OmitRules) {
 
 TEST_F(UserScan, TrailingPieceIsARunErrorAfterTheLastRecord) {
   setUsers({{.Name = "ONE", .SecurityLevel = 1}, {.Name = "TWO", .SecurityLevel = 1}}, 70);
-  Status status = scanUsers(run);
+  Status status = scanUsers(run, run.board, run.config, &run.scan);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 100);
   EXPECT_EQ(progress(14), "Reading Record #3 of 2");
@@ -143,7 +143,7 @@ TEST_F(UserScan, TrailingPieceIsARunErrorAfterTheLastRecord) {
 TEST_F(UserScan, ReadFailureIsARunErrorWithItsNumber) {
   setUsers({{.Name = "ONE"}, {.Name = "TWO"}, {.Name = "THREE"}});
   faulty.failReadAfter(std::string(kUsersFileName), 315, 23);
-  Status status = scanUsers(run);
+  Status status = scanUsers(run, run.board, run.config, &run.scan);
   ASSERT_TRUE(status.ended());
   EXPECT_EQ(status.exitCode(), 23);
   EXPECT_EQ(progress(14), "Reading Record #2 of 3");
@@ -153,7 +153,7 @@ TEST_F(UserScan, ReadFailureIsARunErrorWithItsNumber) {
 TEST_F(UserScan, CountsPastSixteenBits) {
   std::vector<UserFields> users(32769, UserFields{.Name = "U", .SecurityLevel = 0});
   files.setFile(std::string(kUsersPath), encodeUserFile(users));
-  ASSERT_FALSE(scanUsers(run).ended());
+  ASSERT_FALSE(scanUsers(run, run.board, run.config, &run.scan).ended());
   EXPECT_EQ(progress(14), "Reading Record #32769 of 32769");
   EXPECT_EQ(progress(16), "Omiting Record #32769 U");
 }
