@@ -59,8 +59,9 @@ constexpr gid_t kNobodyGroup = 65534;
 // Runs the program in `bbs` with an ordinary user's permissions. As root the
 // tree is handed to nobody first, and nobody runs a copy of the binary, since
 // the build directory may be out of its reach; only that run changes its
-// identity, never this process.
-ProgramResult runAsOrdinaryUser(const BbsFixture& bbs) {
+// identity, never this process. Entries `staysRoots` picks are left root's.
+ProgramResult runAsOrdinaryUser(const BbsFixture& bbs,
+                                const std::function<bool(const fs::path&)>& staysRoots = {}) {
   if (::geteuid() != 0) return bbs.run();
   ScratchDirectory bin;
   fs::permissions(bin.path(), fs::perms(0755));
@@ -68,7 +69,9 @@ ProgramResult runAsOrdinaryUser(const BbsFixture& bbs) {
   fs::copy_file(korvalenBinary(), binary);
   EXPECT_EQ(::chown(bbs.root().c_str(), kNobody, kNobodyGroup), 0);
   for (const auto& entry : fs::recursive_directory_iterator(bbs.root())) {
-    EXPECT_EQ(::chown(entry.path().c_str(), kNobody, kNobodyGroup), 0);
+    if (!staysRoots || !staysRoots(entry.path())) {
+      EXPECT_EQ(::chown(entry.path().c_str(), kNobody, kNobodyGroup), 0);
+    }
   }
   return runProgramAs(kNobody, kNobodyGroup, binary.string(), bbs.root());
 }
@@ -440,18 +443,9 @@ TEST(FaultProgramTest, ScreensOwnedByRootAreRefusedWithTheirFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give the screens to root";
   BbsFixture bbs;
   writeTree(bbs);
-  ScratchDirectory bin;
-  fs::permissions(bin.path(), fs::perms(0755));
-  fs::path binary = bin.path() / "korvalen";
-  fs::copy_file(korvalenBinary(), binary);
-  EXPECT_EQ(::chown(bbs.root().c_str(), kNobody, kNobodyGroup), 0);
-  for (const auto& entry : fs::recursive_directory_iterator(bbs.root())) {
-    if (entry.path().parent_path() != bbs.screenDirectory()) {
-      EXPECT_EQ(::chown(entry.path().c_str(), kNobody, kNobodyGroup), 0);
-    }
-  }
   auto before = bbs.snapshot();
-  ProgramResult result = runProgramAs(kNobody, kNobodyGroup, binary.string(), bbs.root());
+  ProgramResult result = runAsOrdinaryUser(
+      bbs, [&bbs](const fs::path& entry) { return entry.parent_path() == bbs.screenDirectory(); });
   EXPECT_EQ(result.exitCode, 3) << result.output;
   EXPECT_TRUE(shows(result, 16, "Could NOT open the ASCII screen file.")) << result.output;
   EXPECT_EQ(screenRow(result, 19),
