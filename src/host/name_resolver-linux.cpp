@@ -28,9 +28,9 @@
 // user mounted, or may change, is entered: a FUSE mount whose user_id is not
 // root's, a loop device's whose image others than root may write, or a
 // mount whose mount point lies in a directory others may write. That is
-// told by the mount ids /proc gives for the handles and by the mount table,
-// before anything on the mount is asked, so a daemon that never answers
-// cannot hold the run. Anything else is error_number::kRootRefused, told by
+// told by the mount ids the kernel gives for the handles (mountId()) and by
+// the mount table, before anything on the mount is asked, so a daemon that
+// never answers cannot hold the run. Anything else is error_number::kRootRefused, told by
 // refusal(), which names the start directory's owner as the account to run
 // as; an absent last entry in a directory that meets the rule is no
 // refusal. Nothing of this costs a run by anyone else a single call.
@@ -218,6 +218,20 @@ std::optional<std::uint64_t> procMountId(int fd) {
   return value;
 }
 
+// The id of the mount handle `fd` is on, asking its file system nothing it
+// must answer: statx with AT_STATX_DONT_SYNC takes what the kernel holds
+// (FUSE, whose daemon might never answer, sends no request then), which
+// saves the four calls and the text of a /proc read for each entry. Where
+// statx cannot tell (a kernel before 5.8, a failed call), /proc does.
+std::optional<std::uint64_t> mountId(int fd) {
+  struct statx st {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &st) == 0 &&
+      (st.stx_mask & STATX_MNT_ID) != 0) {
+    return st.stx_mnt_id;
+  }
+  return procMountId(fd);
+}
+
 // Whether another user may change the image that loop device `device`
 // shows: whoever may write the file it is backed by decides everything on a
 // file system mounted from it, root-owned entries included, whoever mounted
@@ -302,7 +316,7 @@ int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_
   auto refuseMount = [&] {
     return refuse(walk, RootRefusal::Reason::kMount, hostPathOf(directory, entry));
   };
-  std::optional<std::uint64_t> id = procMountId(fd);
+  std::optional<std::uint64_t> id = mountId(fd);
   if (!id) {
     // No descriptor left says nothing of the mount.
     int error = openFailure();
@@ -317,7 +331,7 @@ int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_
   if (mount == nullptr) return refuse(walk, RootRefusal::Reason::kOutside);
   if (mount->mountedByOther) return refuseMount();
   if (holder < 0) return kOk;
-  std::optional<std::uint64_t> holderId = procMountId(holder);
+  std::optional<std::uint64_t> holderId = mountId(holder);
   if (holderId && *holderId == *id) return kOk;
   struct stat holderSt;
   if (::fstat(holder, &holderSt) != 0) return foundNameFailure();
@@ -645,8 +659,8 @@ int NameResolver::checkStartDirectory() {
   struct stat ownRootSt;
   if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return foundNameFailure();
   const Directory& top = chain.back();
-  std::optional<std::uint64_t> topMount = procMountId(top.handle.get());
-  std::optional<std::uint64_t> ownMount = procMountId(ownRoot.get());
+  std::optional<std::uint64_t> topMount = mountId(top.handle.get());
+  std::optional<std::uint64_t> ownMount = mountId(ownRoot.get());
   if (!sameFile(top.st, ownRootSt) || !topMount || !ownMount || *topMount != *ownMount) {
     return refuse(walk, RootRefusal::Reason::kOutside);
   }
