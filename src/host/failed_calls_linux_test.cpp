@@ -3,7 +3,7 @@
 // A system call that fails is never taken for a file that is absent, and
 // never for another file: a listing that breaks off, or that may not be
 // read, leaves a lower-case screen found, not a second one made beside it;
-// an identity that cannot be had keeps the --json guard shut. And a screen
+// a new screen's identity that cannot be had keeps the --json guard shut. And a screen
 // rewritten in place holds interrupts off from the moment it is emptied to
 // the end of its write.
 #include <gtest/gtest.h>
@@ -43,6 +43,20 @@ int descriptorOn(const fs::path& path) {
   for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
     std::error_code error;
     if (fs::read_symlink(entry.path(), error) == path) return std::stoi(entry.path().filename());
+  }
+  return -1;
+}
+
+// The descriptor this process has open on an unnamed file (O_TMPFILE) in
+// `directory`, which the kernel shows as "DIRECTORY/#INODE (deleted)"; -1
+// for none.
+int unnamedFileIn(const fs::path& directory) {
+  const std::string prefix = directory.string() + "/#";
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error).string().starts_with(prefix)) {
+      return std::stoi(entry.path().filename());
+    }
   }
   return -1;
 }
@@ -89,32 +103,35 @@ TEST(FailedCallsTest, AListingThatFailsIsNeverAnAbsentScreen) {
   }
 }
 
-// The --json guard knows the run's files by their identity: where the user
-// file's could not be had (its fstat failed once it was open), no host path
-// can be told apart from it, so a hard link of it is not replaced with JSON
-// but refused with the cause.
+// The --json guard knows the run's files by their identity: where a new
+// screen's could not be had (its fstat failed once it was made), no host
+// path can be told apart from it, so the JSON file, even on a path of its
+// own, is refused with the cause and nothing is made there.
 TEST(FailedCallsTest, TheJsonGuardWithoutAnIdentityRefuses) {
   ScratchDirectory scratch;
   const fs::path root = fs::canonical(scratch.path());
-  fs::create_directories(root / "DATA");
+  fs::create_directories(root / "text");
   fs::create_directories(root / "www");
-  const fs::path users = root / "DATA" / "SFUSERS.DAT";
-  const fs::path link = root / "www" / "users.json";
-  writeFileBytes(users, "the user records");
-  fs::create_hard_link(users, link);
+  const fs::path screen = root / "text" / "BULLET1.BBS";
+  const fs::path json = root / "www" / "callers.json";
+  writeFileBytes(screen, "the old screen");
 
   std::optional<std::string> answer = answerFromChild([&] {
-    std::unique_ptr<InputFile> file;
-    int userFile = -1;
+    std::unique_ptr<OutputFile> out;
+    int newScreen = -1;
     {
-      // Where the user file's descriptor lands: the same in a run alike.
+      // Where the new screen's descriptor lands: the same in a run alike.
       std::unique_ptr<FileSystem> files = makeHostFileSystem({});
-      if (files->openForReading(users.string(), &file) != 0) return std::string("not opened");
-      userFile = descriptorOn(users);
-      file.reset();
+      if (files->prepareScreen(screen.string()) != 0 ||
+          files->createReplacement(screen.string(), &out) != 0) {
+        return std::string("not made");
+      }
+      newScreen = unnamedFileIn(screen.parent_path());
+      out.reset();
     }
     std::unique_ptr<FileSystem> files = makeHostFileSystem({});
-    const auto fd = static_cast<std::uint32_t>(userFile);
+    if (files->prepareScreen(screen.string()) != 0) return std::string("not prepared");
+    const auto fd = static_cast<std::uint32_t>(newScreen);
     // Each call an fstat may be made by, as the architecture has them.
     if (!failCalls({
 #ifdef SYS_newfstatat
@@ -135,19 +152,17 @@ TEST(FailedCallsTest, TheJsonGuardWithoutAnIdentityRefuses) {
         })) {
       return std::string(kNoFilter);
     }
-    if (files->openForReading(users.string(), &file) != 0) return std::string("not opened");
-    if (descriptorOn(users) != userFile) return std::string("opened elsewhere");
-    std::unique_ptr<OutputFile> out;
+    if (files->createReplacement(screen.string(), &out) != 0) return std::string("not made");
+    if (unnamedFileIn(screen.parent_path()) != newScreen) return std::string("made elsewhere");
+    // The new screen stays open, so no later handle takes its number.
+    std::unique_ptr<OutputFile> jsonFile;
     std::string ownFile;
-    int error = files->createHostReplacement(link.string(), &out, &ownFile);
-    // Whatever the commit says, the link is looked at below.
-    if (error == 0 && out->write(bytesOf("[]")) == 0) static_cast<void>(out->commit());
-    return std::to_string(error);
+    return std::to_string(files->createHostReplacement(json.string(), &jsonFile, &ownFile));
   });
   if (answer == kNoFilter) GTEST_SKIP() << kNoFilter;
   EXPECT_EQ(answer, std::to_string(error_number::kDiskReadError));
-  EXPECT_TRUE(fs::equivalent(users, link));
-  EXPECT_EQ(readFileBytes(link), "the user records");
+  EXPECT_FALSE(fs::exists(json));
+  EXPECT_EQ(directoryNames(root / "www"), std::vector<std::string>{});
 }
 
 volatile std::sig_atomic_t interruptsHeldAtTrap = -1;

@@ -157,11 +157,15 @@ int foundFailure(Operation operation) {
   return error_number::errorNumberForFoundFile(errno, operation);
 }
 
+FileIdentity identityIn(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // The identity of the open file `fd` into `*identity`, or the error that kept it.
 int identityOf(int fd, FileIdentity* identity) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return foundFailure(Operation::kOpen);
-  *identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  *identity = identityIn(st);
   return kOk;
 }
 
@@ -232,8 +236,7 @@ class LinuxInputFile : public InputFile {
 // following a link or waiting, and must still be the file checked.
 int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
   if (!name.file.isOpen()) return error_number::kFileNotFound;
-  struct stat checked;
-  if (::fstat(name.file.get(), &checked) != 0) return foundFailure(Operation::kOpen);
+  const struct stat& checked = name.fileStatus;
   if (!S_ISREG(checked.st_mode)) return error_number::kAccessDenied;
   Operation operation = (flags & O_ACCMODE) == O_RDONLY ? Operation::kOpen : Operation::kCreate;
   fd->reset(TEMP_FAILURE_RETRY(
@@ -265,8 +268,7 @@ int takeOverAttributes(int fd, const ResolvedName& name) {
     ::umask(mask);
     return ::fchmod(fd, 0666 & ~mask) == 0 ? kOk : failure(Operation::kCreate);
   }
-  struct stat st;
-  if (::fstat(name.file.get(), &st) != 0) return foundFailure(Operation::kCreate);
+  const struct stat& st = name.fileStatus;
   if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
     return failure(Operation::kCreate);
   }
@@ -529,22 +531,16 @@ void removeStaleReplacements(int directory) {
 
 // Refuses (access denied) the file `name` found where it has another name
 // besides, a hard link that whoever may write that other directory can have
-// made: rewriting it in place would change that name's file too. Where its
-// links cannot be counted, that fault, never a guess.
+// made: rewriting it in place would change that name's file too. Its names
+// are counted as the walk checked it.
 int checkSingleName(const ResolvedName& name) {
-  struct stat st;
-  if (::fstat(name.file.get(), &st) != 0) return foundFailure(Operation::kOpen);
-  return st.st_nlink > 1 ? error_number::kAccessDenied : kOk;
+  return name.fileStatus.st_nlink > 1 ? error_number::kAccessDenied : kOk;
 }
 
 // The screen to write: an existing regular file, or nothing yet where an
 // ordinary name (not a link that points nowhere) can make one.
 int screenTarget(const ResolvedName& name) {
-  if (name.file.isOpen()) {
-    struct stat st;
-    if (::fstat(name.file.get(), &st) != 0) return foundFailure(Operation::kCreate);
-    return S_ISREG(st.st_mode) ? kOk : error_number::kAccessDenied;
-  }
+  if (name.file.isOpen()) return S_ISREG(name.fileStatus.st_mode) ? kOk : error_number::kAccessDenied;
   return name.throughLink ? error_number::kPathNotFound : kOk;
 }
 
@@ -564,9 +560,7 @@ void LinuxFileSystem::remember(std::string_view name, FileIdentity file,
 int LinuxFileSystem::runFileAt(const ResolvedName& resolved, const RunFile** found) const {
   *found = nullptr;
   FileIdentity file;
-  if (resolved.file.isOpen()) {
-    if (int error = identityOf(resolved.file.get(), &file)) return error;
-  }
+  if (resolved.file.isOpen()) file = identityIn(resolved.fileStatus);
   EntryPlace place = entryPlace(resolved.directory.get(), resolved.entry);
   if (place.inode == 0) return error_number::plainFault(Operation::kOpen);
   for (const RunFile& runFile : runFiles_) {
@@ -591,9 +585,7 @@ int LinuxFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
   if (int error = names_.resolve(name, &resolved)) return error;
   FileDescriptor fd;
   if (int error = openRegularFile(resolved, O_RDONLY, &fd)) return error;
-  FileIdentity identity;
-  int unknown = identityOf(fd.get(), &identity);
-  remember(name, identity, resolved, unknown);
+  remember(name, identityIn(resolved.fileStatus), resolved);
   *file = std::make_unique<LinuxInputFile>(std::move(fd));
   return kOk;
 }
@@ -634,15 +626,8 @@ int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   if (int error = screenTarget(resolved)) return error;
   // The screen as it was, where other names (hard links) keep its bytes
   // after it is replaced; with none, it goes, and its inode may be reused.
-  struct stat old;
-  if (resolved.file.isOpen()) {
-    if (::fstat(resolved.file.get(), &old) != 0) {
-      remember(name, {}, resolved, foundFailure(Operation::kOpen));
-    } else if (old.st_nlink > 1) {
-      remember(name,
-               {static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino)},
-               resolved);
-    }
+  if (resolved.file.isOpen() && resolved.fileStatus.st_nlink > 1) {
+    remember(name, identityIn(resolved.fileStatus), resolved);
   }
   bool refused = false;
   FileIdentity made;
@@ -661,9 +646,7 @@ int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   // found, never created, never a link the walk would not follow.
   FileDescriptor fd;
   if (openRegularFile(resolved, O_WRONLY, &fd) != kOk) return error;
-  FileIdentity identity;
-  int identityUnknown = identityOf(fd.get(), &identity);
-  remember(name, identity, resolved, identityUnknown);
+  remember(name, identityIn(resolved.fileStatus), resolved);
   *file = std::make_unique<InPlaceOutputFile>(std::move(fd));
   return kOk;
 }

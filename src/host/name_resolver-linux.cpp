@@ -494,7 +494,11 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
     if (resolved->entry == ".") {
       resolved->file.reset(
           TEMP_FAILURE_RETRY(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC)));
-      return resolved->file.isOpen() ? kOk : foundNameFailure();
+      if (!resolved->file.isOpen() || ::fstat(resolved->file.get(), &resolved->fileStatus) != 0) {
+        resolved->file.reset();
+        return foundNameFailure();
+      }
+      return kOk;
     }
     FileDescriptor entry;
     std::string used;
@@ -507,6 +511,7 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
     if (int error = checkRootAlone(*walk, resolved->directory.get(), used, st)) return error;
     if (!S_ISLNK(st.st_mode)) {
       resolved->file = std::move(entry);
+      resolved->fileStatus = st;
       return kOk;
     }
     if (!mayFollow(*walk, st) || ++walk->links > kMaxLinks) return kFileNotFound;

@@ -8,6 +8,7 @@
 // root, open name_resolver-linux.cpp. Only Linux code includes this.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -45,6 +46,9 @@ struct ResolvedName {
   FileDescriptor directory;  // the directory holding the entry (O_PATH)
   std::string entry;         // the entry's name in it; "." for the directory itself
   FileDescriptor file;       // the entry itself (O_PATH) when it exists; never a link
+  // The entry's status as the walk checked it, while `file` is open: its
+  // identity and type are the handle's for good, so nothing asks them again.
+  struct stat fileStatus {};
   bool throughLink = false;  // the entry is where a link at the name's end pointed
   // With throughLink: where the name's own last component found the first
   // link it followed, the entry a lookup of that name meets first.
