@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <array>
 
 void Console::clearScreen() {
   chars_.fill(' ');
@@ -37,8 +38,15 @@ void Console::write(std::string_view text) {
 }
 
 void Console::write(char c, int count) {
-  for (int i = 0; i < count; ++i)
-    write(std::string_view(&c, 1));
+  // A line at a time, as write(text) goes: a frame's run of one glyph is
+  // most of the screen, and a call for each cell cost more than the rest.
+  std::array<char, kColumns> run;
+  run.fill(c);
+  while (count > 0) {
+    int part = std::min(count, kColumns);
+    write(std::string_view(run.data(), static_cast<std::size_t>(part)));
+    count -= part;
+  }
 }
 
 void Console::endLine() {

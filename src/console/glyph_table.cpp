@@ -1,6 +1,7 @@
 #include "console/glyph_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/cp437.h"
 
@@ -50,4 +51,17 @@ GlyphTable GlyphTable::ascii() {
   return encodedBy([](std::string_view glyph) {
     return glyph.size() == 1 ? std::string(glyph) : std::string();
   });
+}
+
+void GlyphTable::appendText(std::string& out, std::string_view text) const {
+  // Every entry's whole room is copied and the end moved by its length, so
+  // a cell costs a fixed copy instead of a growing append.
+  std::size_t end = out.size();
+  out.resize(end + text.size() * kMaxBytes);
+  for (char c : text) {
+    auto byte = static_cast<std::uint8_t>(c);
+    std::memcpy(out.data() + end, bytes_[byte].data(), kMaxBytes);
+    end += lengths_[byte];
+  }
+  out.resize(end);
 }

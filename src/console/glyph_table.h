@@ -33,6 +33,8 @@ class GlyphTable {
     return std::string_view(bytes_[byte].data(), lengths_[byte]);
   }
   void append(std::string& out, std::uint8_t byte) const { out.append((*this)[byte]); }
+  // Each byte of `text` as append() gives it.
+  void appendText(std::string& out, std::string_view text) const;
 
  private:
   GlyphTable() = default;

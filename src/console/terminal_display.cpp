@@ -142,9 +142,9 @@ void PlainDisplay::finish(const Console& console) {
   for (int row = 1; row <= Console::kRows; ++row) {
     if (!shownText(console, row).empty()) lastRow = row;
   }
+  out.reserve(static_cast<std::size_t>(lastRow) * (Console::kColumns * GlyphTable::kMaxBytes + 1));
   for (int row = 1; row <= lastRow; ++row) {
-    for (char c : shownText(console, row))
-      glyphs_.append(out, static_cast<std::uint8_t>(c));
+    glyphs_.appendText(out, shownText(console, row));
     out.push_back('\n');
   }
   reached_ = sink_(out);

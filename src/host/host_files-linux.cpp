@@ -540,7 +540,8 @@ int checkSingleName(const ResolvedName& name) {
 // The screen to write: an existing regular file, or nothing yet where an
 // ordinary name (not a link that points nowhere) can make one.
 int screenTarget(const ResolvedName& name) {
-  if (name.file.isOpen()) return S_ISREG(name.fileStatus.st_mode) ? kOk : error_number::kAccessDenied;
+  if (name.file.isOpen())
+    return S_ISREG(name.fileStatus.st_mode) ? kOk : error_number::kAccessDenied;
   return name.throughLink ? error_number::kPathNotFound : kOk;
 }
 
