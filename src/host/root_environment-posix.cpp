@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +21,7 @@ namespace {
 // temporary files) or steers the dynamic loader. The loader's own have done
 // their work before main, for a root run whose environment holds them on
 // purpose; they go too, so nothing later finds them.
-constexpr const char* kUnsafeVariables[] = {
+constexpr std::string_view kUnsafeVariables[] = {
     "GCONV_PATH",    "GETCONF_DIR",      "GLIBC_TUNABLES",   "HOSTALIASES",
     "LD_AUDIT",      "LD_DEBUG",         "LD_DEBUG_OUTPUT",  "LD_DYNAMIC_WEAK",
     "LD_HWCAP_MASK", "LD_LIBRARY_PATH",  "LD_ORIGIN_PATH",   "LD_PRELOAD",
@@ -49,8 +51,8 @@ bool namesForeignZoneFile(std::string_view zone) {
 
 void dropEnvironmentRootMayNotTrust() {
   if (::geteuid() != 0) return;
-  for (const char* name : kUnsafeVariables)
-    ::unsetenv(name);
+  // One pass over the environment, and an unset only for what is there:
+  // an unset of each listed name scans the whole environment again.
   // Gathered first: removing a variable changes the list being read.
   std::vector<std::string> unsafe;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -59,7 +61,9 @@ void dropEnvironmentRootMayNotTrust() {
     if (equals == std::string_view::npos) continue;
     std::string_view name = text.substr(0, equals);
     std::string_view value = text.substr(equals + 1);
-    if ((isLocaleVariable(name) && value.find('/') != std::string_view::npos) ||
+    if (std::find(std::begin(kUnsafeVariables), std::end(kUnsafeVariables), name) !=
+            std::end(kUnsafeVariables) ||
+        (isLocaleVariable(name) && value.find('/') != std::string_view::npos) ||
         (name == "TZ" && namesForeignZoneFile(value))) {
       unsafe.emplace_back(name);
     }
