@@ -47,11 +47,11 @@
 // would be taken for the file on the next run, and is refused too.
 #include "host/host_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -135,9 +135,14 @@ class LinuxFileSystem : public FileSystem {
   // of another file.
   int runFileAt(const ResolvedName& resolved, const RunFile** found) const;
 
+  // Removes stale replacements from the directory `resolved` found, once a
+  // run for each directory: both screens often share one.
+  void removeStaleReplacementsOnce(const ResolvedName& resolved);
+
   NameResolver names_;
   std::vector<RunFile> runFiles_;
   ReplacedFolders replacedFolders_;
+  std::vector<FileIdentity> cleanedFolders_;
 };
 
 using error_number::errorNumberFromErrno;
@@ -507,26 +512,19 @@ int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFol
 // Removes what runs that ended without cleaning up (a power cut, SIGKILL)
 // left in `directory`: hidden replacements older than an hour, and only
 // this account's own; another's in a shared directory is no run's of ours.
+// A listing that fails leaves them for the next run.
 void removeStaleReplacements(int directory) {
-  int fd = TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return;
-  }
+  int failed = 0;
   std::time_t now = std::time(nullptr);
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
+  for (const std::string& name : listDirectory(directory, &failed)) {
     if (name.size() != kReplacementNameLength || !name.starts_with(kReplacementPrefix)) continue;
     struct stat st;
-    if (::fstatat(directory, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
         st.st_mtime + kStaleReplacementSeconds < now) {
-      ::unlinkat(directory, entry->d_name, 0);
+      ::unlinkat(directory, name.c_str(), 0);
     }
   }
-  ::closedir(dir);
 }
 
 // Refuses (access denied) the file `name` found where it has another name
@@ -581,6 +579,19 @@ int LinuxFileSystem::runFileAt(const ResolvedName& resolved, const RunFile** fou
   return kOk;
 }
 
+void LinuxFileSystem::removeStaleReplacementsOnce(const ResolvedName& resolved) {
+  FileIdentity folder;
+  // A folder that cannot be told from the others is cleaned each time.
+  if (identityOf(resolved.directory.get(), &folder) == kOk) {
+    if (std::find(cleanedFolders_.begin(), cleanedFolders_.end(), folder) !=
+        cleanedFolders_.end()) {
+      return;
+    }
+    cleanedFolders_.push_back(folder);
+  }
+  removeStaleReplacements(resolved.directory.get());
+}
+
 int LinuxFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
   ResolvedName resolved;
   if (int error = names_.resolve(name, &resolved)) return error;
@@ -608,7 +619,7 @@ int LinuxFileSystem::prepareScreen(std::string_view name) {
     if (!fd.isOpen()) return failure(Operation::kCreate);
   }
   fd.reset();
-  removeStaleReplacements(resolved.directory.get());
+  removeStaleReplacementsOnce(resolved);
   std::unique_ptr<LinuxOutputFile> probe;
   bool refused = false;
   int error = createReplacementFile(resolved, nullptr, &probe, &refused);
@@ -665,7 +676,7 @@ int LinuxFileSystem::createHostReplacement(std::string_view hostPath,
     *ownFile = runFile->name;
     return error_number::kRunsOwnFile;
   }
-  removeStaleReplacements(resolved.directory.get());
+  removeStaleReplacementsOnce(resolved);
   // Never rewritten in place: a reader of this file must never see it torn.
   bool refused = false;
   std::unique_ptr<LinuxOutputFile> replacement;

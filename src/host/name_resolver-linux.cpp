@@ -346,39 +346,6 @@ bool mayFollow(const Walk& walk, const struct stat& link) {
   return link.st_uid == 0 || link.st_uid == walk.self;
 }
 
-// The names in `directory`, sorted; `*failed` is the errno when it could not
-// be read whole (then the list is empty), 0 otherwise. Read with getdents64
-// itself: readdir ends a listing that failed part-way with the same NULL as
-// a complete one, and takes an ENOENT for the end.
-std::vector<std::string> listDirectory(int directory, int* failed) {
-  std::vector<std::string> names;
-  *failed = 0;
-  FileDescriptor listed(
-      TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
-  if (!listed.isOpen()) {
-    *failed = errno;
-    return names;
-  }
-  alignas(dirent64) char buffer[32768];
-  while (true) {
-    ssize_t n = TEMP_FAILURE_RETRY(::getdents64(listed.get(), buffer, sizeof buffer));
-    if (n == 0) break;
-    if (n < 0) {
-      *failed = errno;
-      names.clear();
-      return names;
-    }
-    for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      std::string_view entryName = entry->d_name;
-      if (entryName != "." && entryName != "..") names.emplace_back(entryName);
-      at += entry->d_reclen;
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Opens entry `name` of `directory` as a handle on whatever it is, a link
 // itself rather than where it points. With `caseBlind`, a name that does not
 // exist exactly is matched without regard to case. `*used` is the name that
@@ -543,6 +510,35 @@ EntryPlace entryPlace(int directory, std::string_view entry) {
   }
   place.entry.assign(entry);
   return place;
+}
+
+std::vector<std::string> listDirectory(int directory, int* failed) {
+  std::vector<std::string> names;
+  *failed = 0;
+  FileDescriptor listed(
+      TEMP_FAILURE_RETRY(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+  if (!listed.isOpen()) {
+    *failed = errno;
+    return names;
+  }
+  alignas(dirent64) char buffer[32768];
+  while (true) {
+    ssize_t n = TEMP_FAILURE_RETRY(::getdents64(listed.get(), buffer, sizeof buffer));
+    if (n == 0) break;
+    if (n < 0) {
+      *failed = errno;
+      names.clear();
+      return names;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      std::string_view entryName = entry->d_name;
+      if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+      at += entry->d_reclen;
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), self_(::geteuid()) {

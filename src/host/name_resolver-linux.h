@@ -34,6 +34,12 @@ struct EntryPlace {
 // The place of entry `entry` of directory handle `directory`.
 EntryPlace entryPlace(int directory, std::string_view entry);
 
+// The names in `directory` but "." and "..", sorted; `*failed` is the errno
+// when it could not be read whole (then the list is empty), 0 otherwise.
+// Read with getdents64 itself: readdir ends a listing that failed part-way
+// with the same NULL as a complete one, and takes an ENOENT for the end.
+std::vector<std::string> listDirectory(int directory, int* failed);
+
 // A mount as this process's mount table lists it, for a run as root: its id,
 // and whether another user mounted it (a FUSE file system whose user_id is
 // not root's).
