@@ -301,8 +301,9 @@ TEST(FaultProgramTest, ADeadConsoleLeavesTheRunsEndOnStandardError) {
 // With few file descriptors to be had, an open fails for want of one, which
 // the stage names below its message, and nothing is written. The run is
 // tried from the fewest descriptors up until it succeeds: with the system
-// files three directories down, whose walk holds a descriptor for each, the
-// node file runs short first, then the system file.
+// files six directories down, whose walk holds a descriptor for each (more
+// than a run as root holds to check the start directory's chain), the node
+// file runs short first, then the system file.
 TEST(FaultProgramTest, FewFileDescriptorsAreNamedAsTheCause) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the sanitizers' runtime in the binary wants descriptors of its own, and "
@@ -318,20 +319,20 @@ TEST(FaultProgramTest, FewFileDescriptorsAreNamedAsTheCause) {
     std::string message;
   } stages[] = {
       {5, 10, "Could NOT locate SFNODE.DAT in the current directory!"},
-      {6, 10, "Could NOT locate the Sfsystem.dat file in the SF\\A\\B\\ directory!"},
+      {6, 10, "Could NOT locate the Sfsystem.dat file in the SF\\A\\B\\C\\D\\E\\ directory!"},
       {2, 13, "Could NOT locate 'KORVALEN.CFG' Please refer to the documentation."},
-      {1, 15, "Could not locate the SF\\A\\B\\SFUSERS.DAT file!"},
+      {1, 15, "Could not locate the SF\\A\\B\\C\\D\\E\\SFUSERS.DAT file!"},
   };
   std::set<int> exitCodes;
   for (unsigned limit = 3; limit <= 64 && exitCodes.count(0) == 0; ++limit) {
     SCOPED_TRACE(limit);
     BbsFixture bbs;
     writeTree(bbs);
-    const fs::path deep = bbs.systemDirectory() / "A" / "B";
+    const fs::path deep = bbs.systemDirectory() / "A" / "B" / "C" / "D" / "E";
     fs::create_directories(deep);
     fs::rename(bbs.systemDirectory() / kSystemFileName, deep / kSystemFileName);
     fs::rename(bbs.systemDirectory() / kUsersFileName, deep / kUsersFileName);
-    bbs.writeNode({.SystemDir = "SF\\A\\B\\", .ScreenDir = "SCREENS\\"});
+    bbs.writeNode({.SystemDir = "SF\\A\\B\\C\\D\\E\\", .ScreenDir = "SCREENS\\"});
     auto before = bbs.snapshot();
     ProgramResult result = runProgramPrepared(korvalenBinary(), {}, bbs.root(), {}, [limit] {
       // Standard input, output and error alone are open: the rest of the

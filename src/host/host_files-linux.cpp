@@ -92,12 +92,12 @@ struct RunFile {
 // the old file back.
 class ReplacedFolders {
  public:
-  void add(const FileDescriptor& folder);
+  void add(const SharedHandle& folder);
   // Syncs each folder added since the last sync, once.
   [[nodiscard]] int sync();
 
  private:
-  std::vector<std::pair<FileIdentity, FileDescriptor>> folders_;
+  std::vector<std::pair<FileIdentity, SharedHandle>> folders_;
 };
 
 }  // namespace
@@ -248,7 +248,7 @@ int openRegularFile(const ResolvedName& name, int flags, FileDescriptor* fd) {
       ::open(handlePath(name.file.get()).c_str(), flags | O_NOCTTY | O_CLOEXEC)));
   if (fd->isOpen()) return kOk;
   if (errno != ENOENT) return failure(operation);
-  fd->reset(TEMP_FAILURE_RETRY(::openat(name.directory.get(), name.entry.c_str(),
+  fd->reset(TEMP_FAILURE_RETRY(::openat(name.directory->get(), name.entry.c_str(),
                                         flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
   if (!fd->isOpen()) return foundFailure(operation);
   struct stat opened;
@@ -348,7 +348,7 @@ int putInPlace(int directory, const std::string& from, const std::string& to, bo
 
 class LinuxOutputFile : public OutputFile {
  public:
-  LinuxOutputFile(FileDescriptor fd, FileDescriptor directory, std::string temporary,
+  LinuxOutputFile(FileDescriptor fd, SharedHandle directory, std::string temporary,
                   std::string target, ReplacedFolders* replacedFolders, bool replaces)
       : fd_(std::move(fd)),
         directory_(std::move(directory)),
@@ -359,7 +359,7 @@ class LinuxOutputFile : public OutputFile {
   ~LinuxOutputFile() override {
     fd_.reset();
     if (!committed_ && !temporary_.empty()) {
-      ::unlinkat(directory_.get(), temporary_.c_str(), 0);
+      ::unlinkat(directory_->get(), temporary_.c_str(), 0);
       forgetPendingFile();
     }
   }
@@ -371,13 +371,13 @@ class LinuxOutputFile : public OutputFile {
     if (temporary_.empty()) {
       InterruptsHeld held;
       std::string name;
-      if (int error = linkUnnamed(fd_.get(), directory_.get(), &name)) return error;
+      if (int error = linkUnnamed(fd_.get(), directory_->get(), &name)) return error;
       temporary_ = std::move(name);
-      setPendingFile(directory_.get(), temporary_.c_str());
+      setPendingFile(directory_->get(), temporary_.c_str());
     }
     // Flushed already: an interrupted close has lost nothing, and has closed.
     if (::close(fd_.release()) != 0 && errno != EINTR) return failure(Operation::kClose);
-    if (putInPlace(directory_.get(), temporary_, target_, replaces_) != 0) {
+    if (putInPlace(directory_->get(), temporary_, target_, replaces_) != 0) {
       return failure(Operation::kClose);
     }
     committed_ = true;
@@ -390,7 +390,7 @@ class LinuxOutputFile : public OutputFile {
   int discard() {
     fd_.reset();
     if (committed_ || temporary_.empty()) return kOk;
-    int removed = TEMP_FAILURE_RETRY(::unlinkat(directory_.get(), temporary_.c_str(), 0));
+    int removed = TEMP_FAILURE_RETRY(::unlinkat(directory_->get(), temporary_.c_str(), 0));
     int error = removed == 0 ? kOk : foundFailure(Operation::kCreate);
     forgetPendingFile();
     temporary_.clear();
@@ -399,7 +399,7 @@ class LinuxOutputFile : public OutputFile {
 
  private:
   FileDescriptor fd_;
-  FileDescriptor directory_;
+  SharedHandle directory_;
   std::string temporary_;  // empty while the file has no name
   std::string target_;
   ReplacedFolders* replacedFolders_;  // null for a probe, never committed
@@ -407,22 +407,22 @@ class LinuxOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
-void ReplacedFolders::add(const FileDescriptor& folder) {
+void ReplacedFolders::add(const SharedHandle& folder) {
   FileIdentity identity;
   // A folder that cannot be told from the others is synced on its own.
-  if (identityOf(folder.get(), &identity) == kOk) {
+  if (identityOf(folder->get(), &identity) == kOk) {
     for (const auto& [known, fd] : folders_) {
       if (known == identity) return;
     }
   }
-  folders_.emplace_back(identity, folder.duplicate());
+  folders_.emplace_back(identity, folder);
 }
 
 int ReplacedFolders::sync() {
   for (const auto& [identity, folder] : folders_) {
     // The walk's handle may be O_PATH, which fsync does not take.
     FileDescriptor readable(
-        TEMP_FAILURE_RETRY(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+        TEMP_FAILURE_RETRY(::openat(folder->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
     if (!readable.isOpen()) return failure(Operation::kWrite);
     if (TEMP_FAILURE_RETRY(::fsync(readable.get())) != 0) return failure(Operation::kWrite);
   }
@@ -475,10 +475,9 @@ int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFol
                           std::unique_ptr<LinuxOutputFile>* file, bool* refused,
                           FileIdentity* made = nullptr, int* unknown = nullptr) {
   *refused = false;
-  FileDescriptor owned = name.directory.duplicate();
-  if (!owned.isOpen()) return failure(Operation::kCreate);
+  const SharedHandle& directory = name.directory;
   FileDescriptor fd(
-      TEMP_FAILURE_RETRY(::openat(owned.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)));
+      TEMP_FAILURE_RETRY(::openat(directory->get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)));
   struct stat st;
   // The name is given through /proc at commit, so without it the file
   // could never be named.
@@ -489,7 +488,7 @@ int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFol
     for (int attempt = 0; attempt < 100 && !fd.isOpen(); ++attempt) {
       temporary = replacementName();
       fd.reset(TEMP_FAILURE_RETRY(
-          ::openat(owned.get(), temporary.c_str(),
+          ::openat(directory->get(), temporary.c_str(),
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600)));
       if (!fd.isOpen() && errno != EEXIST) {
         *refused = refusesNewFiles(errno);
@@ -497,12 +496,12 @@ int createReplacementFile(const ResolvedName& name, ReplacedFolders* replacedFol
       }
     }
     if (!fd.isOpen()) return error_number::kAccessDenied;
-    setPendingFile(owned.get(), temporary.c_str());
+    setPendingFile(directory->get(), temporary.c_str());
   }
   int raw = fd.get();
   // Dropped on a failure below, so a named file goes again.
-  auto output = std::make_unique<LinuxOutputFile>(std::move(fd), std::move(owned), temporary,
-                                                  name.entry, replacedFolders, name.file.isOpen());
+  auto output = std::make_unique<LinuxOutputFile>(std::move(fd), directory, temporary, name.entry,
+                                                  replacedFolders, name.file.isOpen());
   if (int error = takeOverAttributes(raw, name)) return error;
   if (made != nullptr) *unknown = identityOf(raw, made);
   *file = std::move(output);
@@ -550,7 +549,7 @@ void LinuxFileSystem::remember(std::string_view name, FileIdentity file,
   // A lookup of the name meets its own last component first: a link there
   // is what another entry of that name would stand in for.
   EntryPlace place = resolved.throughLink ? resolved.linkPlace
-                                          : entryPlace(resolved.directory.get(), resolved.entry);
+                                          : entryPlace(resolved.directory->get(), resolved.entry);
   // A place not had holds inode 0 (entryPlace).
   if (unknown == kOk && place.inode == 0) unknown = error_number::plainFault(Operation::kOpen);
   runFiles_.push_back({std::string(name), file, std::move(place), unknown});
@@ -560,7 +559,7 @@ int LinuxFileSystem::runFileAt(const ResolvedName& resolved, const RunFile** fou
   *found = nullptr;
   FileIdentity file;
   if (resolved.file.isOpen()) file = identityIn(resolved.fileStatus);
-  EntryPlace place = entryPlace(resolved.directory.get(), resolved.entry);
+  EntryPlace place = entryPlace(resolved.directory->get(), resolved.entry);
   if (place.inode == 0) return error_number::plainFault(Operation::kOpen);
   for (const RunFile& runFile : runFiles_) {
     if (runFile.unknown != kOk) return runFile.unknown;
@@ -582,14 +581,14 @@ int LinuxFileSystem::runFileAt(const ResolvedName& resolved, const RunFile** fou
 void LinuxFileSystem::removeStaleReplacementsOnce(const ResolvedName& resolved) {
   FileIdentity folder;
   // A folder that cannot be told from the others is cleaned each time.
-  if (identityOf(resolved.directory.get(), &folder) == kOk) {
+  if (identityOf(resolved.directory->get(), &folder) == kOk) {
     if (std::find(cleanedFolders_.begin(), cleanedFolders_.end(), folder) !=
         cleanedFolders_.end()) {
       return;
     }
     cleanedFolders_.push_back(folder);
   }
-  removeStaleReplacements(resolved.directory.get());
+  removeStaleReplacements(resolved.directory->get());
 }
 
 int LinuxFileSystem::openForReading(std::string_view name, std::unique_ptr<InputFile>* file) {
@@ -614,7 +613,7 @@ int LinuxFileSystem::prepareScreen(std::string_view name) {
     // Made here and only here: whatever took the name since it was looked
     // at (a link, say) is refused rather than followed.
     fd.reset(TEMP_FAILURE_RETRY(
-        ::openat(resolved.directory.get(), resolved.entry.c_str(),
+        ::openat(resolved.directory->get(), resolved.entry.c_str(),
                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666)));
     if (!fd.isOpen()) return failure(Operation::kCreate);
   }

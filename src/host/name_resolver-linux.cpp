@@ -91,6 +91,10 @@ bool isResourceFailure(int error) {
   return !error_number::meansAbsent(error) && error != error_number::kAccessDenied;
 }
 
+SharedHandle share(FileDescriptor handle) {
+  return std::make_shared<const FileDescriptor>(std::move(handle));
+}
+
 int duplicate(const FileDescriptor& directory, FileDescriptor* copy) {
   *copy = directory.duplicate();
   return copy->isOpen() ? kOk : openFailure();
@@ -411,24 +415,29 @@ int enterParent(FileDescriptor* directory, const Walk& walk) {
 
 int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk);
 
-// Moves `*directory` into its subdirectory `name`, a link there followed
-// under the link rule.
-int enterDirectory(FileDescriptor* directory, std::string_view name, bool caseBlind, Walk* walk) {
+// Moves into subdirectory `name` of `from`: `*into` becomes its handle, a
+// link there followed under the link rule. `into` may hold `from` itself.
+int enterDirectory(int from, FileDescriptor* into, std::string_view name, bool caseBlind,
+                   Walk* walk) {
   FileDescriptor entry;
   std::string used;
   struct stat st;
-  if (int error = openEntry(directory->get(), name, caseBlind, &entry, &used, &st, *walk)) {
+  if (int error = openEntry(from, name, caseBlind, &entry, &used, &st, *walk)) {
     return error == kFileNotFound ? kPathNotFound : error;
   }
-  if (int error = checkRootAlone(*walk, directory->get(), used, st)) return error;
+  if (int error = checkRootAlone(*walk, from, used, st)) return error;
   if (S_ISLNK(st.st_mode)) {
     if (!mayFollow(*walk, st) || ++walk->links > kMaxLinks) return kPathNotFound;
     std::string target;
     if (int error = readLink(entry, &target)) return error;
-    return walkHostPath(directory, target, walk);
+    if (into->get() != from) {
+      into->reset(TEMP_FAILURE_RETRY(::fcntl(from, F_DUPFD_CLOEXEC, 0)));
+      if (!into->isOpen()) return openFailure();
+    }
+    return walkHostPath(into, target, walk);
   }
   if (!S_ISDIR(st.st_mode)) return kPathNotFound;
-  *directory = std::move(entry);
+  *into = std::move(entry);
   return kOk;
 }
 
@@ -448,7 +457,9 @@ int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
       if (int error = enterParent(directory, *walk)) return error;
       continue;
     }
-    if (int error = enterDirectory(directory, component, false, walk)) return error;
+    if (int error = enterDirectory(directory->get(), directory, component, false, walk)) {
+      return error;
+    }
   }
   return kOk;
 }
@@ -460,7 +471,7 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
   while (true) {
     if (resolved->entry == ".") {
       resolved->file.reset(
-          TEMP_FAILURE_RETRY(::openat(resolved->directory.get(), ".", O_PATH | O_CLOEXEC)));
+          TEMP_FAILURE_RETRY(::openat(resolved->directory->get(), ".", O_PATH | O_CLOEXEC)));
       if (!resolved->file.isOpen() || ::fstat(resolved->file.get(), &resolved->fileStatus) != 0) {
         resolved->file.reset();
         return foundNameFailure();
@@ -470,12 +481,12 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
     FileDescriptor entry;
     std::string used;
     struct stat st;
-    int opened =
-        openEntry(resolved->directory.get(), resolved->entry, caseBlind, &entry, &used, &st, *walk);
+    int opened = openEntry(resolved->directory->get(), resolved->entry, caseBlind, &entry, &used,
+                           &st, *walk);
     resolved->entry = used;
     if (opened == kFileNotFound) return kOk;  // absent: a file may be made here
     if (opened != kOk) return opened;
-    if (int error = checkRootAlone(*walk, resolved->directory.get(), used, st)) return error;
+    if (int error = checkRootAlone(*walk, resolved->directory->get(), used, st)) return error;
     if (!S_ISLNK(st.st_mode)) {
       resolved->file = std::move(entry);
       resolved->fileStatus = st;
@@ -483,16 +494,19 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
     }
     if (!mayFollow(*walk, st) || ++walk->links > kMaxLinks) return kFileNotFound;
     if (!resolved->throughLink) {
-      resolved->linkPlace = entryPlace(resolved->directory.get(), resolved->entry);
+      resolved->linkPlace = entryPlace(resolved->directory->get(), resolved->entry);
     }
     std::string target;
     if (int error = readLink(entry, &target)) return error;
     auto [within, last] = splitLast(target);
-    if (int error = walkHostPath(&resolved->directory, within, walk)) return error;
+    FileDescriptor directory;
+    if (int error = duplicate(*resolved->directory, &directory)) return error;
+    if (int error = walkHostPath(&directory, within, walk)) return error;
     if (last == "..") {
-      if (int error = enterParent(&resolved->directory, *walk)) return error;
+      if (int error = enterParent(&directory, *walk)) return error;
       last = ".";
     }
+    resolved->directory = share(std::move(directory));
     resolved->entry.assign(last.empty() ? std::string_view(".") : last);
     resolved->throughLink = true;
     caseBlind = false;
@@ -542,8 +556,9 @@ std::vector<std::string> listDirectory(int directory, int* failed) {
 }
 
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), self_(::geteuid()) {
-  startDirectory_.reset(TEMP_FAILURE_RETRY(::open(".", kDirectoryHandle)));
-  if (!startDirectory_.isOpen()) {
+  FileDescriptor start(TEMP_FAILURE_RETRY(::open(".", kDirectoryHandle)));
+  if (start.isOpen()) startDirectory_ = share(std::move(start));
+  if (startDirectory_ == nullptr) {
     // Nothing is found where the start directory cannot be had (or, as
     // root, checked), with the cause it failed for.
     startFailure_ = directoryFailure();
@@ -555,13 +570,14 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
   }
   if (!drives_ || startFailure_ != kOk) return;
   struct Drive {
-    FileDescriptor root;
+    SharedHandle root;
     struct stat st;
   };
   std::vector<Drive> mapped;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     Drive drive;
-    int error = openDrive(letter, &drive.root);
+    FileDescriptor root;
+    int error = openDrive(letter, &root);
     if (error == kRootRefused) {
       startFailure_ = error;
       return;
@@ -570,22 +586,19 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     if (error != kOk && isResourceFailure(error)) startFailure_ = error;
     if (error != kOk) continue;
     // A drive whose identity cannot be had may be the current one: unknown.
-    if (::fstat(drive.root.get(), &drive.st) != 0) {
+    if (::fstat(root.get(), &drive.st) != 0) {
       startFailure_ = foundNameFailure();
       return;
     }
-    error = duplicate(drive.root, &driveRoots_[letter - 'A']);
-    if (error != kOk) {
-      startFailure_ = error;
-      return;
-    }
+    drive.root = share(std::move(root));
+    driveRoots_[letter - 'A'] = drive.root;
     mapped.push_back(std::move(drive));
   }
   // Up from the start directory to the host's root: the first directory
   // that is a drive's is the current drive's root.
   FileDescriptor at;
   if (mapped.empty() || startFailure_ != kOk) return;
-  if (int error = duplicate(startDirectory_, &at)) {
+  if (int error = duplicate(*startDirectory_, &at)) {
     startFailure_ = error;
     return;
   }
@@ -635,7 +648,7 @@ int NameResolver::checkStartDirectory() {
     struct stat st;
   };
   std::vector<Directory> chain(1);
-  if (int error = duplicate(startDirectory_, &chain[0].handle)) return error;
+  if (int error = duplicate(*startDirectory_, &chain[0].handle)) return error;
   // Each directory's file system is judged before the directory is asked
   // anything, and a mount's root by the directory its mount point is in.
   int firstHandle = chain[0].handle.get();
@@ -681,7 +694,7 @@ int NameResolver::openDrive(char letter, FileDescriptor* drive) {
     drive->reset(TEMP_FAILURE_RETRY(::open(path->c_str(), kDirectoryHandle)));
     return drive->isOpen() ? kOk : directoryFailure();
   }
-  if (int error = duplicate(startDirectory_, drive)) return error;
+  if (int error = duplicate(*startDirectory_, drive)) return error;
   Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
   int error = walkHostPath(drive, *path, &walk);
   return error == kOk || error == kRootRefused || isResourceFailure(error) ? error : kPathNotFound;
@@ -703,41 +716,46 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
     key.append(parsed.components[i]);
   }
   std::string_view last = within < parsed.components.size() ? parsed.components.back() : ".";
-  if (within > 0 && lastWalked_.handle.isOpen() && lastWalked_.key == key) {
-    ResolvedName result;
-    if (int error = duplicate(lastWalked_.handle, &result.directory)) return error;
-    result.entry.assign(last);
-    walk.links = lastWalked_.links;
-    if (int error = resolveEntry(&result, true, &walk)) return error;
-    *resolved = std::move(result);
-    return kOk;
+  ResolvedName result;
+  result.entry.assign(last);
+  if (within > 0) {
+    for (WalkedDirectory& walked : walked_) {
+      if (walked.handle == nullptr || walked.key != key) continue;
+      result.directory = walked.handle;
+      walk.links = walked.links;
+      if (int error = resolveEntry(&result, true, &walk)) return error;
+      *resolved = std::move(result);
+      return kOk;
+    }
   }
   // The directories walked through, for a DOS '..' to go back to; below the
   // first, '..' climbs on the host while `climbs` allows (-1: no limit).
-  std::vector<FileDescriptor> walked(1);
+  std::vector<SharedHandle> walked(1);
   int climbs = -1;
   switch (parsed.start) {
     case DosName::Start::kDrive:
-      if (driveRoots_[parsed.drive - 'A'].isOpen()) {
-        if (int error = duplicate(driveRoots_[parsed.drive - 'A'], &walked[0])) return error;
-      } else if (int error = openDrive(parsed.drive, &walked[0])) {
-        return error;
+      if (driveRoots_[parsed.drive - 'A'] != nullptr) {
+        walked[0] = driveRoots_[parsed.drive - 'A'];
+      } else {
+        FileDescriptor drive;
+        if (int error = openDrive(parsed.drive, &drive)) return error;
+        walked[0] = share(std::move(drive));
       }
       climbs = 0;
       break;
     case DosName::Start::kRoot:
-      if (currentDriveRoot_.isOpen()) {
-        if (int error = duplicate(currentDriveRoot_, &walked[0])) return error;
+      if (currentDriveRoot_ != nullptr) {
+        walked[0] = currentDriveRoot_;
         climbs = 0;
       } else {
-        walked[0].reset(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
-        if (!walked[0].isOpen()) return foundNameFailure();
+        FileDescriptor root(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
+        if (!root.isOpen()) return foundNameFailure();
+        walked[0] = share(std::move(root));
       }
       break;
     case DosName::Start::kCurrentDirectory:
-      if (!startDirectory_.isOpen()) return kPathNotFound;
-      if (int error = duplicate(startDirectory_, &walked[0])) return error;
-      if (currentDriveRoot_.isOpen()) climbs = depthOnDrive_;
+      walked[0] = startDirectory_;
+      if (currentDriveRoot_ != nullptr) climbs = depthOnDrive_;
       break;
   }
   for (std::size_t i = 0; i < within; ++i) {
@@ -749,25 +767,26 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
       } else if (climbs == 0) {
         return kPathNotFound;
       } else {
-        if (int error = enterParent(&walked[0], walk)) return error;
+        FileDescriptor parent;
+        if (int error = duplicate(*walked[0], &parent)) return error;
+        if (int error = enterParent(&parent, walk)) return error;
+        walked[0] = share(std::move(parent));
         if (climbs > 0) --climbs;
       }
       continue;
     }
     FileDescriptor next;
-    if (int error = duplicate(walked.back(), &next)) return error;
-    if (int error = enterDirectory(&next, component, true, &walk)) return error;
-    walked.push_back(std::move(next));
+    if (int error = enterDirectory(walked.back()->get(), &next, component, true, &walk)) {
+      return error;
+    }
+    walked.push_back(share(std::move(next)));
   }
+  result.directory = walked.back();
   if (within > 0) {
-    // The old handle goes first, so the run holds no more descriptors than
-    // a walk did; a copy that cannot be had means the next name walks again.
-    lastWalked_ = WalkedDirectory{std::move(key), {}, walk.links};
-    if (duplicate(walked.back(), &lastWalked_.handle) != kOk) lastWalked_.key.clear();
+    // The older of the two goes.
+    walked_[1] = std::move(walked_[0]);
+    walked_[0] = WalkedDirectory{std::move(key), result.directory, walk.links};
   }
-  ResolvedName result;
-  result.directory = std::move(walked.back());
-  result.entry.assign(last);
   if (int error = resolveEntry(&result, true, &walk)) return error;
   *resolved = std::move(result);
   return kOk;
@@ -778,13 +797,14 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
   // The host would end the path at a NUL and reach another file.
   if (path.empty() || path.find('\0') != std::string_view::npos) return kPathNotFound;
   auto [within, last] = splitLast(path);
-  ResolvedName result;
+  FileDescriptor directory;
   if (path.front() != '/') {
-    if (!startDirectory_.isOpen()) return kPathNotFound;
-    if (int error = duplicate(startDirectory_, &result.directory)) return error;
+    if (int error = duplicate(*startDirectory_, &directory)) return error;
   }
   Walk walk{self_, asRoot() ? &refusal_ : nullptr, &mounts_, &boardAccount_};
-  if (int error = walkHostPath(&result.directory, within, &walk)) return error;
+  if (int error = walkHostPath(&directory, within, &walk)) return error;
+  ResolvedName result;
+  result.directory = share(std::move(directory));
   result.entry.assign(last.empty() ? std::string_view(".") : last);
   if (int error = resolveEntry(&result, false, &walk)) return error;
   *resolved = std::move(result);
@@ -794,8 +814,8 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
 int NameResolver::checkReceivingDirectory(const ResolvedName& resolved) {
   if (!asRoot()) return kOk;
   struct stat st;
-  if (::fstat(resolved.directory.get(), &st) != 0) return foundNameFailure();
+  if (::fstat(resolved.directory->get(), &st) != 0) return foundNameFailure();
   if (!othersMayWrite(st.st_mode)) return kOk;
   Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
-  return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(resolved.directory.get(), "."));
+  return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(resolved.directory->get(), "."));
 }

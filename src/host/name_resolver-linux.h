@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,15 @@ struct MountInfo {
   bool mountedByOther = false;
 };
 
+// A directory handle that the resolver, a name it resolved and a file made
+// there may all hold: shared, not duplicated, so holding it costs no
+// descriptor and no call.
+using SharedHandle = std::shared_ptr<const FileDescriptor>;
+
 struct ResolvedName {
-  FileDescriptor directory;  // the directory holding the entry (O_PATH)
-  std::string entry;         // the entry's name in it; "." for the directory itself
-  FileDescriptor file;       // the entry itself (O_PATH) when it exists; never a link
+  SharedHandle directory;  // the directory holding the entry (O_PATH)
+  std::string entry;       // the entry's name in it; "." for the directory itself
+  FileDescriptor file;     // the entry itself (O_PATH) when it exists; never a link
   // The entry's status as the walk checked it, while `file` is open: its
   // identity and type are the handle's for good, so nothing asks them again.
   struct stat fileStatus {};
@@ -70,8 +76,8 @@ class NameResolver {
   explicit NameResolver(DriveLookup drives);
 
   // Resolves `name` with the error numbers below. A name through the same
-  // folders as the last one walked, spelt the same, starts from the
-  // directory that walk found (lastWalked_).
+  // folders as one walked before, spelt the same, starts from the
+  // directory that walk found (walked_).
   [[nodiscard]] int resolve(std::string_view name, ResolvedName* resolved);
   // The same for a host path as a person types it: '/' separates, names are
   // exact, '..' is the parent on the host, and a relative path starts in the
@@ -81,7 +87,7 @@ class NameResolver {
 
   // Whether the start directory lies in a mapped drive's directory, which
   // is then the current drive.
-  bool startsOnAMappedDrive() const { return currentDriveRoot_.isOpen(); }
+  bool startsOnAMappedDrive() const { return currentDriveRoot_ != nullptr; }
 
   // As root: whether `resolved`'s directory may receive a new file, which
   // only one that root alone may write does (a sticky directory others may
@@ -99,11 +105,11 @@ class NameResolver {
 
   DriveLookup drives_;
   uid_t self_;  // the effective user, for the whole run
-  FileDescriptor startDirectory_;
-  FileDescriptor currentDriveRoot_;  // open when the start directory lies on a drive
+  SharedHandle startDirectory_;
+  SharedHandle currentDriveRoot_;  // set when the start directory lies on a drive
   // Each drive's directory as the resolver was made with it (judged then, as
   // root), so a drive's name is not walked again for each file on it.
-  std::array<FileDescriptor, 26> driveRoots_;
+  std::array<SharedHandle, 26> driveRoots_;
   int depthOnDrive_ = 0;  // how many directories below that root it lies
   // Why every name fails from the start: the start directory, or a
   // directory that finds the current drive, could not be opened (no
@@ -116,22 +122,21 @@ class NameResolver {
   // As root: the start directory's owner where that is not root, which
   // every refusal names as the account to run as.
   std::string boardAccount_;
-  // The directory resolve() last walked to through folders, by where the
-  // name started and its folders as written, with the links followed on the
-  // way. A run names its files folder by folder (the system folder's, then
-  // the screens'), so the last one alone saves most walks: their opens,
-  // fstats, dups and, as root, mount reads, for each later file there. The
-  // handle stays on the directory it was judged on (under the root rule,
-  // when it was entered) whatever is renamed later; and as root, only root
-  // can rename or replace a directory a walk takes. One is kept, not one
-  // for each folder, so a run short of descriptors still runs out in the
-  // walks, before anything is written.
+  // The directories resolve() walked to through folders, by where the name
+  // started and its folders as written, with the links followed on the way.
+  // A run names its files folder by folder, the system folder's and the
+  // screens' in turn, so keeping the last two saves each later walk there:
+  // its opens, fstats and, as root, mount checks. A handle stays on the
+  // directory it was judged on (under the root rule, when it was entered)
+  // whatever is renamed later; and as root, only root can rename or replace
+  // a directory a walk takes. Two, not one for each folder, so what a run
+  // holds while it writes is no more than its start-up checks held.
   struct WalkedDirectory {
     std::string key;
-    FileDescriptor handle;
+    SharedHandle handle;
     int links = 0;
   };
-  WalkedDirectory lastWalked_;
+  std::array<WalkedDirectory, 2> walked_;
 };
 
 // resolve() returns 0, or the error number that makes the name not found:

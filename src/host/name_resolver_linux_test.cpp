@@ -84,7 +84,7 @@ std::string where(NameResolver& resolver, std::string_view name, const fs::path&
   }
   if (error) return "error " + std::to_string(error);
   char buffer[PATH_MAX];
-  std::string link = "/proc/self/fd/" + std::to_string(resolved.directory.get());
+  std::string link = "/proc/self/fd/" + std::to_string(resolved.directory->get());
   ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
   if (n < 0) return "no directory";
   fs::path directory(std::string(buffer, static_cast<std::size_t>(n)));
