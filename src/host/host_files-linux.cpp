@@ -410,7 +410,8 @@ class LinuxOutputFile : public OutputFile {
 void ReplacedFolders::add(const SharedHandle& folder) {
   FileIdentity identity;
   // A folder that cannot be told from the others is synced on its own.
-  if (identityOf(folder->get(), &identity) == kOk) {
+  if (const struct stat* status = folder->status()) {
+    identity = identityIn(*status);
     for (const auto& [known, fd] : folders_) {
       if (known == identity) return;
     }
@@ -548,8 +549,8 @@ void LinuxFileSystem::remember(std::string_view name, FileIdentity file,
                                const ResolvedName& resolved, int unknown) {
   // A lookup of the name meets its own last component first: a link there
   // is what another entry of that name would stand in for.
-  EntryPlace place = resolved.throughLink ? resolved.linkPlace
-                                          : entryPlace(resolved.directory->get(), resolved.entry);
+  EntryPlace place =
+      resolved.throughLink ? resolved.linkPlace : entryPlace(*resolved.directory, resolved.entry);
   // A place not had holds inode 0 (entryPlace).
   if (unknown == kOk && place.inode == 0) unknown = error_number::plainFault(Operation::kOpen);
   runFiles_.push_back({std::string(name), file, std::move(place), unknown});
@@ -559,7 +560,7 @@ int LinuxFileSystem::runFileAt(const ResolvedName& resolved, const RunFile** fou
   *found = nullptr;
   FileIdentity file;
   if (resolved.file.isOpen()) file = identityIn(resolved.fileStatus);
-  EntryPlace place = entryPlace(resolved.directory->get(), resolved.entry);
+  EntryPlace place = entryPlace(*resolved.directory, resolved.entry);
   if (place.inode == 0) return error_number::plainFault(Operation::kOpen);
   for (const RunFile& runFile : runFiles_) {
     if (runFile.unknown != kOk) return runFile.unknown;
@@ -579,9 +580,9 @@ int LinuxFileSystem::runFileAt(const ResolvedName& resolved, const RunFile** fou
 }
 
 void LinuxFileSystem::removeStaleReplacementsOnce(const ResolvedName& resolved) {
-  FileIdentity folder;
   // A folder that cannot be told from the others is cleaned each time.
-  if (identityOf(resolved.directory->get(), &folder) == kOk) {
+  if (const struct stat* status = resolved.directory->status()) {
+    FileIdentity folder = identityIn(*status);
     if (std::find(cleanedFolders_.begin(), cleanedFolders_.end(), folder) !=
         cleanedFolders_.end()) {
       return;

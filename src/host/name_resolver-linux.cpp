@@ -91,11 +91,11 @@ bool isResourceFailure(int error) {
   return !error_number::meansAbsent(error) && error != error_number::kAccessDenied;
 }
 
-SharedHandle share(FileDescriptor handle) {
-  return std::make_shared<const FileDescriptor>(std::move(handle));
+SharedHandle share(PathHandle handle) {
+  return std::make_shared<const PathHandle>(std::move(handle));
 }
 
-int duplicate(const FileDescriptor& directory, FileDescriptor* copy) {
+int duplicate(const PathHandle& directory, PathHandle* copy) {
   *copy = directory.duplicate();
   return copy->isOpen() ? kOk : openFailure();
 }
@@ -166,13 +166,15 @@ bool othersMayWrite(mode_t mode) {
 // hard-link root's link anywhere the kernel lets them), nor one in a
 // directory others may write. Someone else's entry in such a directory
 // (/tmp) says nothing of whose board it is, so its message names nobody.
-int checkRootAlone(const Walk& walk, int directory, std::string_view entry, const struct stat& st) {
+int checkRootAlone(const Walk& walk, const PathHandle& holder, std::string_view entry,
+                   const struct stat& st) {
   if (walk.refusal == nullptr) return kOk;
-  struct stat holder {};
+  int directory = holder.get();
   bool inShared = false;
   if (entry != ".") {
-    if (::fstat(directory, &holder) != 0) return foundNameFailure();
-    inShared = othersMayWrite(holder.st_mode);
+    const struct stat* holderStatus = holder.status();
+    if (holderStatus == nullptr) return foundNameFailure();
+    inShared = othersMayWrite(holderStatus->st_mode);
   }
   if (S_ISLNK(st.st_mode) && st.st_nlink > 1) {
     return refuse(walk, RootRefusal::Reason::kSecondName, hostPathOf(directory, entry));
@@ -227,7 +229,7 @@ std::optional<std::uint64_t> procMountId(int fd) {
 // (FUSE, whose daemon might never answer, sends no request then), which
 // saves the four calls and the text of a /proc read for each entry. Where
 // statx cannot tell (a kernel before 5.8, a failed call), /proc does.
-std::optional<std::uint64_t> mountId(int fd) {
+std::optional<std::uint64_t> mountIdOf(int fd) {
   struct statx st {};
   if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &st) == 0 &&
       (st.stx_mask & STATX_MNT_ID) != 0) {
@@ -310,17 +312,19 @@ const MountInfo* findMount(const std::vector<MountInfo>& mounts, std::uint64_t i
   return nullptr;
 }
 
-// As root: whether a run may enter the file system `fd` is on, decided from
-// the mount table before anything there is asked: not one another user
+// As root: whether a run may enter the file system `handle` is on, decided
+// from the mount table before anything there is asked: not one another user
 // mounted, nor one mounted on a directory others may write (`holder`, the
-// directory that holds its mount point, when `fd` is a mount's root; -1
-// where not known). Entry `entry` of `directory` names it in the message.
-int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_view entry) {
+// directory that holds its mount point, when `handle` is a mount's root;
+// null where not known). Entry `entry` of `directory` names it in the
+// message.
+int checkMount(const Walk& walk, const PathHandle& handle, const PathHandle* holder, int directory,
+               std::string_view entry) {
   if (walk.refusal == nullptr) return kOk;
   auto refuseMount = [&] {
     return refuse(walk, RootRefusal::Reason::kMount, hostPathOf(directory, entry));
   };
-  std::optional<std::uint64_t> id = mountId(fd);
+  std::optional<std::uint64_t> id = handle.mountId();
   if (!id) {
     // No descriptor left says nothing of the mount.
     int error = openFailure();
@@ -334,12 +338,12 @@ int checkMount(const Walk& walk, int fd, int holder, int directory, std::string_
   // A mount this process's table does not list is another namespace's.
   if (mount == nullptr) return refuse(walk, RootRefusal::Reason::kOutside);
   if (mount->mountedByOther) return refuseMount();
-  if (holder < 0) return kOk;
-  std::optional<std::uint64_t> holderId = mountId(holder);
+  if (holder == nullptr) return kOk;
+  std::optional<std::uint64_t> holderId = holder->mountId();
   if (holderId && *holderId == *id) return kOk;
-  struct stat holderSt;
-  if (::fstat(holder, &holderSt) != 0) return foundNameFailure();
-  if (!holderId || othersMayWrite(holderSt.st_mode)) return refuseMount();
+  const struct stat* holderStatus = holder->status();
+  if (holderStatus == nullptr) return foundNameFailure();
+  if (!holderId || othersMayWrite(holderStatus->st_mode)) return refuseMount();
   return kOk;
 }
 
@@ -358,8 +362,9 @@ bool mayFollow(const Walk& walk, const struct stat& link) {
 // reason (unreadable, no descriptor left, a disk fault) may have hidden the
 // entry a case-blind match would take, and a step after the name was found
 // fails as what it is.
-int openEntry(int directory, std::string_view name, bool caseBlind, FileDescriptor* entry,
+int openEntry(const PathHandle& holder, std::string_view name, bool caseBlind, PathHandle* entry,
               std::string* used, struct stat* st, const Walk& walk) {
+  int directory = holder.get();
   used->assign(name);
   entry->reset(
       TEMP_FAILURE_RETRY(::openat(directory, used->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
@@ -383,13 +388,15 @@ int openEntry(int directory, std::string_view name, bool caseBlind, FileDescript
     errno = failed;
     return openFailure();
   }
-  if (int error = checkMount(walk, entry->get(), directory, directory, *used)) return error;
-  if (::fstat(entry->get(), st) != 0) return foundNameFailure();
+  if (int error = checkMount(walk, *entry, &holder, directory, *used)) return error;
+  const struct stat* status = entry->status();
+  if (status == nullptr) return foundNameFailure();
+  *st = *status;
   return kOk;
 }
 
 // The text of the link `link` is a handle on.
-int readLink(const FileDescriptor& link, std::string* target) {
+int readLink(const PathHandle& link, std::string* target) {
   char buffer[PATH_MAX];
   ssize_t n = ::readlinkat(link.get(), "", buffer, sizeof buffer);
   if (n < 0) return foundNameFailure();
@@ -400,26 +407,27 @@ int readLink(const FileDescriptor& link, std::string* target) {
 
 // Moves `*directory` to its parent on the host, which as root meets the rule
 // like any directory entered.
-int enterParent(FileDescriptor* directory, const Walk& walk) {
-  FileDescriptor parent(TEMP_FAILURE_RETRY(::openat(directory->get(), "..", kDirectoryHandle)));
+int enterParent(PathHandle* directory, const Walk& walk) {
+  PathHandle parent(
+      FileDescriptor(TEMP_FAILURE_RETRY(::openat(directory->get(), "..", kDirectoryHandle))));
   if (!parent.isOpen()) return foundNameFailure();
   if (walk.refusal != nullptr) {
-    if (int error = checkMount(walk, parent.get(), -1, parent.get(), ".")) return error;
-    struct stat st;
-    if (::fstat(parent.get(), &st) != 0) return foundNameFailure();
-    if (int error = checkRootAlone(walk, parent.get(), ".", st)) return error;
+    if (int error = checkMount(walk, parent, nullptr, parent.get(), ".")) return error;
+    const struct stat* status = parent.status();
+    if (status == nullptr) return foundNameFailure();
+    if (int error = checkRootAlone(walk, parent, ".", *status)) return error;
   }
   *directory = std::move(parent);
   return kOk;
 }
 
-int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk);
+int walkHostPath(PathHandle* directory, std::string_view path, Walk* walk);
 
 // Moves into subdirectory `name` of `from`: `*into` becomes its handle, a
 // link there followed under the link rule. `into` may hold `from` itself.
-int enterDirectory(int from, FileDescriptor* into, std::string_view name, bool caseBlind,
+int enterDirectory(const PathHandle& from, PathHandle* into, std::string_view name, bool caseBlind,
                    Walk* walk) {
-  FileDescriptor entry;
+  PathHandle entry;
   std::string used;
   struct stat st;
   if (int error = openEntry(from, name, caseBlind, &entry, &used, &st, *walk)) {
@@ -430,9 +438,8 @@ int enterDirectory(int from, FileDescriptor* into, std::string_view name, bool c
     if (!mayFollow(*walk, st) || ++walk->links > kMaxLinks) return kPathNotFound;
     std::string target;
     if (int error = readLink(entry, &target)) return error;
-    if (into->get() != from) {
-      into->reset(TEMP_FAILURE_RETRY(::fcntl(from, F_DUPFD_CLOEXEC, 0)));
-      if (!into->isOpen()) return openFailure();
+    if (into != &from) {
+      if (int error = duplicate(from, into)) return error;
     }
     return walkHostPath(into, target, walk);
   }
@@ -443,7 +450,7 @@ int enterDirectory(int from, FileDescriptor* into, std::string_view name, bool c
 
 // Walks host path `path` (a link's text) from `*directory`: '/' starts at
 // the host's root, names are exact, '..' is the parent on the host.
-int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
+int walkHostPath(PathHandle* directory, std::string_view path, Walk* walk) {
   if (!path.empty() && path.front() == '/') {
     directory->reset(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
     if (!directory->isOpen()) return foundNameFailure();
@@ -457,7 +464,7 @@ int walkHostPath(FileDescriptor* directory, std::string_view path, Walk* walk) {
       if (int error = enterParent(directory, *walk)) return error;
       continue;
     }
-    if (int error = enterDirectory(directory->get(), directory, component, false, walk)) {
+    if (int error = enterDirectory(*directory, directory, component, false, walk)) {
       return error;
     }
   }
@@ -478,15 +485,15 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
       }
       return kOk;
     }
-    FileDescriptor entry;
+    PathHandle entry;
     std::string used;
     struct stat st;
-    int opened = openEntry(resolved->directory->get(), resolved->entry, caseBlind, &entry, &used,
-                           &st, *walk);
+    int opened =
+        openEntry(*resolved->directory, resolved->entry, caseBlind, &entry, &used, &st, *walk);
     resolved->entry = used;
     if (opened == kFileNotFound) return kOk;  // absent: a file may be made here
     if (opened != kOk) return opened;
-    if (int error = checkRootAlone(*walk, resolved->directory->get(), used, st)) return error;
+    if (int error = checkRootAlone(*walk, *resolved->directory, used, st)) return error;
     if (!S_ISLNK(st.st_mode)) {
       resolved->file = std::move(entry);
       resolved->fileStatus = st;
@@ -494,12 +501,12 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
     }
     if (!mayFollow(*walk, st) || ++walk->links > kMaxLinks) return kFileNotFound;
     if (!resolved->throughLink) {
-      resolved->linkPlace = entryPlace(resolved->directory->get(), resolved->entry);
+      resolved->linkPlace = entryPlace(*resolved->directory, resolved->entry);
     }
     std::string target;
     if (int error = readLink(entry, &target)) return error;
     auto [within, last] = splitLast(target);
-    FileDescriptor directory;
+    PathHandle directory;
     if (int error = duplicate(*resolved->directory, &directory)) return error;
     if (int error = walkHostPath(&directory, within, walk)) return error;
     if (last == "..") {
@@ -515,12 +522,34 @@ int resolveEntry(ResolvedName* resolved, bool caseBlind, Walk* walk) {
 
 }  // namespace
 
-EntryPlace entryPlace(int directory, std::string_view entry) {
+const struct stat* PathHandle::status() const {
+  if (!status_) {
+    struct stat st;
+    if (::fstat(fd_.get(), &st) != 0) return nullptr;
+    status_ = st;
+  }
+  return &*status_;
+}
+
+std::optional<std::uint64_t> PathHandle::mountId() const {
+  if (!mountId_) mountId_ = mountIdOf(fd_.get());
+  return mountId_;
+}
+
+PathHandle PathHandle::duplicate() const {
+  PathHandle copy(fd_.duplicate());
+  if (copy.isOpen()) {
+    copy.status_ = status_;
+    copy.mountId_ = mountId_;
+  }
+  return copy;
+}
+
+EntryPlace entryPlace(const PathHandle& directory, std::string_view entry) {
   EntryPlace place;
-  struct stat st;
-  if (::fstat(directory, &st) == 0) {
-    place.device = static_cast<std::uint64_t>(st.st_dev);
-    place.inode = static_cast<std::uint64_t>(st.st_ino);
+  if (const struct stat* st = directory.status()) {
+    place.device = static_cast<std::uint64_t>(st->st_dev);
+    place.inode = static_cast<std::uint64_t>(st->st_ino);
   }
   place.entry.assign(entry);
   return place;
@@ -556,7 +585,7 @@ std::vector<std::string> listDirectory(int directory, int* failed) {
 }
 
 NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), self_(::geteuid()) {
-  FileDescriptor start(TEMP_FAILURE_RETRY(::open(".", kDirectoryHandle)));
+  PathHandle start(FileDescriptor(TEMP_FAILURE_RETRY(::open(".", kDirectoryHandle))));
   if (start.isOpen()) startDirectory_ = share(std::move(start));
   if (startDirectory_ == nullptr) {
     // Nothing is found where the start directory cannot be had (or, as
@@ -576,7 +605,7 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
   std::vector<Drive> mapped;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     Drive drive;
-    FileDescriptor root;
+    PathHandle root;
     int error = openDrive(letter, &root);
     if (error == kRootRefused) {
       startFailure_ = error;
@@ -586,17 +615,19 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
     if (error != kOk && isResourceFailure(error)) startFailure_ = error;
     if (error != kOk) continue;
     // A drive whose identity cannot be had may be the current one: unknown.
-    if (::fstat(root.get(), &drive.st) != 0) {
+    const struct stat* rootStatus = root.status();
+    if (rootStatus == nullptr) {
       startFailure_ = foundNameFailure();
       return;
     }
+    drive.st = *rootStatus;
     drive.root = share(std::move(root));
     driveRoots_[letter - 'A'] = drive.root;
     mapped.push_back(std::move(drive));
   }
   // Up from the start directory to the host's root: the first directory
   // that is a drive's is the current drive's root.
-  FileDescriptor at;
+  PathHandle at;
   if (mapped.empty() || startFailure_ != kOk) return;
   if (int error = duplicate(*startDirectory_, &at)) {
     startFailure_ = error;
@@ -604,11 +635,12 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
   }
   // A step up that fails leaves the current drive unknown, and a rooted
   // name would be taken on the host instead of on it: nothing is found.
-  struct stat here;
-  if (::fstat(at.get(), &here) != 0) {
+  const struct stat* atStatus = at.status();
+  if (atStatus == nullptr) {
     startFailure_ = foundNameFailure();
     return;
   }
+  struct stat here = *atStatus;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     for (Drive& drive : mapped) {
       if (sameFile(drive.st, here)) {
@@ -628,7 +660,7 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
       return;
     }
     if (sameFile(above, here)) return;
-    at = std::move(parent);
+    at = PathHandle(std::move(parent));
     here = above;
   }
 }
@@ -643,51 +675,47 @@ NameResolver::NameResolver(DriveLookup drives) : drives_(std::move(drives)), sel
 // process's root mount lies wholly in this process's tree.
 int NameResolver::checkStartDirectory() {
   Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
-  struct Directory {
-    FileDescriptor handle;
-    struct stat st;
-  };
-  std::vector<Directory> chain(1);
-  if (int error = duplicate(*startDirectory_, &chain[0].handle)) return error;
+  const PathHandle& start = *startDirectory_;
   // Each directory's file system is judged before the directory is asked
   // anything, and a mount's root by the directory its mount point is in.
-  int firstHandle = chain[0].handle.get();
-  if (int error = checkMount(walk, firstHandle, -1, firstHandle, ".")) return error;
-  if (::fstat(chain[0].handle.get(), &chain[0].st) != 0) return foundNameFailure();
-  if (chain[0].st.st_uid != 0) boardAccount_ = userName(chain[0].st.st_uid);
+  if (int error = checkMount(walk, start, nullptr, start.get(), ".")) return error;
+  const struct stat* startStatus = start.status();
+  if (startStatus == nullptr) return foundNameFailure();
+  if (startStatus->st_uid != 0) boardAccount_ = userName(startStatus->st_uid);
+  std::vector<PathHandle> above;  // nearest first
   while (true) {
-    if (chain.size() > kMaxDepth) return refuse(walk, RootRefusal::Reason::kOutside);
-    Directory parent{FileDescriptor(TEMP_FAILURE_RETRY(
-                         ::openat(chain.back().handle.get(), "..", kDirectoryHandle))),
-                     {}};
-    if (!parent.handle.isOpen()) return foundNameFailure();
-    int handle = parent.handle.get();
-    if (int error = checkMount(walk, handle, -1, handle, ".")) return error;
-    if (::fstat(parent.handle.get(), &parent.st) != 0) return foundNameFailure();
-    if (sameFile(parent.st, chain.back().st)) break;
-    int below = chain.back().handle.get();
-    if (int error = checkMount(walk, below, handle, below, ".")) return error;
-    chain.push_back(std::move(parent));
+    if (above.size() >= kMaxDepth) return refuse(walk, RootRefusal::Reason::kOutside);
+    const PathHandle& below = above.empty() ? start : above.back();
+    PathHandle parent(
+        FileDescriptor(TEMP_FAILURE_RETRY(::openat(below.get(), "..", kDirectoryHandle))));
+    if (!parent.isOpen()) return foundNameFailure();
+    if (int error = checkMount(walk, parent, nullptr, parent.get(), ".")) return error;
+    const struct stat* parentStatus = parent.status();
+    if (parentStatus == nullptr) return foundNameFailure();
+    if (sameFile(*parentStatus, *below.status())) break;
+    if (int error = checkMount(walk, below, &parent, below.get(), ".")) return error;
+    above.push_back(std::move(parent));
   }
-  FileDescriptor ownRoot(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
-  struct stat ownRootSt;
-  if (!ownRoot.isOpen() || ::fstat(ownRoot.get(), &ownRootSt) != 0) return foundNameFailure();
-  const Directory& top = chain.back();
-  std::optional<std::uint64_t> topMount = mountId(top.handle.get());
-  std::optional<std::uint64_t> ownMount = mountId(ownRoot.get());
-  if (!sameFile(top.st, ownRootSt) || !topMount || !ownMount || *topMount != *ownMount) {
+  PathHandle ownRoot(FileDescriptor(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle))));
+  const struct stat* ownRootStatus = ownRoot.isOpen() ? ownRoot.status() : nullptr;
+  if (ownRootStatus == nullptr) return foundNameFailure();
+  const PathHandle& top = above.empty() ? start : above.back();
+  std::optional<std::uint64_t> topMount = top.mountId();
+  std::optional<std::uint64_t> ownMount = ownRoot.mountId();
+  if (!sameFile(*top.status(), *ownRootStatus) || !topMount || !ownMount ||
+      *topMount != *ownMount) {
     return refuse(walk, RootRefusal::Reason::kOutside);
   }
-  for (auto directory = chain.rbegin(); directory != chain.rend(); ++directory) {
-    if (int error = checkRootAlone(walk, directory->handle.get(), ".", directory->st)) return error;
+  for (auto directory = above.rbegin(); directory != above.rend(); ++directory) {
+    if (int error = checkRootAlone(walk, *directory, ".", *directory->status())) return error;
   }
-  return kOk;
+  return checkRootAlone(walk, start, ".", *startStatus);
 }
 
 // Drive `letter`'s directory. As root it is walked from '/', or from the
 // start directory for a relative one, component by component under the
 // rule; anyone else takes it as it is.
-int NameResolver::openDrive(char letter, FileDescriptor* drive) {
+int NameResolver::openDrive(char letter, PathHandle* drive) {
   std::optional<std::string> path = drives_ ? drives_(letter) : std::optional<std::string>();
   if (!path.has_value() || path->empty()) return kPathNotFound;
   if (!asRoot()) {
@@ -737,7 +765,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
       if (driveRoots_[parsed.drive - 'A'] != nullptr) {
         walked[0] = driveRoots_[parsed.drive - 'A'];
       } else {
-        FileDescriptor drive;
+        PathHandle drive;
         if (int error = openDrive(parsed.drive, &drive)) return error;
         walked[0] = share(std::move(drive));
       }
@@ -748,7 +776,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
         walked[0] = currentDriveRoot_;
         climbs = 0;
       } else {
-        FileDescriptor root(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle)));
+        PathHandle root(FileDescriptor(TEMP_FAILURE_RETRY(::open("/", kDirectoryHandle))));
         if (!root.isOpen()) return foundNameFailure();
         walked[0] = share(std::move(root));
       }
@@ -767,7 +795,7 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
       } else if (climbs == 0) {
         return kPathNotFound;
       } else {
-        FileDescriptor parent;
+        PathHandle parent;
         if (int error = duplicate(*walked[0], &parent)) return error;
         if (int error = enterParent(&parent, walk)) return error;
         walked[0] = share(std::move(parent));
@@ -775,8 +803,8 @@ int NameResolver::resolve(std::string_view name, ResolvedName* resolved) {
       }
       continue;
     }
-    FileDescriptor next;
-    if (int error = enterDirectory(walked.back()->get(), &next, component, true, &walk)) {
+    PathHandle next;
+    if (int error = enterDirectory(*walked.back(), &next, component, true, &walk)) {
       return error;
     }
     walked.push_back(share(std::move(next)));
@@ -797,7 +825,7 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
   // The host would end the path at a NUL and reach another file.
   if (path.empty() || path.find('\0') != std::string_view::npos) return kPathNotFound;
   auto [within, last] = splitLast(path);
-  FileDescriptor directory;
+  PathHandle directory;
   if (path.front() != '/') {
     if (int error = duplicate(*startDirectory_, &directory)) return error;
   }
@@ -813,9 +841,9 @@ int NameResolver::resolveHostPath(std::string_view path, ResolvedName* resolved)
 
 int NameResolver::checkReceivingDirectory(const ResolvedName& resolved) {
   if (!asRoot()) return kOk;
-  struct stat st;
-  if (::fstat(resolved.directory->get(), &st) != 0) return foundNameFailure();
-  if (!othersMayWrite(st.st_mode)) return kOk;
+  const struct stat* st = resolved.directory->status();
+  if (st == nullptr) return foundNameFailure();
+  if (!othersMayWrite(st->st_mode)) return kOk;
   Walk walk{self_, &refusal_, &mounts_, &boardAccount_};
   return refuse(walk, RootRefusal::Reason::kWritable, hostPathOf(resolved.directory->get(), "."));
 }

@@ -32,8 +32,35 @@ struct EntryPlace {
   std::string entry;
 };
 
-// The place of entry `entry` of directory handle `directory`.
-EntryPlace entryPlace(int directory, std::string_view entry);
+// A handle a walk took (O_PATH), with what was asked of it: its status and,
+// for a run as root, the id of the mount it is on, each asked of the host
+// once. A directory's identity never changes under its handle, and under the
+// root rule only root could change the owner or mode of one a walk took.
+class PathHandle {
+ public:
+  PathHandle() = default;
+  explicit PathHandle(FileDescriptor fd) : fd_(std::move(fd)) {}
+
+  int get() const { return fd_.get(); }
+  bool isOpen() const { return fd_.isOpen(); }
+  // Its status (fstat), or null with errno telling why it could not be had.
+  const struct stat* status() const;
+  // The id of its mount, asking its file system nothing it must answer
+  // (name_resolver-linux.cpp); none, with errno set, when it cannot be had.
+  std::optional<std::uint64_t> mountId() const;
+  // Another descriptor on the same directory, with what is known of it;
+  // closed when the host refuses one.
+  PathHandle duplicate() const;
+  void reset(int fd = -1) { *this = PathHandle(FileDescriptor(fd)); }
+
+ private:
+  FileDescriptor fd_;
+  mutable std::optional<struct stat> status_;
+  mutable std::optional<std::uint64_t> mountId_;
+};
+
+// The place of entry `entry` of directory `directory`.
+EntryPlace entryPlace(const PathHandle& directory, std::string_view entry);
 
 // The names in `directory` but "." and "..", sorted; `*failed` is the errno
 // when it could not be read whole (then the list is empty), 0 otherwise.
@@ -52,12 +79,12 @@ struct MountInfo {
 // A directory handle that the resolver, a name it resolved and a file made
 // there may all hold: shared, not duplicated, so holding it costs no
 // descriptor and no call.
-using SharedHandle = std::shared_ptr<const FileDescriptor>;
+using SharedHandle = std::shared_ptr<const PathHandle>;
 
 struct ResolvedName {
   SharedHandle directory;  // the directory holding the entry (O_PATH)
   std::string entry;       // the entry's name in it; "." for the directory itself
-  FileDescriptor file;     // the entry itself (O_PATH) when it exists; never a link
+  PathHandle file;         // the entry itself (O_PATH) when it exists; never a link
   // The entry's status as the walk checked it, while `file` is open: its
   // identity and type are the handle's for good, so nothing asks them again.
   struct stat fileStatus {};
@@ -101,7 +128,7 @@ class NameResolver {
 
  private:
   [[nodiscard]] int checkStartDirectory();
-  [[nodiscard]] int openDrive(char letter, FileDescriptor* drive);
+  [[nodiscard]] int openDrive(char letter, PathHandle* drive);
 
   DriveLookup drives_;
   uid_t self_;  // the effective user, for the whole run
