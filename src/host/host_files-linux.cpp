@@ -180,7 +180,13 @@ std::string handlePath(int fd) {
 
 class LinuxInputFile : public InputFile {
  public:
-  explicit LinuxInputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
+  // `checked` is the file's status as the walk found it.
+  LinuxInputFile(FileDescriptor fd, const struct stat& checked)
+      : fd_(std::move(fd)),
+        // A file with a block stored for each byte has no hole to look for,
+        // which saves the four seeks of a look for each file read.
+        mayHaveHoles_(static_cast<std::uint64_t>(checked.st_blocks) * 512 <
+                      static_cast<std::uint64_t>(checked.st_size)) {}
   int read(std::span<std::uint8_t> into, std::size_t* count) override {
     *count = 0;
     while (true) {
@@ -204,6 +210,7 @@ class LinuxInputFile : public InputFile {
     return ::close(fd_.release()) == 0 || errno == EINTR ? kOk : failure(Operation::kClose);
   }
   int dataStretch(std::uint64_t offset, std::uint64_t* dataStart, std::uint64_t* dataEnd) override {
+    if (!mayHaveHoles_) return InputFile::dataStretch(offset, dataStart, dataEnd);
     off_t here = ::lseek(fd_.get(), 0, SEEK_CUR);
     if (here < 0) return failure(Operation::kRead);
     off_t start = ::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_DATA);
@@ -232,6 +239,7 @@ class LinuxInputFile : public InputFile {
 
  private:
   FileDescriptor fd_;
+  bool mayHaveHoles_;
 };
 
 // Opens the regular file a resolved name found, with `flags`, through its
@@ -284,11 +292,13 @@ int takeOverAttributes(int fd, const ResolvedName& name) {
 // whether it is free.
 std::string replacementName() {
   static std::uint64_t counter = 0;
+  // Asked once: the run never forks, and a name taken is tried again.
+  static const auto pid = static_cast<std::uint64_t>(::getpid());
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t x =
-      static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
-      (static_cast<std::uint64_t>(::getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15u);
+  std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^
+                    (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ (pid << 40) ^
+                    (++counter * 0x9E3779B97F4A7C15u);
   x ^= x >> 31;
   x *= 0xBF58476D1CE4E5B9u;
   x ^= x >> 27;
@@ -598,7 +608,7 @@ int LinuxFileSystem::openForReading(std::string_view name, std::unique_ptr<Input
   FileDescriptor fd;
   if (int error = openRegularFile(resolved, O_RDONLY, &fd)) return error;
   remember(name, identityIn(resolved.fileStatus), resolved);
-  *file = std::make_unique<LinuxInputFile>(std::move(fd));
+  *file = std::make_unique<LinuxInputFile>(std::move(fd), resolved.fileStatus);
   return kOk;
 }
 
