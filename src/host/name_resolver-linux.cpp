@@ -228,11 +228,12 @@ std::optional<std::uint64_t> procMountId(int fd) {
 // must answer: statx with AT_STATX_DONT_SYNC takes what the kernel holds
 // (FUSE, whose daemon might never answer, sends no request then), which
 // saves the four calls and the text of a /proc read for each entry. Where
-// statx cannot tell (a kernel before 5.8, a failed call), /proc does.
+// statx cannot tell (a kernel before 5.8, a failed call, or qemu-user,
+// which reports the field and leaves it 0), /proc does.
 std::optional<std::uint64_t> mountIdOf(int fd) {
   struct statx st {};
   if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &st) == 0 &&
-      (st.stx_mask & STATX_MNT_ID) != 0) {
+      (st.stx_mask & STATX_MNT_ID) != 0 && st.stx_mnt_id != 0) {
     return st.stx_mnt_id;
   }
   return procMountId(fd);
