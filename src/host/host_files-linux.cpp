@@ -180,9 +180,11 @@ std::string handlePath(int fd) {
 
 class LinuxInputFile : public InputFile {
  public:
-  // `checked` is the file's status as the walk found it.
+  // `checked` is the file's status as the walk found it, a moment before it
+  // was opened: its length then is the length read, which saves an fstat.
   LinuxInputFile(FileDescriptor fd, const struct stat& checked)
       : fd_(std::move(fd)),
+        length_(static_cast<std::uint64_t>(checked.st_size)),
         // A file with a block stored for each byte has no hole to look for,
         // which saves the four seeks of a look for each file read.
         mayHaveHoles_(static_cast<std::uint64_t>(checked.st_blocks) * 512 <
@@ -199,9 +201,7 @@ class LinuxInputFile : public InputFile {
     }
   }
   int length(std::uint64_t* bytes) override {
-    struct stat st;
-    if (::fstat(fd_.get(), &st) != 0) return failure(Operation::kRead);
-    *bytes = static_cast<std::uint64_t>(st.st_size);
+    *bytes = length_;
     return kOk;
   }
   // Nothing of a file only read can be lost on closing it: an interrupted
@@ -239,6 +239,7 @@ class LinuxInputFile : public InputFile {
 
  private:
   FileDescriptor fd_;
+  std::uint64_t length_;
   bool mayHaveHoles_;
 };
 
