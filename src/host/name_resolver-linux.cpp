@@ -47,8 +47,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -209,6 +209,16 @@ bool readKernelText(const std::string& path, std::string* text) {
   }
 }
 
+// The decimal number `text` starts with, after any spaces or tabs, as the
+// kernel writes its numbers in /proc; none where no digit stands there.
+std::optional<std::uint64_t> leadingNumber(std::string_view text) {
+  std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+  std::uint64_t value = 0;
+  auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+  if (error != std::errc()) return std::nullopt;
+  return value;
+}
+
 // The mount id /proc gives for handle `fd` (errno tells why there is none).
 // Unlike statx, it asks nothing of the file system the handle is on, so a
 // mount whose daemon never answers cannot hold the run here.
@@ -216,11 +226,9 @@ std::optional<std::uint64_t> procMountId(int fd) {
   std::string info;
   if (!readKernelText("/proc/self/fdinfo/" + std::to_string(fd), &info)) return std::nullopt;
   std::size_t at = info.find("mnt_id:");
-  unsigned long long value = 0;
-  if (at == std::string::npos || std::sscanf(info.c_str() + at, "mnt_id: %llu", &value) != 1) {
-    errno = EIO;
-    return std::nullopt;
-  }
+  std::optional<std::uint64_t> value;
+  if (at != std::string::npos) value = leadingNumber(std::string_view(info).substr(at + 7));
+  if (!value) errno = EIO;
   return value;
 }
 
@@ -279,21 +287,20 @@ int readMountTable(std::vector<MountInfo>* table) {
   for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
     end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
+    std::string_view line = std::string_view(text).substr(start, end - start);
     // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER"
     MountInfo mount;
-    unsigned long long id = 0;
+    std::optional<std::uint64_t> id = leadingNumber(line);
     std::size_t separator = line.find(" - ");
-    if (std::sscanf(line.c_str(), "%llu", &id) == 1 && separator != std::string::npos) {
-      mount.id = id;
-      std::string_view rest = std::string_view(line).substr(separator + 3);
+    if (id && separator != std::string_view::npos) {
+      mount.id = *id;
+      std::string_view rest = line.substr(separator + 3);
       std::string_view type = rest.substr(0, rest.find(' '));
       if (type == "fuse" || type == "fuseblk" || type.starts_with("fuse.")) {
         std::size_t at = rest.find("user_id=");
-        unsigned long long user = 0;
-        mount.mountedByOther =
-            at == std::string_view::npos ||
-            std::sscanf(line.c_str() + separator + 3 + at, "user_id=%llu", &user) != 1 || user != 0;
+        std::optional<std::uint64_t> user;
+        if (at != std::string_view::npos) user = leadingNumber(rest.substr(at + 8));
+        mount.mountedByOther = !user || *user != 0;
       }
       std::string_view source = rest.substr(std::min(rest.size(), type.size() + 1));
       source = source.substr(0, source.find(' '));
