@@ -316,11 +316,11 @@ int takeOverAttributes(int fd, const ResolvedName& name) {
 std::string replacementName() {
   static std::uint64_t counter = 0;
   // Asked once: the run never forks, and a name taken is tried again.
-  static const auto pid = static_cast<std::uint64_t>(::getpid());
+  static const auto kPid = static_cast<std::uint64_t>(::getpid());
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^
-                    (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ (pid << 40) ^
+                    (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ (kPid << 40) ^
                     (++counter * 0x9E3779B97F4A7C15u);
   x ^= x >> 31;
   x *= 0xBF58476D1CE4E5B9u;
