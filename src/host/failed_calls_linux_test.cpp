@@ -116,9 +116,7 @@ TEST(FailedCallsTest, TheJsonGuardWithoutAnIdentityRefuses) {
   const fs::path json = root / "www" / "callers.json";
   writeFileBytes(screen, "the old screen");
 
-  // As an ordinary user: a run as root asks the status of more handles,
-  // one of which may take the number the filter is set on.
-  std::optional<std::string> answer = answerAsTreesOwner(scratch.path(), [&] {
+  std::optional<std::string> answer = answerFromChild([&] {
     std::unique_ptr<OutputFile> out;
     int newScreen = -1;
     {
@@ -132,6 +130,7 @@ TEST(FailedCallsTest, TheJsonGuardWithoutAnIdentityRefuses) {
       out.reset();
     }
     std::unique_ptr<FileSystem> files = makeHostFileSystem({});
+    if (files->prepareScreen(screen.string()) != 0) return std::string("not prepared");
     const auto fd = static_cast<std::uint32_t>(newScreen);
     // Each call an fstat may be made by, as the architecture has them.
     if (!failCalls({
@@ -153,7 +152,6 @@ TEST(FailedCallsTest, TheJsonGuardWithoutAnIdentityRefuses) {
         })) {
       return std::string(kNoFilter);
     }
-    if (files->prepareScreen(screen.string()) != 0) return std::string("not prepared");
     if (files->createReplacement(screen.string(), &out) != 0) return std::string("not made");
     if (unnamedFileIn(screen.parent_path()) != newScreen) return std::string("made elsewhere");
     // The new screen stays open, so no later handle takes its number.

@@ -87,8 +87,6 @@ struct RunFile {
   int unknown = 0;
 };
 
-class LinuxOutputFile;
-
 // The folders that took a committed replacement, each once: a rename is on
 // disk only once its folder is, so until they are synced a crash can bring
 // the old file back.
@@ -141,30 +139,10 @@ class LinuxFileSystem : public FileSystem {
   // run for each directory: both screens often share one.
   void removeStaleReplacementsOnce(const ResolvedName& resolved);
 
-  // The start-up check's new file for a screen, kept for its replacement:
-  // making one and dropping it costs a small run as much as its other checks
-  // of the screen (an inode made and freed, its owner and mode set). Kept
-  // only unnamed, so it leaves nothing behind, and only for a screen that
-  // exists, whose attributes it took.
-  struct PreparedReplacement {
-    std::string name;  // the screen's name, as prepareScreen was given it
-    std::string entry;
-    FileIdentity folder;
-    FileIdentity screen;
-    FileIdentity made;
-    int unknown = 0;  // why `made` could not be had; 0 when it was
-    std::unique_ptr<LinuxOutputFile> file;
-  };
-  // The file prepareScreen kept for `name`, where `resolved` still finds the
-  // screen it was made for; null (and the file dropped) otherwise.
-  std::unique_ptr<LinuxOutputFile> takePrepared(std::string_view name, const ResolvedName& resolved,
-                                                FileIdentity* made, int* unknown);
-
   NameResolver names_;
   std::vector<RunFile> runFiles_;
   ReplacedFolders replacedFolders_;
   std::vector<FileIdentity> cleanedFolders_;
-  std::vector<PreparedReplacement> prepared_;
 };
 
 using error_number::errorNumberFromErrno;
@@ -418,8 +396,6 @@ class LinuxOutputFile : public OutputFile {
     if (replacedFolders_ != nullptr) replacedFolders_->add(directory_);
     return kOk;
   }
-  // Whether the file has no name yet, so dropping it leaves nothing behind.
-  bool unnamed() const { return temporary_.empty(); }
   // Drops the file without a commit, as going does, but tells whether its
   // name went too: a probe left behind is a fault of the check that made it.
   int discard() {
@@ -437,8 +413,8 @@ class LinuxOutputFile : public OutputFile {
   SharedHandle directory_;
   std::string temporary_;  // empty while the file has no name
   std::string target_;
-  ReplacedFolders* replacedFolders_;
-  bool replaces_;  // the walk found a file at the target
+  ReplacedFolders* replacedFolders_;  // null for a probe, never committed
+  bool replaces_;                     // the walk found a file at the target
   bool committed_ = false;
 };
 
@@ -657,44 +633,13 @@ int LinuxFileSystem::prepareScreen(std::string_view name) {
   removeStaleReplacementsOnce(resolved);
   std::unique_ptr<LinuxOutputFile> probe;
   bool refused = false;
-  PreparedReplacement kept;
-  const struct stat* folder = resolved.directory->status();
-  bool keep = resolved.file.isOpen() && folder != nullptr;
-  int error = createReplacementFile(resolved, &replacedFolders_, &probe, &refused,
-                                    keep ? &kept.made : nullptr, &kept.unknown);
-  if (error == kOk && keep && probe->unnamed()) {
-    kept.name.assign(name);
-    kept.entry = resolved.entry;
-    kept.folder = identityIn(*folder);
-    kept.screen = identityIn(resolved.fileStatus);
-    kept.file = std::move(probe);
-    prepared_.push_back(std::move(kept));
-    return kOk;
-  }
+  int error = createReplacementFile(resolved, nullptr, &probe, &refused);
   if (error == kOk) return probe->discard();
   // The existing screen was just opened for writing, so it can be rewritten
   // in place where its directory takes no replacement; but not a file with
   // a second name, which may be anyone's who could link it there.
   if (refused && resolved.file.isOpen()) return checkSingleName(resolved);
   return error;
-}
-
-std::unique_ptr<LinuxOutputFile> LinuxFileSystem::takePrepared(std::string_view name,
-                                                               const ResolvedName& resolved,
-                                                               FileIdentity* made, int* unknown) {
-  auto kept = std::find_if(prepared_.begin(), prepared_.end(),
-                           [&](const PreparedReplacement& p) { return p.name == name; });
-  if (kept == prepared_.end()) return nullptr;
-  PreparedReplacement prepared = std::move(*kept);
-  prepared_.erase(kept);
-  const struct stat* folder = resolved.directory->status();
-  if (folder == nullptr || identityIn(*folder) != prepared.folder || !resolved.file.isOpen() ||
-      identityIn(resolved.fileStatus) != prepared.screen || resolved.entry != prepared.entry) {
-    return nullptr;
-  }
-  *made = prepared.made;
-  *unknown = prepared.unknown;
-  return std::move(prepared.file);
 }
 
 int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<OutputFile>* file) {
@@ -710,11 +655,9 @@ int LinuxFileSystem::createReplacement(std::string_view name, std::unique_ptr<Ou
   bool refused = false;
   FileIdentity made;
   int unknown = kOk;
-  std::unique_ptr<LinuxOutputFile> replacement = takePrepared(name, resolved, &made, &unknown);
-  int error = replacement != nullptr
-                  ? kOk
-                  : createReplacementFile(resolved, &replacedFolders_, &replacement, &refused,
-                                          &made, &unknown);
+  std::unique_ptr<LinuxOutputFile> replacement;
+  int error =
+      createReplacementFile(resolved, &replacedFolders_, &replacement, &refused, &made, &unknown);
   if (error == kOk) {
     remember(name, made, resolved, unknown);
     *file = std::move(replacement);

@@ -119,33 +119,6 @@ TEST(HostFilesTest, ReplacementKeepsModeAndOwner) {
   }
 }
 
-// The start-up check's new file becomes the replacement of the screen it
-// was made for, with that screen's mode; where another file has taken the
-// screen's name since, the replacement takes that file's mode instead.
-TEST(HostFilesTest, TheStartUpChecksFileServesTheScreenItWasMadeFor) {
-  for (bool swapped : {false, true}) {
-    SCOPED_TRACE(swapped ? "screen swapped after the check" : "screen as checked");
-    ScratchDirectory scratch;
-    fs::path screen = scratch.path() / "BULLET1.BBS";
-    writeFileBytes(screen, "old");
-    ASSERT_EQ(::chmod(screen.c_str(), 0640), 0);
-    std::unique_ptr<FileSystem> files = makeHostFileSystem({});
-    ASSERT_EQ(files->prepareScreen(screen.string()), 0);
-    if (swapped) {
-      fs::path other = scratch.path() / "other";
-      writeFileBytes(other, "other");
-      ASSERT_EQ(::chmod(other.c_str(), 0604), 0);
-      fs::rename(other, screen);
-    }
-    replaceWith(*files, screen.string(), "new");
-    struct stat st;
-    ASSERT_EQ(::stat(screen.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, swapped ? 0604u : 0640u);
-    EXPECT_EQ(readFileBytes(screen), "new");
-    EXPECT_EQ(directoryNames(scratch.path()), std::vector<std::string>{"BULLET1.BBS"});
-  }
-}
-
 // Once a replacement has its directory, that directory is where it lands:
 // the screen directory swapped for a link to elsewhere meanwhile changes
 // nothing.
