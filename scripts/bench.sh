@@ -7,7 +7,11 @@
 # instructions a record, and fails when a target is missed), then the Google
 # Benchmark micro-benchmarks. Each size has
 # a random board and one in ascending date order; the boards are kept in
-# build/bench-boards and written again only when missing.
+# build/bench-boards and written again only when missing. Started as root,
+# it measures the small boards (up to 20,000 users) once more as nobody, in
+# copies of its own under /tmp: the durable floor checks nothing of the root
+# rule, so the run it stands for is one as the board's account, as README
+# asks a sysop to run korvalen.
 # Usage: scripts/bench.sh [ROUNDS]   (ROUNDS: interleaved rounds per size, default 11)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,8 +54,26 @@ done
 
 echo
 echo "== Whole runs =="
+code=0
 python3 scripts/bench_runs.py --korvalen build/release/korvalen --floor "$tools/floor_scan" \
-  --peak "$tools/peak_memory" --rounds "$rounds" "${args[@]}"
+  --peak "$tools/peak_memory" --rounds "$rounds" "${args[@]}" || code=$?
+if [ "$(id -u)" -eq 0 ]; then
+  echo
+  echo "== Small runs as an ordinary account (nobody) =="
+  account=$(mktemp -d /tmp/korvalen-bench-XXXXXX)
+  trap 'rm -rf "$account"' EXIT
+  cp build/release/korvalen "$tools/floor_scan" "$tools/peak_memory" scripts/bench_runs.py \
+    "$account/"
+  small=()
+  for records in 50 1000 20000; do
+    cp -a "$boards/$records-random" "$boards/$records-ascending" "$account/"
+    small+=("$records=$account/$records-random=$account/$records-ascending")
+  done
+  chown -R nobody "$account"
+  (cd "$account" && runuser -u nobody -- python3 bench_runs.py --korvalen ./korvalen \
+    --floor ./floor_scan --peak ./peak_memory --rounds "$rounds" "${small[@]}") || code=$?
+fi
 echo
 echo "== Micro-benchmarks =="
 build/bench/korvalen_bench --benchmark_min_time=0.2
+exit "$code"

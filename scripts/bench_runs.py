@@ -27,7 +27,10 @@ slow moment of the machine shifts both sides of a ratio alike:
 Peak memory is korvalen's on the random board, by tools/peak_memory.c; system
 calls are counted once with strace -f -c for korvalen and the durable floor;
 instructions a record by callgrind, once, at 1,000,000 users and more.
-It exits with 1 when a target is missed.
+It exits with 1 when a target is missed. Run as root, the small boards'
+durable-floor ratio is information only: a root run checks what the root
+rule asks, which the floor does not, and scripts/bench.sh judges that target
+in a second run as an ordinary account.
 
 Usage: bench_runs.py --korvalen BIN --floor BIN --peak BIN [--rounds N] RECORDS=DIR=ASCENDING_DIR ...
 """
@@ -252,8 +255,11 @@ def main():
                  row["ascending"] <= 1.5, f"{row['ascending']:.2f}x"),
             ]
         if row["records"] <= 20_000:
-            targets.append((f"korvalen within 1.05x of the durable floor at {n}",
-                            row["durable"] <= 1.05, f"{row['durable']:.2f}x"))
+            # As root the run checks what the root rule asks, which the floor
+            # does not: shown, and judged in a run as an ordinary account.
+            met = None if os.geteuid() == 0 else row["durable"] <= 1.05
+            targets.append((f"korvalen within 1.05x of the durable floor at {n}", met,
+                            f"{row['durable']:.2f}x" + (" as root" if met is None else "")))
     peaks = [row["peak"] for row in rows]
     spread = (max(peaks) - min(peaks)) / 1024
     targets += [
@@ -263,8 +269,8 @@ def main():
     ]
     print()
     for name, met, figure in targets:
-        print(f"  {'met   ' if met else 'MISSED'} {name}: {figure}")
-    if not all(met for _, met, _ in targets):
+        print(f"  {'info  ' if met is None else 'met   ' if met else 'MISSED'} {name}: {figure}")
+    if not all(met is not False for _, met, _ in targets):
         sys.exit(1)
 
 
