@@ -119,6 +119,41 @@ TEST(HostFilesTest, ReplacementKeepsModeAndOwner) {
   }
 }
 
+// A replacement takes the mode the screen has when it is written, not the
+// one the start-up check saw: a sysop's chmod during the run, or another
+// file put in the screen's place, is what the new screen keeps.
+TEST(HostFilesTest, ReplacementTakesTheModeTheScreenHasWhenWritten) {
+  enum class Meanwhile { kNothing, kChmod, kSwap };
+  const struct {
+    Meanwhile meanwhile;
+    mode_t after;
+  } cases[] = {{Meanwhile::kNothing, 0640}, {Meanwhile::kChmod, 0600}, {Meanwhile::kSwap, 0604}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.meanwhile));
+    ScratchDirectory scratch;
+    fs::path screen = scratch.path() / "BULLET1.BBS";
+    writeFileBytes(screen, "old");
+    ASSERT_EQ(::chmod(screen.c_str(), 0640), 0);
+    std::unique_ptr<FileSystem> files = makeHostFileSystem({});
+    ASSERT_EQ(files->prepareScreen(screen.string()), 0);
+    if (c.meanwhile == Meanwhile::kChmod) {
+      ASSERT_EQ(::chmod(screen.c_str(), 0600), 0);
+    }
+    if (c.meanwhile == Meanwhile::kSwap) {
+      fs::path other = scratch.path() / "other";
+      writeFileBytes(other, "other");
+      ASSERT_EQ(::chmod(other.c_str(), 0604), 0);
+      fs::rename(other, screen);
+    }
+    replaceWith(*files, screen.string(), "new");
+    struct stat st;
+    ASSERT_EQ(::stat(screen.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    EXPECT_EQ(readFileBytes(screen), "new");
+    EXPECT_EQ(directoryNames(scratch.path()), std::vector<std::string>{"BULLET1.BBS"});
+  }
+}
+
 // Once a replacement has its directory, that directory is where it lands:
 // the screen directory swapped for a link to elsewhere meanwhile changes
 // nothing.
