@@ -156,8 +156,9 @@ class NameResolver {
   // its opens, fstats and, as root, mount checks. A handle stays on the
   // directory it was judged on (under the root rule, when it was entered)
   // whatever is renamed later; and as root, only root can rename or replace
-  // a directory a walk takes. Two, not one for each folder, so what a run
-  // holds while it writes is no more than its start-up checks held.
+  // a directory a walk takes. Two, not one for each folder, so a run holds
+  // few descriptors: with the screens in the walked folders, no more while
+  // it writes than its start-up checks held.
   struct WalkedDirectory {
     std::string key;
     SharedHandle handle;
